@@ -15,7 +15,7 @@ namespace {
 
 std::string scanRequestText(const pugi::xml_document& document, const char* path)
 {
-    return xpugi::getNodeText(document.select_node(path).node());
+    return xpugi::getCharacterData(document.select_node(path).node());
 }
 
 } // namespace
@@ -58,7 +58,7 @@ std::optional<ScanRequest> parseScanRequest(const uint8_t* payload, uint32_t len
         request.netMask = scanRequestText(document, "Cmd/NetBase/net-mask");
         if (const pugi::xpath_node port = document.select_node("Cmd/NetBase/port")) {
             uint16_t value = 0;
-            if (!uni::parseUInt16(xpugi::getNodeText(port.node()), value, 0))
+            if (!uni::parseUInt16(xpugi::getCharacterData(port.node()), value, 0))
                 return std::nullopt;
             request.port = value;
         }

@@ -74,7 +74,7 @@ bool isSingleDocument(const pugi::xml_document& document)
 bool readU32(const pugi::xml_node& client, const char* name, uint32_t& value)
 {
     uint64_t wide = 0;
-    if (!toUnsigned(xpugi::getNodeText(client.child(name)), std::numeric_limits<uint32_t>::max(), wide))
+    if (!toUnsigned(xpugi::getCharacterData(client.child(name)), std::numeric_limits<uint32_t>::max(), wide))
         return false;
     value = static_cast<uint32_t>(wide);
     return true;
@@ -82,7 +82,7 @@ bool readU32(const pugi::xml_node& client, const char* name, uint32_t& value)
 
 bool readU64(const pugi::xml_node& client, const char* name, uint64_t& value)
 {
-    return toUnsigned(xpugi::getNodeText(client.child(name)), std::numeric_limits<uint64_t>::max(), value);
+    return toUnsigned(xpugi::getCharacterData(client.child(name)), std::numeric_limits<uint64_t>::max(), value);
 }
 
 } // namespace
@@ -116,7 +116,7 @@ bool parseClientInfoRequest(const uint8_t* payload, uint32_t length, ClientInfoR
 
     if (const pugi::xml_node sw = client.child("sw-version")) {
         request.hasSwVersion = true;
-        request.swVersion = xpugi::getNodeText(sw);
+        request.swVersion = xpugi::getCharacterData(sw);
         uint64_t number = 0;
         // Leading zeros keep a number a number: the text goes into the node-info document.
         if (!fitsBound(request.swVersion, kMaxVersionTextLength)
@@ -133,9 +133,9 @@ bool parseClientInfoRequest(const uint8_t* payload, uint32_t length, ClientInfoR
     }
     if (const pugi::xml_node addr = client.child("net-addr")) {
         request.hasNetAddr = true;
-        request.netAddr = xpugi::getNodeText(addr);
+        request.netAddr = xpugi::getCharacterData(addr);
     }
-    request.netMask = xpugi::getNodeText(client.child("net-mask"));
+    request.netMask = xpugi::getCharacterData(client.child("net-mask"));
     return request.netMask.empty() || IfEthConfiguration::isValidNetmask(request.netMask);
 }
 

@@ -144,7 +144,7 @@ struct CommandDocument {
         const pugi::xml_node node = cmd.child(name);
         if (!node)
             return std::nullopt;
-        return xpugi::getNodeText(node);
+        return xpugi::getCharacterData(node);
     }
 };
 
@@ -589,15 +589,15 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
         std::optional<bool> recording;
         bool valid = true;
         if (const pugi::xml_node child = node.child("id")) {
-            id = decimal<uint32_t>(xpugi::getNodeText(child));
+            id = decimal<uint32_t>(xpugi::getCharacterData(child));
             valid = valid && id.has_value();
         }
         if (const pugi::xml_node child = node.child("name")) {
-            name = xpugi::getNodeText(child);
+            name = xpugi::getCharacterData(child);
             valid = valid && isTakenText(*name, kMaxNodeNameLength);
         }
         if (const pugi::xml_node child = node.child("recording")) {
-            const auto value = decimal<int32_t>(xpugi::getNodeText(child));
+            const auto value = decimal<int32_t>(xpugi::getCharacterData(child));
             valid = valid && value.has_value();
             if (value)
                 recording = *value != 0;

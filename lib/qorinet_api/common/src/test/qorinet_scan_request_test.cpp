@@ -36,6 +36,23 @@ TEST(ScanRequest_Parse, ReadsAddressMaskAndPort)
     EXPECT_EQ(request->port, std::optional<uint16_t>(10000));
 }
 
+// A CDATA section is text like any other: read with the text around it, and checked as it is.
+TEST(ScanRequest_Parse, ReadsCdataSectionsAsText)
+{
+    const auto payload = scanPayload("<Cmd><NetBase><net-addr><![CDATA[10.1.2.3]]></net-addr>"
+                                     "<net-mask>255.<![CDATA[255.0.0]]></net-mask><port><![CDATA[10000]]></port>"
+                                     "</NetBase></Cmd>");
+    const auto request = parseScanRequest(payload.data(), static_cast<uint32_t>(payload.size()));
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->netAddr, "10.1.2.3");
+    EXPECT_EQ(request->netMask, "255.255.0.0");
+    EXPECT_EQ(request->port, std::optional<uint16_t>(10000));
+
+    const auto badPort = scanPayload("<Cmd><NetBase><net-addr>10.1.2.3</net-addr><port>1<![CDATA[x]]></port>"
+                                     "</NetBase></Cmd>");
+    EXPECT_FALSE(parseScanRequest(badPort.data(), static_cast<uint32_t>(badPort.size())).has_value());
+}
+
 TEST(ScanRequest_Parse, PortAndMaskAreOptional)
 {
     const auto payload = scanPayload("<Cmd><NetBase><net-addr>10.1.2.3</net-addr></NetBase></Cmd>");

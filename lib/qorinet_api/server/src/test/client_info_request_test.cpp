@@ -43,6 +43,32 @@ TEST(ClientInfoRequest_Parse, ReadsEveryElement)
     EXPECT_EQ(request.scanTime, 12u);
 }
 
+// A CDATA section is text like any other: read with the text around it, and checked as it is.
+TEST(ClientInfoRequest_Parse, ReadsCdataSectionsAsText)
+{
+    ClientInfoRequest request;
+    ASSERT_TRUE(parse("<cmd-version><![CDATA[3]]></cmd-version><sw-version>13<![CDATA[15]]>86</sw-version>"
+                      "<net-addr><![CDATA[10.0.0.7]]></net-addr><net-mask><![CDATA[ 255.255.255.0 ]]></net-mask>"
+                      "<ctrl_port><![CDATA[9237]]></ctrl_port><data_port>93<![CDATA[0]]>0</data_port>"
+                      "<session><![CDATA[1]]><![CDATA[6]]></session><scan-time><![CDATA[12]]></scan-time>",
+                      request));
+    EXPECT_EQ(request.cmdVersion, 3u);
+    EXPECT_EQ(request.swVersion, "131586");
+    EXPECT_EQ(request.controlProtocol, 2u);
+    EXPECT_EQ(request.netAddr, "10.0.0.7");
+    EXPECT_EQ(request.netMask, "255.255.255.0");
+    EXPECT_EQ(request.ctrlPort, 9237u);
+    EXPECT_EQ(request.dataPort, 9300u);
+    EXPECT_EQ(request.session, 16u);
+    EXPECT_EQ(request.scanTime, 12u);
+
+    for (const char* refused : {"<session><![CDATA[abc]]></session>", "<data_port>9<![CDATA[x]]></data_port>",
+                                "<net-mask><![CDATA[255.0.255.0]]></net-mask>", "<sw-version><![CDATA[v2]]></sw-version>"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(parse(refused, request));
+    }
+}
+
 TEST(ClientInfoRequest_Parse, ProtocolNumbersFollowTheSoftwareVersion)
 {
     struct Case {

@@ -2,6 +2,8 @@
 // with the built library behind it: each is refused, as one item's text, as one item's XML and
 // inside a whole enclosure document, and every document of commands 18, 49 and 57 of board 0
 // and both enclosures stays as it was and is read by a strict parser. Good texts are taken.
+// A request's texts are read as an XML reader reads them: CDATA sections are text, and a
+// reference to U+0000 is refused wherever the parse reads one.
 
 #include "qorinet_api/server/src/test/library_command_fixture.h"
 #include "testing/strict_xml.h"
@@ -9,8 +11,11 @@
 #include "uni/api_support/text_utils.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace node_xml_texts_test {
@@ -23,12 +28,58 @@ constexpr uint16_t kSetStruct = 48;
 constexpr uint16_t kGetStruct = 49;
 constexpr uint16_t kSetXml = 56;
 constexpr uint16_t kGetXml = 57;
+constexpr uint16_t kSetNodeInfo = 20;
 constexpr int32_t kParamInvalid = 100007;
+constexpr int32_t kFormatError = 700015;
+constexpr const char* kSerialTarget = "BoardID0/boardproperties/BoardInfo";
+// A quote in the internal subset's processing instruction: a scan of the bytes that takes it
+// for the start of a literal reads past the references behind it.
+constexpr const char* kQuotingDoctype = "<!DOCTYPE a [<?p '?>]>";
 
 // Markup a request carries as text: what the library gets is the markup itself.
 std::string escaped(const std::string& xml)
 {
     return std::string(uni::escapeXmlText(xml).view());
+}
+
+// The document behind its declaration, when it has one, with the quoting DOCTYPE before it.
+std::string behindQuotingDoctype(const std::string& document)
+{
+    const size_t start = document.rfind("<?xml", 0) == 0 ? document.find("?>") + 2 : 0;
+    return document.substr(0, start) + kQuotingDoctype + document.substr(start);
+}
+
+// The ASCII text in UTF-16LE behind its byte-order mark.
+std::string utf16le(const std::string& ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (const char c : ascii) {
+        EXPECT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << "not ASCII: " << ascii.substr(0, 200);
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// What stands between the first <element> and its end tag; "(none)" without one.
+std::string elementText(const std::string& document, const std::string& element)
+{
+    const std::string open = "<" + element + ">";
+    const size_t begin = document.find(open);
+    const size_t end = document.find("</" + element + ">");
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        return "(none)";
+    return document.substr(begin + open.size(), end - begin - open.size());
+}
+
+std::string textCommand(const std::string& target, const std::string& item, const std::string& value)
+{
+    return "<Cmd><target>" + target + "</target><command>" + item + "</command><string>" + value + "</string></Cmd>";
+}
+
+std::string nodeInfoCommand(const std::string& name)
+{
+    return "<Cmd><Node><name>" + name + "</name></Node></Cmd>";
 }
 
 class NodeXmlTexts : public library_command_testing::LibraryCommandTest {
@@ -67,14 +118,39 @@ protected:
         return ask(command, textRequest(target, item, &value));
     }
 
-    // The first enclosure's document, its user data spelled so, as a request carries it.
-    std::string enclosureDocumentWith(const std::string& spelled)
+    // The first enclosure's document before and after its user data.
+    std::pair<std::string, std::string> enclosureDocumentAroundUserData()
     {
         const std::string document = text(kGetStruct, "EnclosureID0", "enclosureproperties");
         const size_t begin = document.find("<UserData>");
         const size_t end = document.find("</UserData>");
         EXPECT_TRUE(begin != std::string::npos && end != std::string::npos) << document;
-        return escaped(document.substr(0, begin + 10)) + spelled + escaped(document.substr(end));
+        return {document.substr(0, begin + 10), document.substr(end)};
+    }
+
+    // The first enclosure's document with that user data, unescaped.
+    std::string enclosureDocumentHolding(const std::string& userData)
+    {
+        const auto [before, after] = enclosureDocumentAroundUserData();
+        return before + userData + after;
+    }
+
+    // The first enclosure's document, its user data spelled so, as a request carries it.
+    std::string enclosureDocumentWith(const std::string& spelled)
+    {
+        const auto [before, after] = enclosureDocumentAroundUserData();
+        return escaped(before) + spelled + escaped(after);
+    }
+
+    std::string serialNumber() { return elementText(text(kGetStruct, "BoardId0", "BoardProperties"), "SerialNumber"); }
+    std::string userData() { return elementText(text(kGetStruct, "EnclosureID0", "enclosureproperties"), "UserData"); }
+
+    // The node's name as discovery tells it.
+    std::string nodeName()
+    {
+        pugi::xml_document answer;
+        EXPECT_TRUE(answer.load_string(server->buildNodeInfo(2, uni::IpAddressPair("127.0.0.1")).c_str()));
+        return answer.child("Cmd").child("Node").child_value("name");
     }
 };
 
@@ -109,6 +185,125 @@ TEST_F(NodeXmlTexts, GoodTextsAreTakenAndPrintedAsTheyAre)
         EXPECT_NE(texts[1].find("<SerialNumber>" + good + "</SerialNumber>"), std::string::npos) << texts[1];
         EXPECT_NE(texts[4].find("<UserData>" + good + "</UserData>"), std::string::npos) << texts[4];
     }
+}
+
+// Character data in CDATA sections is the element's text, alone or beside escaped text.
+TEST_F(NodeXmlTexts, TextsInCdataSectionsAreTakenAsSent)
+{
+    struct Case {
+        const char* name;
+        uint16_t command;
+        std::function<std::string()> request;
+        std::function<std::string()> readBack;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"item text", kSetXml, [] { return textCommand(kSerialTarget, "SerialNumber", "<![CDATA[cdata-serial]]>"); },
+         [this] { return serialNumber(); }, "cdata-serial"},
+        {"item text, escaped text and CDATA mixed", kSetXml,
+         [] { return textCommand(kSerialTarget, "SerialNumber", "a<![CDATA[b]]>c"); }, [this] { return serialNumber(); },
+         "abc"},
+        {"item XML", kSetXml,
+         [] { return textCommand(kSerialTarget, "SerialNumber", "<![CDATA[<SerialNumber>cdata-xml</SerialNumber>]]>"); },
+         [this] { return serialNumber(); }, "cdata-xml"},
+        {"target and item", kSetXml,
+         [] {
+             return textCommand(std::string("<![CDATA[") + kSerialTarget + "]]>", "<![CDATA[SerialNumber]]>",
+                                "cdata-named");
+         },
+         [this] { return serialNumber(); }, "cdata-named"},
+        {"whole enclosure document", kSetStruct,
+         [this] {
+             const std::string document = enclosureDocumentHolding("cdata-user");
+             EXPECT_EQ(document.find("]]>"), std::string::npos);
+             return textCommand("EnclosureID0", "enclosureproperties", "<![CDATA[" + document + "]]>");
+         },
+         [this] { return userData(); }, "cdata-user"},
+        {"node name", kSetNodeInfo, [] { return nodeInfoCommand("<![CDATA[cdata-node]]>"); },
+         [this] { return nodeName(); }, "cdata-node"},
+        {"node name mixed", kSetNodeInfo, [] { return nodeInfoCommand("a<![CDATA[b]]>c"); },
+         [this] { return nodeName(); }, "abc"},
+        {"node name holding markup", kSetNodeInfo, [] { return nodeInfoCommand("<![CDATA[<n&m>]]>"); },
+         [this] { return nodeName(); }, "<n&m>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ask(c.command, document(c.request())), 0);
+        EXPECT_EQ(c.readBack(), c.expected);
+    }
+    documents(); // each still read by a strict parser
+}
+
+// A reference to U+0000 ends the text the parse keeps. However the request hides it from a look
+// at its bytes (a quote in a DOCTYPE's processing instruction, UTF-16 with a byte-order mark),
+// in the request's own text or in the value it carries, it is refused and changes nothing; the
+// same request with a reference to "0" in its place is taken.
+TEST_F(NodeXmlTexts, AReferenceToNulIsRefusedHoweverTheRequestIsSpelled)
+{
+    struct Way {
+        const char* name;
+        std::function<std::string(const std::string&)> spell;
+    };
+    const std::vector<Way> ways = {
+        {"UTF-8", [](const std::string& xml) { return xml; }},
+        {"behind a quoting DOCTYPE", [](const std::string& xml) { return kQuotingDoctype + xml; }},
+        {"UTF-16LE", utf16le},
+    };
+    // Each request is built around a text as an XML document spells it: "x&#0;y" or its twin.
+    struct Case {
+        const char* name;
+        uint16_t command;
+        int32_t refusal;
+        std::function<std::string(const std::string&)> request;
+        std::function<std::string()> readBack;
+    };
+    const std::vector<Case> cases = {
+        {"node name", kSetNodeInfo, kFormatError, [](const std::string& text) { return nodeInfoCommand(text); },
+         [this] { return nodeName(); }},
+        {"item text", kSetXml, kParamInvalid,
+         [](const std::string& text) { return textCommand(kSerialTarget, "SerialNumber", text); },
+         [this] { return serialNumber(); }},
+        {"item XML behind a quoting DOCTYPE", kSetXml, kParamInvalid,
+         [](const std::string& text) {
+             const std::string value = std::string(kQuotingDoctype) + "<SerialNumber>" + text + "</SerialNumber>";
+             return textCommand(kSerialTarget, "SerialNumber", escaped(value));
+         },
+         [this] { return serialNumber(); }},
+        {"enclosure document's user data", kSetStruct, kParamInvalid,
+         [this](const std::string& text) {
+             return textCommand("EnclosureID0", "enclosureproperties", enclosureDocumentWith(text));
+         },
+         [this] { return userData(); }},
+        {"user data of an enclosure document behind a quoting DOCTYPE", kSetStruct, kParamInvalid,
+         [this](const std::string& text) {
+             const std::string value = behindQuotingDoctype(enclosureDocumentHolding(text));
+             return textCommand("EnclosureID0", "enclosureproperties", escaped(value));
+         },
+         [this] { return userData(); }},
+    };
+
+    const std::vector<std::string> before = documents();
+    const std::string name = nodeName();
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            EXPECT_EQ(ask(c.command, document(way.spell(c.request("x&#0;y")))), c.refusal);
+        }
+    }
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(nodeName(), name);
+
+    // Each twin leaves a text of its own, so that none passes on what an earlier one set.
+    int twin = 0;
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            const std::string tag = std::to_string(++twin);
+            EXPECT_EQ(ask(c.command, document(way.spell(c.request("x&#48;y" + tag)))), 0);
+            EXPECT_EQ(c.readBack(), "x0y" + tag);
+        }
+    }
+    documents(); // each still read by a strict parser
 }
 
 } // namespace node_xml_texts_test
