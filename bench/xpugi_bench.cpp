@@ -1,7 +1,8 @@
 // Parsing, walking and printing a board-like document of about 1 MB through xpugi, beside
 // pugixml alone on the same document; the walk every print makes first for what a strict parser
 // would refuse, on the clean document beside pugixml's own print of it, and the print of a copy
-// mended for one bad text.
+// mended for one bad text; an element of very many attributes, half of them repeating one name,
+// beside one of as many names of their own.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "xml_wrapper/xml_print_repair.h"
+#include "xml_wrapper/xml_text.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_traversal.h"
@@ -170,14 +172,29 @@ void BM_XpugiPrintCompact(benchmark::State& state)
     printCompact(state, doc);
 }
 
-// The walk alone: nothing found, nothing copied.
+// The check every print makes, alone: the tree's names and structure, the texts in what the
+// print wrote; nothing found, nothing copied.
 void BM_PrintCheckOfACleanDocument(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(boardDocument().data(), boardDocument().size());
+    const std::string printed = xpugi::toString(doc, false);
+    for (auto _ : state) {
+        pugi::xml_document holder;
+        benchmark::DoNotOptimize(xpugi::printableNode(doc, xpugi::PrintedPart::Document, holder, xpugi::TextCheck::InPrint).node);
+        benchmark::DoNotOptimize(xpugi::isPrintedXmlText(printed));
+    }
+    setBytes(state, boardDocument().size());
+}
+
+// The same with the texts checked in the tree, as the setters check what they are given.
+void BM_TreeCheckOfACleanDocument(benchmark::State& state)
 {
     pugi::xml_document doc;
     doc.load_buffer(boardDocument().data(), boardDocument().size());
     for (auto _ : state) {
         pugi::xml_document holder;
-        benchmark::DoNotOptimize(xpugi::printableNode(doc, xpugi::PrintedPart::Document, holder));
+        benchmark::DoNotOptimize(xpugi::printableNode(doc, xpugi::PrintedPart::Document, holder).node);
     }
     setBytes(state, boardDocument().size());
 }
@@ -191,6 +208,40 @@ void BM_XpugiPrintCompactMended(benchmark::State& state)
     printCompact(state, doc);
 }
 
+// One element of 64,000 attributes, as a file could hold it: every other one repeats the name
+// "k" (each repeat mended away, told once), or all have names of their own.
+pugi::xml_document elementOfManyAttributes(bool repeated)
+{
+    pugi::xml_document doc;
+    pugi::xml_node element = doc.append_child("BoardProperties").append_child("SerialNumber");
+    for (int i = 0; i < 32000; ++i) {
+        const std::string number = std::to_string(i);
+        element.append_attribute(std::string(1, 'a').append(number).c_str()) = i;
+        element.append_attribute(repeated ? "k" : std::string(1, 'b').append(number).c_str()) = 1;
+    }
+    return doc;
+}
+
+void toldNothing(const xpugi::PrintRepair&) {}
+
+void printElementOfManyAttributes(benchmark::State& state, bool repeated)
+{
+    const pugi::xml_document doc = elementOfManyAttributes(repeated);
+    const xpugi::PrintRepairReporter previous = xpugi::setPrintRepairReporter(&toldNothing);
+    printCompact(state, doc);
+    xpugi::setPrintRepairReporter(previous);
+}
+
+void BM_XpugiPrintRepeatedAttributes(benchmark::State& state)
+{
+    printElementOfManyAttributes(state, true);
+}
+
+void BM_XpugiPrintDistinctAttributes(benchmark::State& state)
+{
+    printElementOfManyAttributes(state, false);
+}
+
 BENCHMARK(BM_PugiParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugiWalk)->Unit(benchmark::kMillisecond);
@@ -200,6 +251,9 @@ BENCHMARK(BM_XpugiParseAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugiPrintCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintCheckOfACleanDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeCheckOfACleanDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintCompactMended)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPrintRepeatedAttributes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPrintDistinctAttributes)->Unit(benchmark::kMillisecond);
 
 } // namespace

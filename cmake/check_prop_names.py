@@ -159,6 +159,8 @@ HOMONYMS = {
     "lib/qorinet_api/log/src/qorinet_log_server.cpp": {"log"},
     "lib/uni/log/log_core.cpp": {"Filter"},
     "lib/qorinet_api/server/src/qorinet_server_scan.cpp": {"SerialNumber", "Version"},
+    # The XML declaration's pseudo-attribute a print keeps.
+    "lib/xml_wrapper/xml_prolog.cpp": {"version"},
 }
 
 NAMES_HEADER = re.compile(r"_property_names\.h$")

@@ -31,7 +31,7 @@ QN_FUZZ_TARGET(teds_xml)
     auto again = std::make_shared<teds::TEDSData>();
     TEDSXmlConverter reader(again);
     reader.setDescription(std::make_shared<teds::TEDSDescription>());
-    if (xpugi::firstUnreadableText(*converter.toXmlDocument())) {
+    if (xpugi::firstUnreadableItem(*converter.toXmlDocument())) {
         // Mended, it need not read back: a version letter of one byte that begins no
         // character, for one, is written as U+FFFD, which no one-byte letter reads.
         try {

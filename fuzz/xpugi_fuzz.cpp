@@ -96,6 +96,17 @@ QN_FUZZ_TARGET(xpugi)
     FUZZ_CHECK(qn_testing::strictContentError(xpugi::childrenToString(root)).empty());
     FUZZ_CHECK(qn_testing::strictContentError(xpugi::toString(root.last_child(), false)).empty());
 
+    // A parse that keeps what the default drops (declarations, a DOCTYPE, comments, processing
+    // instructions) and text beside the element: its prints are read as well.
+    pugi::xml_document full;
+    if (full.load_buffer(data, size, pugi::parse_full | pugi::parse_fragment)) {
+        FUZZ_CHECK(qn_testing::strictXmlError(xpugi::toString(full, false)).empty() || !full.document_element());
+        FUZZ_CHECK(qn_testing::strictXmlError(xpugi::toString(full, true)).empty() || !full.document_element());
+        FUZZ_CHECK(qn_testing::strictContentError(xpugi::childrenToString(full)).empty());
+        for (pugi::xml_node child = full.first_child(); child; child = child.next_sibling())
+            FUZZ_CHECK(qn_testing::strictContentError(xpugi::toString(child, false)).empty());
+    }
+
     BalancedWalk walk;
     FUZZ_CHECK(xpugi::Traversal::special::traverse(*document, walk));
     FUZZ_CHECK(walk.entered == walk.left);

@@ -10,10 +10,16 @@ namespace qn_testing {
 
 namespace {
 
-std::string expatError(std::string_view document, bool namespaces)
+// A reader with namespace processing joins a namespace name and a local name by a separator,
+// and refuses a namespace name holding it: ElementTree's is "}", xml.dom's a blank.
+constexpr char kNoNamespaces = 0;
+constexpr char kSeparators[] = {kNoNamespaces, '}', ' '};
+
+std::string expatError(std::string_view document, char separator)
 {
     const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(
-        namespaces ? XML_ParserCreateNS("UTF-8", ' ') : XML_ParserCreate("UTF-8"), &XML_ParserFree);
+        separator != kNoNamespaces ? XML_ParserCreateNS("UTF-8", separator) : XML_ParserCreate("UTF-8"),
+        &XML_ParserFree);
     // In pieces that fit expat's int length.
     constexpr size_t kPiece = 1 << 30;
     size_t at = 0;
@@ -21,7 +27,8 @@ std::string expatError(std::string_view document, bool namespaces)
         const size_t size = std::min(kPiece, document.size() - at);
         const bool last = at + size == document.size();
         if (XML_Parse(parser.get(), document.data() + at, static_cast<int>(size), last) != XML_STATUS_OK)
-            return fmt::format("{}{} at line {}, column {}", namespaces ? "with namespaces: " : "",
+            return fmt::format("{}{} at line {}, column {}",
+                               separator != kNoNamespaces ? fmt::format("with namespaces ('{}'): ", separator) : "",
                                XML_ErrorString(XML_GetErrorCode(parser.get())), XML_GetCurrentLineNumber(parser.get()),
                                XML_GetCurrentColumnNumber(parser.get()));
         at += size;
@@ -33,8 +40,10 @@ std::string expatError(std::string_view document, bool namespaces)
 
 std::string strictXmlError(std::string_view document)
 {
-    std::string error = expatError(document, false);
-    return error.empty() ? expatError(document, true) : error;
+    for (const char separator : kSeparators)
+        if (std::string error = expatError(document, separator); !error.empty())
+            return error;
+    return {};
 }
 
 std::string strictContentError(std::string_view content)

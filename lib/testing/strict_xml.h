@@ -11,8 +11,9 @@
 namespace qn_testing {
 
 // Empty when expat reads the whole text as a document, both without and with namespace
-// processing; otherwise its first error, line and column ("with namespaces: " before an error
-// only that reading finds).
+// processing (the latter with the separators of ElementTree and of xml.dom, whose namespace
+// names may not hold them); otherwise its first error, line and column ("with namespaces" and
+// the separator before an error only that reading finds).
 std::string strictXmlError(std::string_view document);
 // The same for content (elements, text, comments), read as the content of an element.
 std::string strictContentError(std::string_view content);

@@ -36,6 +36,8 @@ inline std::vector<Markup> unreadableMarkup(const std::string& element)
         {"an attribute name ending with a colon", open + " k:='1'>x" + close},
         {"two prefixes of one namespace on one attribute name",
          open + " xmlns:x='urn:u' xmlns:y='urn:u' x:k='1' y:k='2'>x" + close},
+        {"a namespace name holding the separator of ElementTree", open + " xmlns:p='urn:a}b'>x" + close},
+        {"a namespace name holding a blank", open + " xmlns='urn:a b'>x" + close},
         {"a repeated attribute name", open + " k='1' k='2'>x" + close},
     };
 }

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xpugi::detail {
 
@@ -146,6 +151,73 @@ private:
     size_t nextDoctype_ = 0;
     State state_ = State::Text;
     size_t count_ = 0;
+    bool pendingSlash_ = false;
+};
+
+// The first "/>" in [begin, end), or end.
+inline const char* findEmptyTagClose(const char* begin, const char* end)
+{
+#if defined(__SSE2__)
+    // Sixteen places at a time: a "/" here and a ">" one byte on.
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i greater = _mm_set1_epi8('>');
+    for (; end - begin > 16; begin += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + 1));
+        const int found = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, slash), _mm_cmpeq_epi8(next, greater)));
+        if (found != 0)
+            return begin + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    for (; end - begin >= 2; ++begin)
+        if (begin[0] == '/' && begin[1] == '>')
+            return begin;
+    return end;
+}
+
+// The fast form of the spacing, for a print whose every "/>" closes an empty element (no value
+// holds one): a blank before each, counted, so that the printer can tell whether the print held
+// only those.
+class EmptyTagCloseSpacer {
+public:
+    void filter(const char* data, size_t size, std::string& out)
+    {
+        if (size == 0)
+            return;
+        const char* at = data;
+        const char* const end = data + size;
+        if (pendingSlash_) {
+            pendingSlash_ = false;
+            if (*at == '>') {
+                out += ' ';
+                ++spaced_;
+            }
+            out += '/';
+        }
+        for (;;) {
+            const char* close = findEmptyTagClose(at, end);
+            if (close == end) {
+                // A "/" at the end may close a tag with the next chunk's first byte.
+                pendingSlash_ = at < end && end[-1] == '/';
+                out.append(at, static_cast<size_t>(end - at) - (pendingSlash_ ? 1 : 0));
+                return;
+            }
+            out.append(at, static_cast<size_t>(close - at));
+            out += " />";
+            ++spaced_;
+            at = close + 2;
+        }
+    }
+    void finish(std::string& out)
+    {
+        if (pendingSlash_)
+            out += '/';
+        pendingSlash_ = false;
+    }
+    size_t spaced() const { return spaced_; }
+
+private:
+    size_t spaced_ = 0;
     bool pendingSlash_ = false;
 };
 

@@ -104,15 +104,16 @@ constexpr bool isAsciiNameChar(char32_t c)
     return isAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// What a byte may be in a name by itself: its start, a character after the start, or neither
-// (every byte that is not ASCII, which begins a character looked up in the ranges). Most names
-// are ASCII.
+// What a byte may be in a name by itself: its start, a character after the start other than a
+// colon, or neither (every byte that is not ASCII, which begins a character looked up in the
+// ranges). Most names are ASCII.
 constexpr unsigned char kStartByte = 1;
-constexpr unsigned char kNameByte = 2;
+constexpr unsigned char kPlainNameByte = 2;
 constexpr std::array<unsigned char, 256> kNameBytes = [] {
     std::array<unsigned char, 256> bytes {};
     for (char32_t c = 0; c < 128; ++c)
-        bytes[c] = static_cast<unsigned char>((isAsciiNameStart(c) ? kStartByte : 0) | (isAsciiNameChar(c) ? kNameByte : 0));
+        bytes[c] = static_cast<unsigned char>((isAsciiNameStart(c) ? kStartByte : 0) |
+                                              (isAsciiNameChar(c) && c != ':' ? kPlainNameByte : 0));
     return bytes;
 }();
 
@@ -148,17 +149,32 @@ bool isXmlName(std::string_view name)
 
 bool isXmlName(const char* name)
 {
+    return nameForm(name) != NameForm::Invalid;
+}
+
+NameForm nameForm(const char* name)
+{
     const auto* at = reinterpret_cast<const unsigned char*>(name);
+    bool colon = false;
     if ((kNameBytes[*at] & kStartByte) != 0) {
-        do
-            ++at;
-        while ((kNameBytes[*at] & kNameByte) != 0);
+        // A colon stops the run of the other name bytes, which most names are.
+        do {
+            colon = colon || *at == ':';
+            while ((kNameBytes[*++at] & kPlainNameByte) != 0) {
+            }
+        } while (*at == ':');
     }
     // An ASCII name ends at its NUL byte; one that holds another byte is taken apart character
     // by character.
-    if (*at < 0x80)
-        return *at == '\0' && at != reinterpret_cast<const unsigned char*>(name);
-    return isXmlName(std::string_view(name));
+    if (*at >= 0x80) {
+        const std::string_view whole(name);
+        if (!isXmlName(whole))
+            return NameForm::Invalid;
+        return whole.find(':') == std::string_view::npos ? NameForm::Plain : NameForm::WithColon;
+    }
+    if (*at != '\0' || at == reinterpret_cast<const unsigned char*>(name))
+        return NameForm::Invalid;
+    return colon ? NameForm::WithColon : NameForm::Plain;
 }
 
 } // namespace xpugi

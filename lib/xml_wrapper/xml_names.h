@@ -20,4 +20,9 @@ bool isXmlName(std::string_view name);
 // The same up to the name's NUL byte, as a tree's names are held.
 bool isXmlName(const char* name);
 
+// What a name held up to its NUL byte is to a strict reader: no XML name, or one with or
+// without a colon (which a reader with namespace processing takes apart).
+enum class NameForm { Invalid, Plain, WithColon };
+NameForm nameForm(const char* name);
+
 } // namespace xpugi

@@ -2,8 +2,11 @@
 
 #include "uni/utf8.h"
 #include "xml_wrapper/xml_names.h"
+#include "xml_wrapper/xml_namespaces.h"
+#include "xml_wrapper/xml_print_walk.h"
 #include "xml_wrapper/xml_text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <set>
@@ -16,133 +19,17 @@ namespace xpugi {
 
 namespace {
 
+using detail::Fault;
+using detail::Finding;
+
 std::atomic<PrintRepairReporter> installedReporter {nullptr};
 
-enum class Fault { Name, Text, RepeatedAttribute, SecondDocumentElement };
-
-// What the walk found: in the node itself, or in one of its attributes.
-struct Finding {
-    pugi::xml_node node;
-    pugi::xml_attribute attribute;
-    Fault fault;
-};
-
-// How pugixml prints an empty name, which a strict parser reads.
-constexpr std::string_view kAnonymousName = ":anonymous";
-
-std::string_view printedName(const char* name)
-{
-    return *name != '\0' ? std::string_view(name) : kAnonymousName;
-}
-
-bool samePrintedName(const char* a, const char* b)
-{
-    const char* printedA = *a != '\0' ? a : kAnonymousName.data();
-    const char* printedB = *b != '\0' ? b : kAnonymousName.data();
-    return *printedA == *printedB && std::strcmp(printedA, printedB) == 0;
-}
-
-bool isNameFault(const char* name)
-{
-    return *name != '\0' && !isXmlName(name);
-}
-
-// Whether an attribute before this one on its element prints the same name. The names met are
-// kept as the attributes go by, so that each is read once: the first few compared one by one,
-// those of an element of very many attributes in a set, so that it costs no more than their
-// count.
-class RepeatedNames {
-public:
-    bool repeats(const char* name)
-    {
-        if (count_ < kCompared) {
-            for (size_t i = 0; i < count_; ++i)
-                if (samePrintedName(first_[i], name))
-                    return true;
-            first_[count_++] = name;
-            return false;
-        }
-        if (seen_.empty())
-            for (const char* before : first_)
-                seen_.insert(printedName(before));
-        return !seen_.insert(printedName(name)).second;
-    }
-
-private:
-    static constexpr size_t kCompared = 8;
-    const char* first_[kCompared] = {};
-    size_t count_ = 0;
-    std::unordered_set<std::string_view> seen_;
-};
-
-// Calls visit for each fault of the node itself (of the type given) and of its attributes, in
-// order; false once visit asked to stop. Visit may rename and change values, never remove.
-template <class Visit>
-bool visitNode(const pugi::xml_node& node, pugi::xml_node_type type, Visit& visit)
-{
-    if ((type == pugi::node_element || type == pugi::node_pi) && isNameFault(node.name()) &&
-        !visit(Finding {node, {}, Fault::Name}))
-        return false;
-    if (type == pugi::node_element || type == pugi::node_declaration) {
-        RepeatedNames names;
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            const char* name = attribute.name();
-            if (isNameFault(name)) {
-                if (!visit(Finding {node, attribute, Fault::Name}))
-                    return false;
-                name = attribute.name();  // as the visit left it
-            }
-            if (!isXmlText(attribute.value()) && !visit(Finding {node, attribute, Fault::Text}))
-                return false;
-            if (names.repeats(name) && !visit(Finding {node, attribute, Fault::RepeatedAttribute}))
-                return false;
-        }
-        return true;
-    }
-    return type == pugi::node_document || isXmlText(node.value()) || visit(Finding {node, {}, Fault::Text});
-}
-
-// Every node below the top, in document order, through pugixml's own iterative walk; an
-// element beside a document's first element is not walked into.
-template <class Visit>
-class FaultWalker : public pugi::xml_tree_walker {
-public:
-    FaultWalker(bool documentTop, Visit& visit) : documentTop_(documentTop), visit_(visit) {}
-    bool for_each(pugi::xml_node& node) override
-    {
-        if (beside_ && depth() > 0)
-            return true;
-        beside_ = false;
-        const pugi::xml_node_type type = node.type();
-        if (documentTop_ && type == pugi::node_element && depth() == 0) {
-            if (elementSeen_) {
-                beside_ = true;
-                return visit_(Finding {node, {}, Fault::SecondDocumentElement});
-            }
-            elementSeen_ = true;
-        }
-        return visitNode(node, type, visit_);
-    }
-
-private:
-    bool documentTop_;
-    Visit& visit_;
-    bool elementSeen_ = false;
-    bool beside_ = false;
-};
-
-// Every fault of what a print of the top writes, in document order; false once visit asked to
-// stop.
-template <class Visit>
-bool walk(const pugi::xml_node& top, PrintedPart part, Visit visit)
-{
-    if (part != PrintedPart::Children && !visitNode(top, top.type(), visit))
-        return false;
-    FaultWalker<Visit> walker(part == PrintedPart::Document && top.type() == pugi::node_document, visit);
-    pugi::xml_node walked = top;
-    return walked.traverse(walker);
-}
+// A print tells of the first items it mended, as long as their paths, which grow with the
+// depth, stay within a budget: the rest of a tree that holds very many is mended untold.
+constexpr size_t kMaxToldItems = 256;
+constexpr size_t kMaxToldPathBytes = 256 * 1024;
+// What is kept of the findings to tell of, each a node, an attribute and a text.
+constexpr size_t kMaxKeptFindings = 4 * kMaxToldItems;
 
 // Each byte that begins no UTF-8 character and each character the test refuses gives way to the
 // replacement; the rest stays.
@@ -170,7 +57,20 @@ std::string mendedText(std::string_view text)
 
 std::string mendedName(std::string_view name)
 {
+    if (name.empty())
+        return "_";
     return mended(name, "_", [](char32_t c, size_t at) { return at == 0 ? isXmlNameStartChar(c) : isXmlNameChar(c); });
+}
+
+std::string withoutColons(std::string name)
+{
+    std::replace(name.begin(), name.end(), ':', '_');
+    return name;
+}
+
+std::string printedName(const char* name)
+{
+    return isXmlName(name) ? std::string(name) : mendedName(name);
 }
 
 // The names of the node's elements from its document down, joined by "/", as a print shows them.
@@ -179,7 +79,7 @@ std::string pathOf(pugi::xml_node node)
     std::vector<std::string> names;
     for (; node && node.type() != pugi::node_document; node = node.parent())
         if (node.type() == pugi::node_element)
-            names.push_back(isXmlName(node.name()) ? node.name() : mendedName(node.name()));
+            names.push_back(printedName(node.name()));
     std::string path;
     for (auto name = names.rbegin(); name != names.rend(); ++name)
         path += "/" + *name;
@@ -192,21 +92,48 @@ std::string itemPath(const Finding& finding, const std::string& prefix)
 {
     std::string path = prefix + pathOf(finding.node);
     if (finding.attribute)
-        path += "/@" + mendedName(finding.attribute.name());
+        path += "/@" + printedName(finding.attribute.name());
     return path.empty() ? "/" : path;
+}
+
+std::string prefixFault(std::string_view name)
+{
+    const std::string_view prefix = name.substr(0, name.find(':'));
+    if (prefix == "xmlns")
+        return "its prefix xmlns is reserved for declarations";
+    return "its prefix \"" + std::string(prefix) + "\" is not declared";
 }
 
 std::string described(const Finding& finding)
 {
     const pugi::xml_node_type type = finding.node.type();
+    const char* name = finding.attribute ? finding.attribute.name() : finding.node.name();
     switch (finding.fault) {
     case Fault::Name:
-        return type == pugi::node_pi ? "the name of a processing instruction in it is no XML name"
-                                     : "its name is no XML name";
-    case Fault::RepeatedAttribute:
+        return type == pugi::node_pi && !finding.attribute ? "the name of a processing instruction in it is no XML name"
+                                                           : "its name is no XML name";
+    case Fault::UndeclaredPrefix:
+        return prefixFault(name);
+    case Fault::NoQualifiedName:
+        return "its name has a colon at its start or end, or more than one";
+    case Fault::ColonInTarget:
+        return "the name of a processing instruction in it holds a colon";
+    case Fault::ReservedTarget:
+        return "a processing instruction in it is named as only the XML declaration may be";
+    case Fault::Declaration:
+        return std::string(declarationFault(name, finding.attribute.value()).value_or("declares a namespace"));
+    case Fault::RepeatedName:
         return "repeats the name of an attribute before it";
-    case Fault::SecondDocumentElement:
-        return "is an element beside the document element";
+    case Fault::RepeatedExpandedName:
+        return "repeats the namespace and local name of an attribute before it";
+    case Fault::BesideDocumentElement:
+        return type == pugi::node_element ? "is an element beside the document element"
+                                          : "the document holds a text beside its element";
+    case Fault::MisplacedDeclaration:
+        return "it holds an XML declaration where a reader takes none, or one a reader refuses";
+    case Fault::UnreadableDoctype:
+        return "it holds a DOCTYPE where a reader takes none, or one that is more than a name and an external "
+               "identifier";
     case Fault::Text:
         break;
     }
@@ -222,19 +149,112 @@ std::string described(const Finding& finding)
     }
 }
 
-// Mends what can be mended in place; what goes is listed, to go once the walk is over.
-class Mender {
+class FirstFinding : public detail::FindingVisitor {
 public:
+    bool found(const Finding& finding) override
+    {
+        first = finding;
+        return false;
+    }
+    std::optional<Finding> first;
+};
+
+// The findings the reporter is told of once the mending is done, with what was wrong as it was
+// found: the paths show the names as mended.
+class RepairReport {
+public:
+    explicit RepairReport(PrintRepairReporter reporter) : reporter_(reporter) {}
+
+    void keep(const Finding& finding)
+    {
+        if (reporter_ == nullptr || kept_.size() == kMaxKeptFindings || repeatTold(finding))
+            return;
+        kept_.push_back({finding, described(finding)});
+    }
+
+    void tell(const std::string& prefix) const
+    {
+        std::set<std::string> told;
+        size_t pathBytes = 0;
+        for (const auto& [finding, fault] : kept_) {
+            if (told.size() == kMaxToldItems || pathBytes > kMaxToldPathBytes)
+                return;
+            std::string path = itemPath(finding, prefix);
+            pathBytes += path.size();
+            if (told.insert(path).second)
+                reporter_(PrintRepair {std::move(path), fault});
+        }
+    }
+
+private:
+    // The repeats of one name on one element are one item.
+    bool repeatTold(const Finding& finding)
+    {
+        if (finding.fault != Fault::RepeatedName && finding.fault != Fault::RepeatedExpandedName)
+            return false;
+        if (finding.node != repeatsOf_) {
+            repeatsOf_ = finding.node;
+            repeatedNames_.clear();
+        }
+        // The names stay in the tree until the report is told.
+        return !repeatedNames_.insert(finding.attribute.name()).second;
+    }
+
+    PrintRepairReporter reporter_;
+    std::vector<std::pair<Finding, std::string>> kept_;
+    pugi::xml_node repeatsOf_;
+    std::unordered_set<std::string_view> repeatedNames_;
+};
+
+// Mends what can be mended in place as the walk goes; what goes is listed, to go once the walk
+// is over (an element's repeated attributes all at once, as pugixml finds an attribute to
+// remove by walking its element's list).
+class Mender : public detail::FindingVisitor {
+public:
+    explicit Mender(RepairReport& report) : report_(report) {}
+
+    bool found(const Finding& finding) override
+    {
+        report_.keep(finding);
+        mend(finding);
+        return true;
+    }
+
+    // False when the top itself goes.
+    bool removeWhatGoes(pugi::xml_node top)
+    {
+        for (size_t begin = 0; begin < repeated_.size();) {
+            size_t end = begin;
+            std::vector<size_t> going;
+            while (end < repeated_.size() && repeated_[end].first == repeated_[begin].first)
+                going.push_back(repeated_[end++].second);
+            std::sort(going.begin(), going.end());
+            keepOnly(repeated_[begin].first, going);
+            begin = end;
+        }
+        bool topGoes = false;
+        for (pugi::xml_node& node : going_) {
+            topGoes = topGoes || node == top;
+            node.parent().remove_child(node);
+        }
+        return !topGoes;
+    }
+
+private:
     void mend(const Finding& finding)
     {
         pugi::xml_node node = finding.node;
         pugi::xml_attribute attribute = finding.attribute;
+        const auto rename = [&](const std::string& name) {
+            if (attribute)
+                attribute.set_name(name.c_str());
+            else
+                node.set_name(name.c_str());
+        };
+        const char* name = attribute ? attribute.name() : node.name();
         switch (finding.fault) {
         case Fault::Name:
-            if (attribute)
-                attribute.set_name(mendedName(attribute.name()).c_str());
-            else
-                node.set_name(mendedName(node.name()).c_str());
+            rename(mendedName(name));
             break;
         case Fault::Text:
             if (attribute)
@@ -242,26 +262,78 @@ public:
             else
                 node.set_value(mendedText(node.value()).c_str());
             break;
-        case Fault::RepeatedAttribute:
-            repeated_.emplace_back(node, attribute);
+        case Fault::UndeclaredPrefix:
+        case Fault::NoQualifiedName:
+        case Fault::ColonInTarget:
+            rename(withoutColons(name));
             break;
-        case Fault::SecondDocumentElement:
-            beside_.push_back(node);
+        case Fault::Declaration:
+            rename(std::strcmp(name, "xmlns") == 0 ? std::string("xmlns_") : withoutColons(name));
+            break;
+        case Fault::ReservedTarget:
+            rename(std::string(1, '_').append(name));
+            break;
+        case Fault::RepeatedName:
+        case Fault::RepeatedExpandedName:
+            repeated_.emplace_back(node, finding.position);
+            break;
+        case Fault::BesideDocumentElement:
+        case Fault::MisplacedDeclaration:
+        case Fault::UnreadableDoctype:
+            going_.push_back(node);
             break;
         }
     }
-    void removeWhatGoes()
+
+    // The places of the attributes that go, in order; one may be told twice.
+    static void keepOnly(pugi::xml_node element, const std::vector<size_t>& going)
     {
-        for (auto& [node, attribute] : repeated_)
-            node.remove_attribute(attribute);
-        for (pugi::xml_node& element : beside_)
-            element.parent().remove_child(element);
+        std::vector<std::pair<std::string, std::string>> kept;
+        auto next = going.begin();
+        size_t position = 0;
+        for (const pugi::xml_attribute& attribute : element.attributes()) {
+            if (next != going.end() && *next == position) {
+                while (next != going.end() && *next == position)
+                    ++next;
+            } else {
+                kept.emplace_back(attribute.name(), attribute.value());
+            }
+            ++position;
+        }
+        element.remove_attributes();
+        for (const auto& [name, value] : kept)
+            element.append_attribute(name.c_str()).set_value(value.c_str());
     }
 
-private:
-    std::vector<std::pair<pugi::xml_node, pugi::xml_attribute>> repeated_;
-    std::vector<pugi::xml_node> beside_;
+    RepairReport& report_;
+    std::vector<std::pair<pugi::xml_node, size_t>> repeated_;
+    std::vector<pugi::xml_node> going_;
 };
+
+// Declares the outer namespaces the print's names use on each top element that does not
+// declare them itself.
+void declareOuterNamespaces(pugi::xml_node copy, PrintedPart part, const std::vector<detail::OuterBinding>& outer,
+                            const std::vector<bool>& used)
+{
+    const auto declare = [&](pugi::xml_node element) {
+        for (size_t i = 0; i < outer.size(); ++i) {
+            if (!used[i])
+                continue;
+            const std::string name =
+                outer[i].prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(outer[i].prefix);
+            if (!element.attribute(name.c_str()))
+                element.append_attribute(name.c_str()).set_value(std::string(outer[i].name).c_str());
+        }
+    };
+    if (part != PrintedPart::Children) {
+        if (copy.type() == pugi::node_element)
+            declare(copy);
+        return;
+    }
+    for (pugi::xml_node child = copy.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            declare(child);
+}
 
 } // namespace
 
@@ -270,45 +342,43 @@ PrintRepairReporter setPrintRepairReporter(PrintRepairReporter reporter)
     return installedReporter.exchange(reporter, std::memory_order_acq_rel);
 }
 
-std::optional<PrintRepair> firstUnreadableText(const pugi::xml_node& node)
+std::optional<PrintRepair> firstUnreadableItem(const pugi::xml_node& node)
 {
-    std::optional<PrintRepair> first;
-    walk(node, PrintedPart::Whole, [&first](const Finding& finding) {
-        if (finding.fault != Fault::Name && finding.fault != Fault::Text)
-            return true;
-        first = PrintRepair {itemPath(finding, {}), described(finding)};
-        return false;
-    });
-    return first;
+    FirstFinding first;
+    detail::walkPrint(node, PrintedPart::Whole, {}, TextCheck::InTree, first);
+    if (!first.first)
+        return std::nullopt;
+    return PrintRepair {itemPath(*first.first, {}), described(*first.first)};
 }
 
-pugi::xml_node printableNode(const pugi::xml_node& node, PrintedPart part, pugi::xml_document& holder)
+PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::xml_document& holder, TextCheck texts)
 {
-    if (walk(node, part, [](const Finding&) { return false; }))
-        return node;
+    const bool document = node.type() == pugi::node_document;
+    const std::vector<detail::OuterBinding> outer = document ? std::vector<detail::OuterBinding>()
+                                                             : detail::outerBindings(node, part);
+    FirstFinding first;
+    const detail::PrintWalk checked = detail::walkPrint(node, part, outer, texts, first);
+    if (checked.completed && std::find(checked.outerUsed.begin(), checked.outerUsed.end(), true) ==
+                                 checked.outerUsed.end())
+        return {node, checked.emptyElements, texts == TextCheck::InTree};
+
     pugi::xml_node copy = holder;
     std::string prefix;
-    if (node.type() == pugi::node_document) {
+    if (document) {
         for (const pugi::xml_node child : node.children())
             holder.append_copy(child);
     } else {
         copy = holder.append_copy(node);
         prefix = pathOf(node.parent());
     }
-    const PrintRepairReporter reporter = installedReporter.load(std::memory_order_acquire);
-    std::set<std::string> told;
-    Mender mender;
-    walk(copy, part, [&](const Finding& finding) {
-        if (reporter != nullptr) {
-            PrintRepair repair {itemPath(finding, prefix), described(finding)};
-            if (told.insert(repair.path).second)
-                reporter(repair);
-        }
-        mender.mend(finding);
-        return true;
-    });
-    mender.removeWhatGoes();
-    return copy;
+    RepairReport report(installedReporter.load(std::memory_order_acquire));
+    Mender mender(report);
+    const detail::PrintWalk mending = detail::walkPrint(copy, part, outer, TextCheck::InTree, mender);
+    report.tell(prefix);
+    if (!mender.removeWhatGoes(copy))
+        return {holder, 0, true};
+    declareOuterNamespaces(copy, part, outer, mending.outerUsed);
+    return {copy, mending.emptyElements, true};
 }
 
 } // namespace xpugi

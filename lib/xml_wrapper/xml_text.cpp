@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xpugi {
 
 namespace {
@@ -44,6 +48,44 @@ std::optional<TextFault> firstFault(std::string_view text)
         at += length;
     }
     return std::nullopt;
+}
+
+// The first byte from `at` that may stand for what XML does not allow: a byte below the blank
+// other than a tab, line feed or carriage return, a byte from 0x80 on, the "&" of "&#".
+const char* firstUnplainPrinted(const char* at, const char* end)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the signed comparison below the blank takes those from 0x80 on.
+    const __m128i blank = _mm_set1_epi8(0x20);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i hash = _mm_set1_epi8('#');
+    for (; end - at > 16; at += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i allowedControl = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, tab), _mm_cmpeq_epi8(here, lineFeed)),
+                                                    _mm_cmpeq_epi8(here, carriageReturn));
+        const __m128i control = _mm_andnot_si128(allowedControl, _mm_cmplt_epi8(here, blank));
+        const __m128i reference = _mm_and_si128(_mm_cmpeq_epi8(here, ampersand), _mm_cmpeq_epi8(next, hash));
+        const int found = _mm_movemask_epi8(_mm_or_si128(control, reference));
+        if (found != 0)
+            return at + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    for (; at < end; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if ((!kPlainBytes[byte] && byte < 0x80) || byte >= 0x80 || (byte == '&' && at + 1 < end && at[1] == '#'))
+            return at;
+    }
+    return end;
+}
+
+// What pugixml writes for the characters below the blank that XML allows.
+bool isAllowedPrintedReference(std::string_view text)
+{
+    return text.starts_with("&#09;") || text.starts_with("&#10;") || text.starts_with("&#13;");
 }
 
 // A character reference at `at` ("&#" digits ";" or "&#x" hex digits ";") whose value, summed
@@ -89,10 +131,30 @@ bool isXmlText(std::string_view text)
 
 bool isXmlText(const char* text)
 {
-    const char* at = text;
-    while (kPlainBytes[static_cast<unsigned char>(*at)])
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    while (kPlainBytes[*at])
         ++at;
-    return *at == '\0' || isXmlText(std::string_view(at));
+    return *at == '\0' || isXmlText(std::string_view(reinterpret_cast<const char*>(at)));
+}
+
+bool isPrintedXmlText(std::string_view printed)
+{
+    const char* const end = printed.data() + printed.size();
+    for (const char* at = firstUnplainPrinted(printed.data(), end); at != end; at = firstUnplainPrinted(at, end)) {
+        const size_t offset = static_cast<size_t>(at - printed.data());
+        if (*at == '&') {
+            if (!isAllowedPrintedReference(printed.substr(offset)))
+                return false;
+            at += 5;
+            continue;
+        }
+        char32_t c = 0;
+        const size_t length = uni::decodeUtf8Char(printed, offset, c);
+        if (length == 0 || !isXmlChar(c))
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 std::string textFault(std::string_view text)

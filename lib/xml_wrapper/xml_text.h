@@ -13,11 +13,24 @@ namespace xpugi {
 // Tab, line feed, carriage return, U+0020-U+D7FF, U+E000-U+FFFD, U+10000-U+10FFFF.
 bool isXmlChar(char32_t c);
 
+// XML's white space: blank, tab, line feed, carriage return.
+inline bool isXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // Whole UTF-8 characters (no overlong form, surrogate, code point above U+10FFFF or cut
 // sequence), each one XML 1.0 allows.
 bool isXmlText(std::string_view text);
 // The same up to the text's NUL byte, as a tree's texts are held.
 bool isXmlText(const char* text);
+// Whether text pugixml printed holds only XML text: whole UTF-8 characters, each one XML allows,
+// and no reference to a character XML does not allow, which pugixml writes for a character
+// below the blank in character data and attribute values ("&#01;"; a tab, line feed and
+// carriage return it writes as "&#09;", "&#10;", "&#13;", which stand). A "&#" pugixml did not
+// write, one a comment holds for one, counts as such a reference: the answer may be false for a
+// print a reader takes, never true for one it refuses for its characters.
+bool isPrintedXmlText(std::string_view printed);
 // What keeps the text from being XML text ("is not UTF-8", "holds U+0001, which XML does not
 // allow"); empty for a text that is.
 std::string textFault(std::string_view text);

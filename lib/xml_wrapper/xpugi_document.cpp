@@ -4,13 +4,17 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "uni/exceptions.h"
 #include "uni/safe_file_writer.h"
 #include "uni/utf8.h"
 #include "xml_wrapper/empty_tag_spacer.h"
+#include "xml_wrapper/xml_namespaces.h"
 #include "xml_wrapper/xml_print_repair.h"
+#include "xml_wrapper/xml_text.h"
+#include "xml_wrapper/xpugi.h"
 
 namespace xpugi {
 
@@ -29,8 +33,8 @@ std::vector<size_t> doctypeValueSizes(const pugi::xml_node& node)
     return sizes;
 }
 
-// The compact style prints through the spacer; the pretty style already writes "<b />", and a
-// text of pugixml's own format keeps "<b/>".
+// The compact style's empty elements are "<b />" where pugixml's raw format writes "<b/>"; the
+// pretty style already writes "<b />", and a text of pugixml's own format keeps "<b/>".
 enum class Layout { Compact, AsPugixmlWrites };
 
 Layout layoutOf(bool pretty)
@@ -41,40 +45,79 @@ Layout layoutOf(bool pretty)
 template <typename Sink>
 class SinkWriter : public pugi::xml_writer {
 public:
-    SinkWriter(Sink sink, Layout layout, const pugi::xml_node& printed)
-        : sink_(std::move(sink)), spaced_(layout == Layout::Compact),
-          spacer_(spaced_ ? doctypeValueSizes(printed) : std::vector<size_t>())
-    {
-    }
-    void write(const void* data, size_t size) override
-    {
-        if (spaced_)
-            spacer_.filter(static_cast<const char*>(data), size, sink_);
-        else
-            sink_(static_cast<const char*>(data), size);
-    }
-    void finish() { spacer_.finish(sink_); }
+    explicit SinkWriter(Sink sink) : sink_(std::move(sink)) {}
+    void write(const void* data, size_t size) override { sink_(static_cast<const char*>(data), size); }
 
 private:
     Sink sink_;
-    bool spaced_;
-    detail::EmptyTagSpacer spacer_;
 };
 
+// Print: (writer, the node to print in the node's place).
 template <typename Print>
-std::string printed(Layout layout, const pugi::xml_node& node, Print print)
+std::string printedAsIs(const PrintableNode& shown, Print print)
 {
     std::string text;
-    SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); }, layout, node);
-    print(writer);
-    writer.finish();
+    SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); });
+    print(writer, shown.node);
     return text;
 }
 
-// The document a print shows in the document's place: itself, or its mended copy in the holder.
-const pugi::xml_document& printable(const pugi::xml_document& document, pugi::xml_document& holder)
+// Where no value holds "/>", every one the raw print writes closes an empty element: the walk
+// counted them. A print that holds more is spaced again by its markup.
+template <typename Print>
+std::string printedCompact(const PrintableNode& shown, Print print)
 {
-    return printableNode(document, PrintedPart::Document, holder) == document ? document : holder;
+    std::string text;
+    detail::EmptyTagCloseSpacer fast;
+    SinkWriter writer([&](const char* p, size_t n) { fast.filter(p, n, text); });
+    print(writer, shown.node);
+    fast.finish(text);
+    if (fast.spaced() == shown.emptyElements)
+        return text;
+    text.clear();
+    detail::EmptyTagSpacer spacer(doctypeValueSizes(shown.node));
+    const auto append = [&text](const char* p, size_t n) { text.append(p, n); };
+    SinkWriter exact([&](const char* p, size_t n) { spacer.filter(p, n, append); });
+    print(exact, shown.node);
+    spacer.finish(append);
+    return text;
+}
+
+template <typename Print>
+std::string printedAs(Layout layout, const PrintableNode& shown, Print print)
+{
+    return layout == Layout::Compact ? printedCompact(shown, print) : printedAsIs(shown, print);
+}
+
+// The print of the node's part: its names and structure checked in the tree, its texts in what
+// the print wrote, which is cheaper. Where that finds what a reader might refuse, the tree's
+// texts decide, and the print is of what they mended.
+template <typename Print>
+std::string printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::xml_document& holder,
+                    Print print)
+{
+    const PrintableNode shown = printableNode(node, part, holder, TextCheck::InPrint);
+    std::string text = printedAs(layout, shown, print);
+    if (shown.textsChecked || isPrintedXmlText(text))
+        return text;
+    holder.reset();
+    return printedAs(layout, printableNode(node, part, holder, TextCheck::InTree), print);
+}
+
+// A document's print: the document itself, or its mended copy in the holder.
+auto savedDocument(const pugi::xml_document& document, const pugi::xml_document& holder, const char* indent,
+                   unsigned int format)
+{
+    return [&document, &holder, indent, format](pugi::xml_writer& writer, const pugi::xml_node& shown) {
+        (shown == document ? document : holder).save(writer, indent, format, pugi::encoding_auto);
+    };
+}
+
+auto printedNode(const char* indent, unsigned int format)
+{
+    return [indent, format](pugi::xml_writer& writer, const pugi::xml_node& shown) {
+        shown.print(writer, indent, format, pugi::encoding_auto);
+    };
 }
 
 const char* indentOf(bool pretty)
@@ -101,13 +144,10 @@ std::string validUtf8(const std::string& text)
     return valid;
 }
 
-template <typename Save>
-bool writeFile(const std::string& path, bool pretty, const pugi::xml_node& node, Save save)
+bool writeFile(const std::string& path, const std::string& text)
 {
     uni::SafeFileWriter file(validUtf8(path), uni::kSharedFileMode);
-    SinkWriter writer([&file](const char* p, size_t n) { file.write(p, n); }, layoutOf(pretty), node);
-    save(writer);
-    writer.finish();
+    file.write(text.data(), text.size());
     return !file.commit();
 }
 
@@ -140,10 +180,8 @@ DocumentPtr parseDocument(const std::string& text, bool& ok)
 std::string toString(const pugi::xml_document& document, bool pretty)
 {
     pugi::xml_document holder;
-    const pugi::xml_document& shown = printable(document, holder);
-    return printed(layoutOf(pretty), shown, [&](pugi::xml_writer& writer) {
-        shown.save(writer, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
-    });
+    return printed(document, PrintedPart::Document, layoutOf(pretty), holder,
+                   savedDocument(document, holder, indentOf(pretty), formatOf(pretty)));
 }
 
 std::string toString(const DocumentPtr& document, bool pretty)
@@ -154,10 +192,7 @@ std::string toString(const DocumentPtr& document, bool pretty)
 std::string toString(const pugi::xml_node& node, bool pretty)
 {
     pugi::xml_document holder;
-    const pugi::xml_node shown = printableNode(node, PrintedPart::Whole, holder);
-    return printed(layoutOf(pretty), shown, [&](pugi::xml_writer& writer) {
-        shown.print(writer, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
-    });
+    return printed(node, PrintedPart::Whole, layoutOf(pretty), holder, printedNode(indentOf(pretty), formatOf(pretty)));
 }
 
 std::string toString(const pugi::xpath_node& result, bool pretty)
@@ -165,30 +200,70 @@ std::string toString(const pugi::xpath_node& result, bool pretty)
     return result.node() ? toString(result.node(), pretty) : std::string();
 }
 
+std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_node& leftOut)
+{
+    const pugi::xml_node root = document.document_element();
+    if (!leftOut || leftOut.parent() != root)
+        return toString(document, false);
+    const bool declaresNamespaces = root.find_attribute([](const pugi::xml_attribute& attribute) {
+        return isNamespaceDeclaration(attribute.name());
+    });
+    if (document.first_child() != root || root.next_sibling() || declaresNamespaces) {
+        pugi::xml_document copy;
+        copy.reset(document);
+        size_t index = 0;
+        for (pugi::xml_node child = root.first_child(); child != leftOut; child = child.next_sibling())
+            ++index;
+        pugi::xml_node copiedRoot = copy.document_element();
+        pugi::xml_node copiedLeftOut = copiedRoot.first_child();
+        for (; index > 0; --index)
+            copiedLeftOut = copiedLeftOut.next_sibling();
+        copiedRoot.remove_child(copiedLeftOut);
+        return toString(copy, false);
+    }
+    // The element's start tag as the print of it alone writes it, checked and mended as the
+    // whole would be; then each child as it prints within.
+    pugi::xml_document shell;
+    copyNode(shell, root, false);
+    std::string text = toString(shell, false);
+    std::string children;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+        if (child != leftOut)
+            children += toString(child, false);
+    if (children.empty())
+        return text;
+    // The element printed alone is empty: "<name ... />", its name as printed after the
+    // declaration.
+    constexpr std::string_view kEmptyClose = " />";
+    const size_t nameBegin = text.find('<', 1) + 1;
+    const std::string name = text.substr(nameBegin, text.find_first_of(" /", nameBegin) - nameBegin);
+    text.replace(text.size() - kEmptyClose.size(), kEmptyClose.size(), ">");
+    text += children;
+    text += "</" + name + ">";
+    return text;
+}
+
 std::string childrenToString(const pugi::xml_node& node)
 {
     pugi::xml_document holder;
-    const pugi::xml_node shown = printableNode(node, PrintedPart::Children, holder);
-    return printed(Layout::Compact, shown, [&](pugi::xml_writer& writer) {
-        for (pugi::xml_node child = shown.first_child(); child; child = child.next_sibling())
-            child.print(writer, "", pugi::format_raw, pugi::encoding_auto);
-    });
+    return printed(node, PrintedPart::Children, Layout::Compact, holder,
+                   [](pugi::xml_writer& writer, const pugi::xml_node& shown) {
+                       for (pugi::xml_node child = shown.first_child(); child; child = child.next_sibling())
+                           child.print(writer, "", pugi::format_raw, pugi::encoding_auto);
+                   });
 }
 
 std::string toFormattedString(const pugi::xml_document& document, unsigned int format)
 {
     pugi::xml_document holder;
-    const pugi::xml_document& shown = printable(document, holder);
-    return printed(Layout::AsPugixmlWrites, shown,
-                   [&](pugi::xml_writer& writer) { shown.save(writer, "\t", format, pugi::encoding_auto); });
+    return printed(document, PrintedPart::Document, Layout::AsPugixmlWrites, holder,
+                   savedDocument(document, holder, "\t", format));
 }
 
 std::string toFormattedString(const pugi::xml_node& node, unsigned int format)
 {
     pugi::xml_document holder;
-    const pugi::xml_node shown = printableNode(node, PrintedPart::Whole, holder);
-    return printed(Layout::AsPugixmlWrites, shown,
-                   [&](pugi::xml_writer& writer) { shown.print(writer, "\t", format, pugi::encoding_auto); });
+    return printed(node, PrintedPart::Whole, Layout::AsPugixmlWrites, holder, printedNode("\t", format));
 }
 
 std::string prettyPrint(const std::string& text)
@@ -200,20 +275,12 @@ std::string prettyPrint(const std::string& text)
 
 bool saveToFile(const pugi::xml_document& document, const std::string& path, bool pretty)
 {
-    pugi::xml_document holder;
-    const pugi::xml_document& shown = printable(document, holder);
-    return writeFile(path, pretty, shown, [&](pugi::xml_writer& out) {
-        shown.save(out, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
-    });
+    return writeFile(path, toString(document, pretty));
 }
 
 bool saveToFile(const pugi::xml_node& node, const std::string& path, bool pretty)
 {
-    pugi::xml_document holder;
-    const pugi::xml_node shown = printableNode(node, PrintedPart::Whole, holder);
-    return writeFile(path, pretty, shown, [&](pugi::xml_writer& out) {
-        shown.print(out, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
-    });
+    return writeFile(path, toString(node, pretty));
 }
 
 void checkParseResult(const std::string& path, const pugi::xml_parse_result& result)

@@ -30,6 +30,11 @@ std::string toString(const DocumentPtr& document, bool pretty);
 std::string toString(const pugi::xml_node& node, bool pretty);
 // Empty unless the result holds a node.
 std::string toString(const pugi::xpath_node& result, bool pretty);
+// The document printed compact as a copy of it would print without the node, a child of its
+// document element (a null node leaves nothing out): the copy is made only where the pieces
+// would not print the same, an element of namespace declarations or a document of more than
+// the element at its top.
+std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_node& leftOut);
 // Every child printed compact, without the node's own tag.
 std::string childrenToString(const pugi::xml_node& node);
 // As pugixml writes with its format flags (raw: "<b/>" for an empty element, not the compact

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/strict_xml.h"
+#include "told_repairs.h"
 #include "testing/temp_dir.h"
 #include "testing/unreadable_texts.h"
 #include "xml_wrapper/xml_text.h"
@@ -20,38 +21,8 @@ namespace xml_print_repair_test {
 using qn_testing::strictContentError;
 using qn_testing::strictXmlError;
 
-std::vector<xpugi::PrintRepair>& told()
-{
-    static std::vector<xpugi::PrintRepair> repairs;
-    return repairs;
-}
-
-void tell(const xpugi::PrintRepair& repair)
-{
-    told().push_back(repair);
-}
-
 // Each test's prints tell a reporter of its own.
-class XmlPrintRepair : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        told().clear();
-        previous_ = xpugi::setPrintRepairReporter(&tell);
-    }
-    void TearDown() override { xpugi::setPrintRepairReporter(previous_); }
-
-    std::vector<std::string> toldPaths() const
-    {
-        std::vector<std::string> paths;
-        for (const xpugi::PrintRepair& repair : told())
-            paths.push_back(repair.path);
-        return paths;
-    }
-
-private:
-    xpugi::PrintRepairReporter previous_ = nullptr;
-};
+class XmlPrintRepair : public told_repairs::ToldRepairsTest {};
 
 // The texts a tree may hold that a strict parser refuses in a print: the raw ones.
 std::vector<std::string> badTexts()
@@ -191,7 +162,7 @@ TEST_F(XmlPrintRepair, GoodTextsPrintAsPugixmlPrintsThem)
             document->save(pugixml, "", pugi::format_raw);
             EXPECT_EQ(xpugi::toFormattedString(*document, pugi::format_raw), pugixml.str());
             EXPECT_EQ(strictXmlError(xpugi::toString(document, false)), "");
-            EXPECT_FALSE(xpugi::firstUnreadableText(*document));
+            EXPECT_FALSE(xpugi::firstUnreadableItem(*document));
         }
     }
     const xpugi::DocumentPtr document = enclosureDocument();
@@ -247,8 +218,8 @@ TEST_F(XmlPrintRepair, ReplacementIsUFFFDInTextsAndUnderscoreInNames)
     xpugi::toString(document, false);
     ASSERT_EQ(told().size(), 1u);
     EXPECT_EQ(told()[0].fault, "its text holds U+0001, which XML does not allow");
-    EXPECT_EQ(xpugi::firstUnreadableText(*document)->fault, told()[0].fault);
-    EXPECT_EQ(xpugi::firstUnreadableText(*document)->path, "/enclosureproperties/EnclosureInfo/UserData");
+    EXPECT_EQ(xpugi::firstUnreadableItem(*document)->fault, told()[0].fault);
+    EXPECT_EQ(xpugi::firstUnreadableItem(*document)->path, "/enclosureproperties/EnclosureInfo/UserData");
 }
 
 // What a lenient parse keeps and a strict parser refuses: the first of each goes on.
@@ -266,7 +237,7 @@ TEST_F(XmlPrintRepair, RepeatedAttributesAndSecondDocumentElementsGo)
     EXPECT_EQ(xpugi::toString(document->child("c"), false), "<c><d /></c>");
     EXPECT_EQ(xpugi::childrenToString(*document), "<a x=\"1\" y=\"2\"><b /></a><c><d /></c><e />");
     EXPECT_EQ(xpugi::toString(pugi::xml_node(*document), false), "<a x=\"1\" y=\"2\"><b /></a><c><d /></c><e />");
-    EXPECT_FALSE(xpugi::firstUnreadableText(*document)) << "a name or a text would be";
+    EXPECT_EQ(xpugi::firstUnreadableItem(*document)->path, "/a/@x");
 
     // Names that become one when mended, and an element of very many attributes.
     told().clear();

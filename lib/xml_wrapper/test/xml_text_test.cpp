@@ -122,6 +122,42 @@ TEST(XmlText, NulReferenceIsFoundWhereAParseDecodesIt)
     EXPECT_EQ(xpugi::nulReferenceFault("a&#48;b"), "");
 }
 
+// What pugixml writes holds XML text unless a byte, a sequence or a reference it wrote says
+// otherwise; wherever in a long print that stands.
+TEST(XmlText, PrintedTextIsCheckedWhereverItsFaultStands)
+{
+    struct Case {
+        std::string inserted;
+        bool xmlText;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"a\tb\nc\rd", true},
+        {"&#09;&#10;&#13;", true},
+        {"&amp;&lt;&gt;&quot;", true},
+        {"Gr\xC3\xB6\xC3\x9F" "e \xE6\xB8\xA9 \xF0\x9F\x98\x80", true},
+        {"\xEF\xBF\xBD", true},
+        {"&#01;", false},
+        {"&#31;", false},
+        {"&#x41;", false}, // not pugixml's own: taken for one
+        {"&#", false},
+        {"\x01", false},
+        {"\x7F", true},
+        {"\xFF", false},
+        {"\xC3", false},
+        {"\xEF\xBF\xBE", false},
+        {"\xED\xA0\x80", false},
+        {"\xC0\xAF", false},
+    };
+    const std::string around(40, 'x');
+    for (const Case& c : cases) {
+        for (size_t at = 0; at <= around.size(); ++at) {
+            const std::string printed = around.substr(0, at) + c.inserted + around.substr(at);
+            EXPECT_EQ(xpugi::isPrintedXmlText(printed), c.xmlText) << xpugi::quotedText(printed);
+        }
+    }
+}
+
 // ASCII text in the encodings a parse detects by the first bytes.
 std::string utf16le(std::string_view text)
 {

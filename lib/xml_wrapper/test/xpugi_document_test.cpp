@@ -72,26 +72,71 @@ TEST(EmptyTagSpacer, SpacesOnlyEmptyElementTagsWhereverChunksSplit)
     EXPECT_EQ(out, "<a/");
 }
 
-// A DOCTYPE value is written as it stands, whatever markup it holds; only elements get the
-// blank before "/>".
-TEST(XpugiDocument, CompactDoctypeKeepsItsValue)
+// A DOCTYPE of a name and an external identifier is written as it stands, whatever its
+// literals hold; only elements get the blank before "/>". One with an internal subset, or one a
+// reader refuses, goes from every print; so does every DOCTYPE of a print of content.
+TEST(XpugiDocument, CompactDoctypeKeepsItsValueOrGoes)
 {
-    for (const std::string value : {"r [<!-- ] --><x/>]", "d [<!ENTITY e \"a/>\"> <!-- ' --> <?p ]?> ]", "a ]><y/>",
-                                    "q '<z/>", ""}) {
-        SCOPED_TRACE(value);
+    struct Case {
+        std::string value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"r", true},
+        {"r SYSTEM \"x/>\"", true},
+        {"r PUBLIC '-//Q//r' 'r/>.dtd' ", true},
+        {"p:r SYSTEM 'r.dtd'", true},
+        {"r [<!-- ] --><x/>]", false},
+        {"d [<!ENTITY e \"a/>\"> <!-- ' --> <?p ]?> ]", false},
+        {"a ]><y/>", false},
+        {"q '<z/>", false},
+        {"r SYSTEM", false},
+        {"r PUBLIC 'a' ", false},
+        {"r PUBLIC 'a<' 'b'", false},
+        {"a:b:c", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
         const auto doc = xpugi::newDocument();
-        doc->append_child(pugi::node_doctype).set_value(value.c_str());
+        doc->append_child(pugi::node_doctype).set_value(c.value.c_str());
         doc->append_child("r").append_child("e");
-        const std::string doctype = value.empty() ? "<!DOCTYPE>" : "<!DOCTYPE " + value + ">";
+        const std::string doctype = c.kept ? "<!DOCTYPE " + c.value + ">" : "";
         EXPECT_EQ(xpugi::toString(doc, false), "<?xml version=\"1.0\"?>" + doctype + "<r><e /></r>");
-        EXPECT_EQ(xpugi::toString(doc->first_child(), false), doctype);
-        EXPECT_EQ(xpugi::childrenToString(*doc), doctype + "<r><e /></r>");
+        EXPECT_EQ(xpugi::toString(doc->first_child(), false), "");
+        EXPECT_EQ(xpugi::childrenToString(*doc), "<r><e /></r>");
     }
 
-    // A parsed DOCTYPE without a value keeps the blank pugixml writes after the keyword.
-    const auto parsedEmpty = xpugi::newDocument();
-    ASSERT_TRUE(parsedEmpty->load_string("<!DOCTYPE ><r><e/></r>", pugi::parse_default | pugi::parse_doctype));
-    EXPECT_EQ(xpugi::childrenToString(*parsedEmpty), "<!DOCTYPE ><r><e /></r>");
+    // A DOCTYPE after the document element, or a second one, goes.
+    const auto late = xpugi::newDocument();
+    late->append_child(pugi::node_doctype).set_value("r");
+    late->append_child("r");
+    late->append_child(pugi::node_doctype).set_value("r");
+    late->insert_child_after(pugi::node_doctype, late->first_child()).set_value("s");
+    EXPECT_EQ(xpugi::toString(late, false), "<?xml version=\"1.0\"?><!DOCTYPE r><r />");
+}
+
+// Printed in pieces, the document without one child of its element is what a copy without it
+// prints, mended names and namespaces included.
+TEST(XpugiDocument, ToStringWithoutPrintsWhatACopyWithoutTheNodePrints)
+{
+    const auto copyWithout = [](const pugi::xml_document& document, const std::string& leftOut) {
+        pugi::xml_document copy;
+        copy.reset(document);
+        copy.document_element().remove_child(copy.document_element().child(leftOut.c_str()));
+        return xpugi::toString(copy, false);
+    };
+    for (const std::string text : {"<r a='1'><v><x/></v><b>t</b>u<![CDATA[c]]><e/></r>", "<r><v/></r>", "<r><b/><v/></r>",
+                                   "<r xmlns:p='urn:p'><v/><p:b/></r>", "<r xmlns='urn:d'><b/><v/></r>",
+                                   "<r a='1' a='2'><p:b k='1' k='2'>&#1;</p:b><v/></r>", "<r><v/></r><s/>", "<r/>"}) {
+        SCOPED_TRACE(text);
+        const auto document = parsed(text);
+        const pugi::xml_node leftOut = document->document_element().child("v");
+        EXPECT_EQ(xpugi::toStringWithout(*document, leftOut), copyWithout(*document, "v"));
+    }
+    const auto document = parsed("<r><v/><b/></r>");
+    EXPECT_EQ(xpugi::toStringWithout(*document, pugi::xml_node()), xpugi::toString(document, false));
+    EXPECT_EQ(xpugi::toStringWithout(*document, document->document_element()), xpugi::toString(document, false));
 }
 
 TEST(XpugiDocument, ChildrenToString)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Texts a strict XML parser refuses, against the built qorinet-srv on simulated boards: every
-XML document the node sends is one that ElementTree (expat) reads.
+"""Texts and names a strict XML parser refuses, against the built qorinet-srv on simulated boards:
+every XML document the node sends is one that every strict reader reads, expat with namespace
+processing (as ElementTree and the namespace-aware readers of other languages read) and without.
 
 Stage "sets": an approved client sets texts that are not XML text (C0 controls, raw and as
 references; U+FFFE and U+FFFF, raw and as references; bytes that begin no UTF-8 character, a
@@ -11,24 +12,34 @@ CMD_SETPARAMXML_STR, as the item's text and as the item's XML, and inside the wh
 document through CMD_SETPARAMSTRUCT_STR. Each is answered ERR_PARAM_INVALID, and every document
 of commands 18 (board 0's properties), 49 (board 0's property document, both enclosures'
 documents) and 57 (board 0's property document and its BoardInfo, both enclosures' documents and
-their EnclosureInfo) is read by ElementTree and is as it was. Texts of other languages, a tab and
-a line feed are taken and printed as they are.
+their EnclosureInfo) is read by every strict reader and is as it was. Texts of other languages,
+a tab and a line feed are taken and printed as they are.
+
+Stage "names": the client sets markup whose names a namespace-aware reader refuses (an element
+or an attribute of an undeclared prefix, a prefix declared empty or undeclared, the prefixes xml
+and xmlns bound to other names or their namespaces bound to other prefixes, names of two colons
+or beginning or ending with one, two prefixes of one namespace on one attribute name, a repeated
+attribute name) as board 0's serial number through CMD_SETPARAMXML_STR and as the UserData
+element of the whole enclosure document through CMD_SETPARAMSTRUCT_STR: each is answered
+ERR_PARAM_INVALID, and every document of commands 18, 49 and 57 is read by every strict reader
+and is as it was. A declared prefix and xml:lang are taken both ways and printed as they are.
 
 Stage "config": the daemon runs from a directory of its own whose library configuration holds,
 as the first enclosure's user data, "Sim&#1;KALO2" and, as the second's, "Sim", 0xFF 0xFE,
-"KALO2", at the shipped log level: every document of commands 18, 49 and 57 is
-read by ElementTree from the start, the user data with U+FFFD in place of what XML does not
-allow, and the library's log names each item it mended once, however often the documents are
-asked for.
+"KALO2", at the shipped log level: every document of commands 18, 49 and 57 is read by every
+strict reader from the start, the user data with U+FFFD in place of what XML does not allow, and
+the library's log names each item it mended once, however often the documents are asked for.
 
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import glob
 import os
 import pathlib
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
+import xml.parsers.expat as expat
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -89,16 +100,38 @@ def get_text(control, command, target, item):
     return text
 
 
+# Readers of the node's documents read with namespace processing or without; the first two
+# refuse names the last takes. A reader with namespaces refuses a namespace name that holds the
+# character it joins names with: ElementTree's "}", xml.dom's blank.
+STRICT_READERS = (("expat with namespaces as ElementTree reads", lambda: expat.ParserCreate(namespace_separator="}")),
+                  ("expat with namespaces as xml.dom reads", lambda: expat.ParserCreate(namespace_separator=" ")),
+                  ("expat", expat.ParserCreate))
+
+
+def refusal(text):
+    """Why a strict reader refuses the text; None when every one reads it."""
+    for reader, create in STRICT_READERS:
+        try:
+            create().Parse(text, True)
+        except expat.ExpatError as failure:
+            return "%s: %s" % (reader, failure)
+    return None
+
+
 def strictly_read(text, what):
-    try:
-        return ET.fromstring(text)
-    except ET.ParseError as failure:
-        raise nc.CheckFailed("%s is no XML a strict parser reads: %s: %.300r" % (what, failure, text))
+    """The text as ElementTree reads it, once every strict reader read it."""
+    failure = refusal(text)
+    if failure is None:
+        try:
+            return ET.fromstring(text)
+        except ET.ParseError as parse_error:
+            failure = "ElementTree: %s" % parse_error
+    raise nc.CheckFailed("%s is no XML a strict parser reads: %s: %.300r" % (what, failure, text))
 
 
 def documents(control):
     """Every document of commands 18, 49 and 57 of board 0 and both enclosures, each read by
-    ElementTree: (what, bytes)."""
+    every strict reader: (what, bytes)."""
     index, properties = text_answer(control.request(CMD_GET_BOARD_PROPERTIES, struct.pack("<I", 0)), "command 18")
     nc.check(index == 0, "command 18 answered board %d" % index)
     found = [("command 18 of board 0", properties),
@@ -117,13 +150,22 @@ def documents(control):
     return found
 
 
+USER_DATA = re.compile(rb"<UserData(?:\s[^>]*)?>.*?</UserData>", re.DOTALL)
+
+
+def enclosure_document_holding(control, spelled):
+    """The first enclosure's document with its UserData element spelled so, as a request
+    carries it."""
+    document = get_text(control, CMD_GETPARAMSTRUCT_STR, ENCLOSURES[0], "enclosureproperties")
+    found = [match.span() for match in USER_DATA.finditer(document)]
+    nc.check(len(found) == 1, "%d UserData elements in %.300r" % (len(found), document))
+    begin, end = found[0]
+    return escaped(document[:begin]) + spelled + escaped(document[end:])
+
+
 def enclosure_document_with(control, spelled):
     """The first enclosure's document with its user data spelled so, as a request carries it."""
-    document = get_text(control, CMD_GETPARAMSTRUCT_STR, ENCLOSURES[0], "enclosureproperties")
-    begin = document.find(b"<UserData>")
-    end = document.find(b"</UserData>")
-    nc.check(begin >= 0 and end > begin, "no user data in %.200r" % document)
-    return escaped(document[:begin + len(b"<UserData>")]) + spelled + escaped(document[end:])
+    return enclosure_document_holding(control, escaped(b"<UserData>") + spelled + escaped(b"</UserData>"))
 
 
 def approved_client(daemon, port):
@@ -163,6 +205,98 @@ def stage_sets(program, workdir, port):
                 nc.check(board.findtext("BoardInfo/SerialNumber") == good, "the serial number %r was not taken" % good)
                 enclosure = strictly_read(found["enclosureproperties of EnclosureID0"], "the enclosure's document")
                 nc.check(enclosure.findtext("EnclosureInfo/UserData") == good, "the user data %r was not taken" % good)
+        finally:
+            control.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
+def unreadable_markup(element):
+    """An element named so, holding the markup: each item is refused by a namespace-aware reader
+    (the last, a repeated attribute name, by every strict reader). The same table as the C++
+    tests' (lib/testing/unreadable_names.h), which Python cannot include: change both together."""
+    opening = b"<" + element
+    closing = b"</" + element + b">"
+    return (
+        ("an element of an undeclared prefix", opening + b"><p:q>x</p:q>" + closing),
+        ("an attribute of an undeclared prefix", opening + b" p:k='1'>x" + closing),
+        ("a prefix declared empty", opening + b" xmlns:p=''>x" + closing),
+        ("a prefix undeclared below its declaration", opening + b" xmlns:p='urn:p'><p:q xmlns:p=''/>" + closing),
+        ("the prefix xml bound to another name", opening + b" xmlns:xml='urn:x'>x" + closing),
+        ("the prefix xmlns declared", opening + b" xmlns:xmlns='urn:x'>x" + closing),
+        ("a prefix bound to the namespace of xml",
+         opening + b" xmlns:p='http://www.w3.org/XML/1998/namespace'>x" + closing),
+        ("the default namespace bound to that of xmlns",
+         opening + b" xmlns='http://www.w3.org/2000/xmlns/'>x" + closing),
+        ("an element of the prefix xmlns", opening + b"><xmlns:q/>" + closing),
+        ("a name of two colons", opening + b" xmlns:a='urn:a'><a:b:c/>" + closing),
+        ("an attribute name of two colons", opening + b" xmlns:a='urn:a' a:b:c='1'>x" + closing),
+        ("an element name beginning with a colon", opening + b"><:q/>" + closing),
+        ("an attribute name ending with a colon", opening + b" k:='1'>x" + closing),
+        ("two prefixes of one namespace on one attribute name",
+         opening + b" xmlns:x='urn:u' xmlns:y='urn:u' x:k='1' y:k='2'>x" + closing),
+        ("a namespace name holding the separator of ElementTree", opening + b" xmlns:p='urn:a}b'>x" + closing),
+        ("a namespace name holding a blank", opening + b" xmlns='urn:a b'>x" + closing),
+        ("a repeated attribute name", opening + b" k='1' k='2'>x" + closing),
+    )
+
+
+def readable_markup(element):
+    """Namespaces a reader resolves: taken, and printed as they are (the C++ tests' table too)."""
+    opening = b"<" + element
+    closing = b"</" + element + b">"
+    return (
+        ("a declared prefix", opening + b" xmlns:p='urn:p'><p:q p:k='1'>x</p:q>" + closing),
+        ("xml:lang", opening + b" xml:lang='de'>x" + closing),
+    )
+
+
+def set_serial_number(control, markup):
+    return set_text(control, CMD_SETPARAMXML_STR, ITEMS[0][0], ITEMS[0][1], escaped(markup))
+
+
+def set_user_data_in_document(control, markup):
+    return set_text(control, CMD_SETPARAMSTRUCT_STR, ENCLOSURES[0], "enclosureproperties",
+                    enclosure_document_holding(control, escaped(markup)))
+
+
+# The element each way of the stage "names" sets, and the document and path that show it.
+NAMED_SETS = (("board 0's serial number through command 56", b"SerialNumber", set_serial_number,
+               "BoardProperties of BoardId0", "BoardInfo/SerialNumber"),
+              ("the enclosure document through command 48", b"UserData", set_user_data_in_document,
+               "enclosureproperties of EnclosureID0", "EnclosureInfo/UserData"))
+
+
+def shape(element):
+    """An element as a namespace-aware reader sees it: names resolved, blanks between elements
+    left out."""
+    return (element.tag, sorted(element.attrib.items()), (element.text or "").strip(),
+            [(shape(child), (child.tail or "").strip()) for child in element])
+
+
+def stage_names(program, workdir, port):
+    # A reader here that took these could not tell a document holding them.
+    for _, element, _, _, _ in NAMED_SETS:
+        for what, markup in unreadable_markup(element):
+            nc.check(refusal(markup) is not None, "the strict readers here take %s: %r" % (what, markup))
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        control = approved_client(daemon, port)
+        try:
+            before = documents(control)
+            for way, element, put, _, _ in NAMED_SETS:
+                for what, markup in unreadable_markup(element):
+                    result = put(control, markup)
+                    nc.check(result == ERR_PARAM_INVALID, "%s holding %s answered %d: %r" % (way, what, result, markup))
+                    nc.check(documents(control) == before, "%s holding %s changed a document" % (way, what))
+            print("%d sets of names a namespace-aware reader refuses, refused in %d ways each; every document read "
+                  "and unchanged" % (len(unreadable_markup(b"x")), len(NAMED_SETS)))
+            for way, element, put, document, path in NAMED_SETS:
+                for what, markup in readable_markup(element):
+                    nc.expect("%s holding %s" % (way, what), put(control, markup))
+                    shown = strictly_read(dict(documents(control))[document], document).find(path)
+                    nc.check(shown is not None and shape(shown) == shape(strictly_read(markup, what)),
+                             "%s holding %s shows %r" % (way, what, "nothing" if shown is None else ET.tostring(shown)))
+            print("%s taken in %d ways; every document read" %
+                  (" and ".join(what for what, _ in readable_markup(b"x")), len(NAMED_SETS)))
         finally:
             control.close()
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
@@ -222,7 +356,7 @@ def stage_config(program, workdir, port):
 
 
 def main():
-    return nc.script_main({"sets": stage_sets, "config": stage_config}, "qn_xml_documents_")
+    return nc.script_main({"sets": stage_sets, "names": stage_names, "config": stage_config}, "qn_xml_documents_")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "testing/strict_xml.h"
+#include "testing/unreadable_names.h"
 #include "testing/unreadable_texts.h"
 #include "xml_wrapper/xml_text.h"
 
@@ -17,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +92,50 @@ TEST_F(XmlTextsPublicPath, EverySetterRefusesTextsAStrictParserRefuses)
                   ERR_PARAM_INVALID);
         EXPECT_EQ(documents(), before);
     }
+}
+
+// The enclosure's document with its user data element given as markup.
+std::string enclosureDocumentHolding(const std::string& userData)
+{
+    const std::string document = driver_test::text("EnclosureID0", "enclosureproperties");
+    const size_t begin = document.find("<UserData");
+    const size_t end = document.find("</UserData>");
+    EXPECT_TRUE(begin != std::string::npos && end != std::string::npos) << document;
+    return document.substr(0, begin) + userData + document.substr(end + std::strlen("</UserData>"));
+}
+
+// Markup a namespace-aware reader refuses (or a repeated attribute name) is refused by every
+// setter, as one item's XML and inside a whole enclosure document, and changes no document; the
+// namespaces a reader resolves are taken.
+TEST_F(XmlTextsPublicPath, EverySetterRefusesNamesANamespaceAwareReaderRefuses)
+{
+    const std::vector<std::string> before = documents();
+    for (const qn_testing::TextItem& item : qn_testing::textItems()) {
+        SCOPED_TRACE(item.target + " " + item.item);
+        for (const qn_testing::Markup& markup : qn_testing::unreadableMarkup(item.element)) {
+            SCOPED_TRACE(markup.what);
+            EXPECT_EQ(driver_test::setXml(item.target, item.item, markup.xml), ERR_PARAM_INVALID);
+        }
+    }
+    for (const qn_testing::Markup& markup : qn_testing::unreadableMarkup("UserData")) {
+        SCOPED_TRACE(markup.what);
+        EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", enclosureDocumentHolding(markup.xml)),
+                  ERR_PARAM_INVALID);
+    }
+    EXPECT_EQ(documents(), before);
+
+    for (const qn_testing::Markup& markup : qn_testing::readableMarkup("SerialNumber")) {
+        SCOPED_TRACE(markup.what);
+        EXPECT_EQ(driver_test::setXml("BoardID0/boardproperties/BoardInfo", "SerialNumber", markup.xml), ERR_NONE);
+        EXPECT_NE(driver_test::text("BoardId0", "BoardProperties").find("<SerialNumber x"), std::string::npos);
+    }
+    for (const qn_testing::Markup& markup : qn_testing::readableMarkup("UserData")) {
+        SCOPED_TRACE(markup.what);
+        EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", enclosureDocumentHolding(markup.xml)),
+                  ERR_NONE);
+        EXPECT_NE(driver_test::text("EnclosureID0", "enclosureproperties").find("<UserData x"), std::string::npos);
+    }
+    documents();
 }
 
 // Good texts are taken by each way and printed as they are.

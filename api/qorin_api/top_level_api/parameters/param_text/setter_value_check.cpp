@@ -16,15 +16,16 @@ int32_t checkSetterValue(const std::string& value)
         QORIN_LOG_ERROR("The value {} is not taken: it {}", xpugi::quotedBeginning(value, 64), fault);
         return ERR_PARAM_INVALID;
     }
-    // A document needs an element, which begins with "<".
+    // A document needs an element, which begins with "<". The setters read a value as UTF-8.
     pugi::xml_document document;
-    if (value.find('<') == std::string::npos || !document.load_buffer(value.data(), value.size()))
+    if (value.find('<') == std::string::npos ||
+        !document.load_buffer(value.data(), value.size(), pugi::parse_default, pugi::encoding_utf8))
         return ERR_NONE;
-    if (xpugi::holdsNulReference(value)) {
+    if (xpugi::holdsNulReference(value, pugi::encoding_utf8)) {
         QORIN_LOG_ERROR("The XML value is not taken: it refers to U+0000, which XML does not allow");
         return ERR_PARAM_INVALID;
     }
-    if (const std::optional<xpugi::PrintRepair> fault = xpugi::firstUnreadableText(document)) {
+    if (const std::optional<xpugi::PrintRepair> fault = xpugi::firstUnreadableItem(document)) {
         QORIN_LOG_ERROR("The XML value is not taken: {}: {}", fault->path, fault->fault);
         return ERR_PARAM_INVALID;
     }

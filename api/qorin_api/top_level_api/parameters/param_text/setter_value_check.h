@@ -7,9 +7,9 @@
 #include <string>
 
 // A value is taken when it is XML text and, when it parses as an XML document (as the setters
-// that take one parse it: pugixml's default options), when that document holds no name or text
-// a strict parser refuses and refers to no U+0000, at which a parse would cut its text. (What a
-// lenient parse keeps beyond, a repeated attribute name, the printer mends as ever:
-// xml_wrapper/xml_print_repair.h.) ERR_NONE, or ERR_PARAM_INVALID with an error record that
-// says what is wrong.
+// that take one parse it: pugixml's default options, the value read as UTF-8), when a strict
+// parser reads that document, with namespace processing or without: it holds no name or text
+// such a parser refuses, no name whose namespace no declaration in it gives, no declaration such
+// a parser refuses, no repeated attribute, and refers to no U+0000, at which a parse would cut
+// its text. ERR_NONE, or ERR_PARAM_INVALID with an error record that says what is wrong.
 int32_t checkSetterValue(const std::string& value);

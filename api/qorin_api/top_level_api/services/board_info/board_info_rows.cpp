@@ -67,11 +67,7 @@ int GetBoardPropertiesXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
     const XmlDocumentPtr properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getPropertyDocShared();
     if (!properties)
         return ERR_PARAM_INVALID;
-    pugi::xml_document copy;
-    copy.reset(*properties);
-    pugi::xml_node root = copy.first_child();
-    root.remove_child(root.child("Variable"));
-    sval = xpugi::toString(copy, false);
+    sval = xpugi::toStringWithout(*properties, properties->first_child().child("Variable"));
     return 0;
 }
 

@@ -71,8 +71,9 @@ TEST(MergeAllToDocument, NamesNoQueryCouldHoldMergeLikeAnyOther)
     };
     const std::string reference = merge("Zq");
     ASSERT_NE(reference.find("<Zq k=\"2\""), std::string::npos) << reference;
-    for (const std::string name : {"x:", "a::b"})
-        EXPECT_EQ(merge(name), renamed(reference, "Zq", name)) << name;
+    // A print mends the colons a namespace-aware reader refuses.
+    for (const auto& [name, printed] : {std::pair {"x:", "x_"}, std::pair {"a::b", "a__b"}})
+        EXPECT_EQ(merge(name), renamed(reference, "Zq", printed)) << name;
 }
 
 TEST(MergeNodes, AppendsTheMergeOfEitherSide)

@@ -7,6 +7,7 @@
 
 #include "qorinet_api/server/src/test/library_command_fixture.h"
 #include "testing/strict_xml.h"
+#include "testing/unreadable_names.h"
 #include "testing/unreadable_texts.h"
 #include "uni/api_support/text_utils.h"
 
@@ -135,6 +136,17 @@ protected:
         return before + userData + after;
     }
 
+    // The first enclosure's document with its user data element given as markup, unescaped.
+    std::string enclosureDocumentWithElement(const std::string& userData)
+    {
+        const std::string document = text(kGetStruct, "EnclosureID0", "enclosureproperties");
+        const std::string close = "</UserData>";
+        const size_t begin = document.find("<UserData");
+        const size_t end = document.find(close);
+        EXPECT_TRUE(begin != std::string::npos && end != std::string::npos) << document;
+        return document.substr(0, begin) + userData + document.substr(end + close.size());
+    }
+
     // The first enclosure's document, its user data spelled so, as a request carries it.
     std::string enclosureDocumentWith(const std::string& spelled)
     {
@@ -185,6 +197,37 @@ TEST_F(NodeXmlTexts, GoodTextsAreTakenAndPrintedAsTheyAre)
         EXPECT_NE(texts[1].find("<SerialNumber>" + good + "</SerialNumber>"), std::string::npos) << texts[1];
         EXPECT_NE(texts[4].find("<UserData>" + good + "</UserData>"), std::string::npos) << texts[4];
     }
+}
+
+// Markup a namespace-aware reader refuses, or a repeated attribute name, is refused as one
+// item's XML and inside a whole enclosure document; the namespaces a reader resolves are taken.
+TEST_F(NodeXmlTexts, NamesANamespaceAwareReaderRefusesAreRefused)
+{
+    const std::vector<std::string> before = documents();
+    for (const qn_testing::Markup& markup : qn_testing::unreadableMarkup("SerialNumber")) {
+        SCOPED_TRACE(markup.what);
+        EXPECT_EQ(set(kSetXml, kSerialTarget, "SerialNumber", escaped(markup.xml)), kParamInvalid);
+    }
+    for (const qn_testing::Markup& markup : qn_testing::unreadableMarkup("UserData")) {
+        SCOPED_TRACE(markup.what);
+        EXPECT_EQ(set(kSetStruct, "EnclosureID0", "enclosureproperties",
+                      escaped(enclosureDocumentWithElement(markup.xml))),
+                  kParamInvalid);
+    }
+    EXPECT_EQ(documents(), before);
+    for (const qn_testing::Markup& markup : qn_testing::readableMarkup("SerialNumber")) {
+        SCOPED_TRACE(markup.what);
+        EXPECT_EQ(set(kSetXml, kSerialTarget, "SerialNumber", escaped(markup.xml)), 0);
+    }
+    for (const qn_testing::Markup& markup : qn_testing::readableMarkup("UserData")) {
+        SCOPED_TRACE(markup.what);
+        EXPECT_EQ(set(kSetStruct, "EnclosureID0", "enclosureproperties",
+                      escaped(enclosureDocumentWithElement(markup.xml))),
+                  0);
+    }
+    const std::vector<std::string> after = documents();
+    EXPECT_NE(after[1].find("<SerialNumber xml:lang=\"de\">x</SerialNumber>"), std::string::npos) << after[1];
+    EXPECT_NE(after[4].find("<UserData xml:lang=\"de\">x</UserData>"), std::string::npos) << after[4];
 }
 
 // Character data in CDATA sections is the element's text, alone or beside escaped text.

@@ -437,16 +437,27 @@ TEST_F(ParamXmlStr, WhatClientsAddToAllOfTheNodesDocumentsIsBoundedTogether)
 // Attributes take memory as nodes do, and count as such.
 TEST_F(ParamXmlStr, AttributesCountAsNodesTowardsTheBounds)
 {
-    const std::string attributes = "<W " + repeated("a=\"\"", " ", kMaxXmlValueBytes / 6) + "/>";
+    // Names of up to three letters, each its own: a repeated one is refused.
+    constexpr size_t kPerSet = kMaxXmlValueBytes / 8;
+    std::string attributes = "<W";
+    for (size_t n = 0; n < kPerSet; ++n) {
+        attributes += ' ';
+        for (size_t rest = n; rest != 0 || attributes.back() == ' '; rest /= 26)
+            attributes += static_cast<char>('a' + rest % 26);
+        attributes += "=\"\"";
+    }
+    attributes += "/>";
+    ASSERT_LE(attributes.size(), kMaxXmlValueBytes);
     size_t taken = 0;
     QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
-    while (taken < 2 * kMaxXmlDocumentNodes / (kMaxXmlValueBytes / 6) &&
+    while (taken < 2 * kMaxXmlDocumentNodes / kPerSet &&
            InternalSetParamXML_str("BoardId0/BoardProperties", "A" + std::to_string(taken), attributes) == 0)
         ++taken;
     QN_GCC12_FALSE_POSITIVE_END
+    EXPECT_GT(taken, 0u);
     const xpugi::SubtreeSize size = xpugi::measureSubtree(*board().getPropertyDoc());
     EXPECT_LE(size.nodes + size.attributes, kMaxXmlDocumentNodes);
-    EXPECT_GT(size.nodes + size.attributes + kMaxXmlValueBytes / 6, kMaxXmlDocumentNodes) << "refused once full";
+    EXPECT_GT(size.nodes + size.attributes + kPerSet, kMaxXmlDocumentNodes) << "refused once full";
 }
 
 // What is saved is what the board holds: a text that a reader of the printed document would
