@@ -17,9 +17,9 @@
 // namespace, "xmlns:xml" to another one, "xmlns:xmlns", a prefix or the default namespace bound
 // to the namespace of xml or xmlns or to a name holding a blank or "}", which readers join
 // names with) becomes an attribute of no meaning the same way ("xmlns_p"; "xmlns_" for the
-// default one). A processing instruction named xml, in any case, gets "_"
-// before its name. Of the attributes of one name on one element, or of one namespace and local
-// name, the first stays, which is the one every lookup finds. At the top of a document's print
+// default one). A processing instruction named xml, in any case, gets "_" before its name. Of
+// the attributes of one name on one element, or of one namespace and local name, the first
+// stays, which is the one every lookup finds. At the top of a document's print
 // the first element stays and what a reader refuses there goes: an element or a text (other
 // than blanks) beside it, an XML declaration that does not begin the document or is none, a
 // DOCTYPE after the element, a second one or one that is more than a name and an external
@@ -45,9 +45,10 @@ struct PrintRepair {
 };
 using PrintRepairReporter = void (*)(const PrintRepair& repair);
 
-// The reporter every print tells, once for each item it mended; none by default. Answers the
-// previous one. Any thread may print while it is set; the reporter is called on the printing
-// thread.
+// The reporter every print tells, once for each item it mended (of a tree that holds very many,
+// the first 256 within a bound of their paths' length; the rest is mended untold); none by
+// default. Answers the previous one. Any thread may print while it is set; the reporter is
+// called on the printing thread.
 PrintRepairReporter setPrintRepairReporter(PrintRepairReporter reporter);
 
 // What a print writes of a node: a whole document (of a document node, with one element), the
