@@ -14,43 +14,62 @@ struct Markup {
     std::string xml;
 };
 
-// An element named so, holding the markup: each item is refused by a namespace-aware reader
-// (the last, a repeated attribute name, by every strict reader).
+// The markup as attributes of an element and its content; readable when a namespace-aware
+// reader takes it.
+struct MarkupCase {
+    const char* what;
+    const char* attributes;
+    const char* content;
+    bool readable;
+};
+
+inline const std::vector<MarkupCase>& markupCases()
+{
+    static const std::vector<MarkupCase> cases = {
+        {"an element of an undeclared prefix", "", "<p:q>x</p:q>", false},
+        {"an attribute of an undeclared prefix", " p:k='1'", "x", false},
+        {"a prefix declared empty", " xmlns:p=''", "x", false},
+        {"a prefix undeclared below its declaration", " xmlns:p='urn:p'", "<p:q xmlns:p=''/>", false},
+        {"the prefix xml bound to another name", " xmlns:xml='urn:x'", "x", false},
+        {"the prefix xmlns declared", " xmlns:xmlns='urn:x'", "x", false},
+        {"a prefix bound to the namespace of xml", " xmlns:p='http://www.w3.org/XML/1998/namespace'", "x", false},
+        {"the default namespace bound to that of xmlns", " xmlns='http://www.w3.org/2000/xmlns/'", "x", false},
+        {"an element of the prefix xmlns", "", "<xmlns:q/>", false},
+        {"a name of two colons", " xmlns:a='urn:a'", "<a:b:c/>", false},
+        {"an attribute name of two colons", " xmlns:a='urn:a' a:b:c='1'", "x", false},
+        {"an element name beginning with a colon", "", "<:q/>", false},
+        {"an attribute name ending with a colon", " k:='1'", "x", false},
+        {"two prefixes of one namespace on one attribute name", " xmlns:x='urn:u' xmlns:y='urn:u' x:k='1' y:k='2'", "x",
+         false},
+        {"a namespace name holding the separator of ElementTree", " xmlns:p='urn:a}b'", "x", false},
+        {"a namespace name holding a blank", " xmlns='urn:a b'", "x", false},
+        {"a repeated attribute name", " k='1' k='2'", "x", false},
+        {"a declared prefix", " xmlns:p='urn:p'", "<p:q p:k='1'>x</p:q>", true},
+        {"xml:lang", " xml:lang='de'", "x", true},
+    };
+    return cases;
+}
+
+// An element named so, holding each markup of that kind.
+inline std::vector<Markup> markupOf(const std::string& element, bool readable)
+{
+    std::vector<Markup> markup;
+    for (const MarkupCase& c : markupCases())
+        if (c.readable == readable)
+            markup.push_back({c.what, "<" + element + c.attributes + ">" + c.content + "</" + element + ">"});
+    return markup;
+}
+
+// Each refused by a namespace-aware reader (a repeated attribute name by every strict reader).
 inline std::vector<Markup> unreadableMarkup(const std::string& element)
 {
-    const std::string open = "<" + element;
-    const std::string close = "</" + element + ">";
-    return {
-        {"an element of an undeclared prefix", open + "><p:q>x</p:q>" + close},
-        {"an attribute of an undeclared prefix", open + " p:k='1'>x" + close},
-        {"a prefix declared empty", open + " xmlns:p=''>x" + close},
-        {"a prefix undeclared below its declaration", open + " xmlns:p='urn:p'><p:q xmlns:p=''/>" + close},
-        {"the prefix xml bound to another name", open + " xmlns:xml='urn:x'>x" + close},
-        {"the prefix xmlns declared", open + " xmlns:xmlns='urn:x'>x" + close},
-        {"a prefix bound to the namespace of xml", open + " xmlns:p='http://www.w3.org/XML/1998/namespace'>x" + close},
-        {"the default namespace bound to that of xmlns", open + " xmlns='http://www.w3.org/2000/xmlns/'>x" + close},
-        {"an element of the prefix xmlns", open + "><xmlns:q/>" + close},
-        {"a name of two colons", open + " xmlns:a='urn:a'><a:b:c/>" + close},
-        {"an attribute name of two colons", open + " xmlns:a='urn:a' a:b:c='1'>x" + close},
-        {"an element name beginning with a colon", open + "><:q/>" + close},
-        {"an attribute name ending with a colon", open + " k:='1'>x" + close},
-        {"two prefixes of one namespace on one attribute name",
-         open + " xmlns:x='urn:u' xmlns:y='urn:u' x:k='1' y:k='2'>x" + close},
-        {"a namespace name holding the separator of ElementTree", open + " xmlns:p='urn:a}b'>x" + close},
-        {"a namespace name holding a blank", open + " xmlns='urn:a b'>x" + close},
-        {"a repeated attribute name", open + " k='1' k='2'>x" + close},
-    };
+    return markupOf(element, false);
 }
 
 // Namespaces a reader resolves: taken, and printed as they are.
 inline std::vector<Markup> readableMarkup(const std::string& element)
 {
-    const std::string open = "<" + element;
-    const std::string close = "</" + element + ">";
-    return {
-        {"a declared prefix", open + " xmlns:p='urn:p'><p:q p:k='1'>x</p:q>" + close},
-        {"xml:lang", open + " xml:lang='de'>x" + close},
-    };
+    return markupOf(element, true);
 }
 
 } // namespace qn_testing

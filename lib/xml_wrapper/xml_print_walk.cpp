@@ -7,6 +7,7 @@
 #include "xml_wrapper/xml_text.h"
 
 #include <cstring>
+#include <strings.h>
 #include <optional>
 #include <type_traits>
 #include <unordered_set>
@@ -35,16 +36,10 @@ bool isBlankText(const char* text)
     return true;
 }
 
-bool isAsciiLetterNoCase(char c, char lower)
-{
-    return c == lower || c == lower - 'a' + 'A';
-}
-
-// Only the XML declaration may be called so.
+// Only the XML declaration may be called so, in any case.
 bool isReservedTarget(const char* name)
 {
-    return isAsciiLetterNoCase(name[0], 'x') && isAsciiLetterNoCase(name[1], 'm') && isAsciiLetterNoCase(name[2], 'l') &&
-           name[3] == '\0';
+    return ::strcasecmp(name, "xml") == 0;
 }
 
 bool isDefaultDeclaration(const char* name)

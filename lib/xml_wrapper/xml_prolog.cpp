@@ -5,6 +5,7 @@
 #include "xml_wrapper/xml_text.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 namespace xpugi::detail {
@@ -15,17 +16,6 @@ bool isVersion(std::string_view value)
 {
     return value.size() > 2 && value.starts_with("1.") &&
            value.find_first_not_of("0123456789", 2) == std::string_view::npos;
-}
-
-bool isUtf8Label(std::string_view value)
-{
-    constexpr std::string_view label = "utf-8";
-    if (value.size() != label.size())
-        return false;
-    for (size_t i = 0; i < label.size(); ++i)
-        if (value[i] != label[i] && !(label[i] >= 'a' && value[i] == label[i] - 'a' + 'A'))
-            return false;
-    return true;
 }
 
 bool isPubidChar(char c)
@@ -68,7 +58,7 @@ bool isReadableDeclaration(const pugi::xml_node& node)
         return false;
     attribute = attribute.next_attribute();
     if (attribute && std::strcmp(attribute.name(), "encoding") == 0) {
-        if (!isUtf8Label(attribute.value()))
+        if (::strcasecmp(attribute.value(), "UTF-8") != 0)
             return false;
         attribute = attribute.next_attribute();
     }

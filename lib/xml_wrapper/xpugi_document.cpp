@@ -211,14 +211,10 @@ std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_
     if (document.first_child() != root || root.next_sibling() || declaresNamespaces) {
         pugi::xml_document copy;
         copy.reset(document);
-        size_t index = 0;
+        pugi::xml_node copied = copy.document_element().first_child();
         for (pugi::xml_node child = root.first_child(); child != leftOut; child = child.next_sibling())
-            ++index;
-        pugi::xml_node copiedRoot = copy.document_element();
-        pugi::xml_node copiedLeftOut = copiedRoot.first_child();
-        for (; index > 0; --index)
-            copiedLeftOut = copiedLeftOut.next_sibling();
-        copiedRoot.remove_child(copiedLeftOut);
+            copied = copied.next_sibling();
+        copy.document_element().remove_child(copied);
         return toString(copy, false);
     }
     // The element's start tag as the print of it alone writes it, checked and mended as the

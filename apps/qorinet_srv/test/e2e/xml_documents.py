@@ -210,44 +210,47 @@ def stage_sets(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+# The markup as attributes of an element and its content, and whether a namespace-aware reader
+# takes it. The same table as the C++ tests' (lib/testing/unreadable_names.h), which Python
+# cannot include: change both together.
+MARKUP_CASES = (
+    ("an element of an undeclared prefix", b"", b"<p:q>x</p:q>", False),
+    ("an attribute of an undeclared prefix", b" p:k='1'", b"x", False),
+    ("a prefix declared empty", b" xmlns:p=''", b"x", False),
+    ("a prefix undeclared below its declaration", b" xmlns:p='urn:p'", b"<p:q xmlns:p=''/>", False),
+    ("the prefix xml bound to another name", b" xmlns:xml='urn:x'", b"x", False),
+    ("the prefix xmlns declared", b" xmlns:xmlns='urn:x'", b"x", False),
+    ("a prefix bound to the namespace of xml", b" xmlns:p='http://www.w3.org/XML/1998/namespace'", b"x", False),
+    ("the default namespace bound to that of xmlns", b" xmlns='http://www.w3.org/2000/xmlns/'", b"x", False),
+    ("an element of the prefix xmlns", b"", b"<xmlns:q/>", False),
+    ("a name of two colons", b" xmlns:a='urn:a'", b"<a:b:c/>", False),
+    ("an attribute name of two colons", b" xmlns:a='urn:a' a:b:c='1'", b"x", False),
+    ("an element name beginning with a colon", b"", b"<:q/>", False),
+    ("an attribute name ending with a colon", b" k:='1'", b"x", False),
+    ("two prefixes of one namespace on one attribute name", b" xmlns:x='urn:u' xmlns:y='urn:u' x:k='1' y:k='2'", b"x",
+     False),
+    ("a namespace name holding the separator of ElementTree", b" xmlns:p='urn:a}b'", b"x", False),
+    ("a namespace name holding a blank", b" xmlns='urn:a b'", b"x", False),
+    ("a repeated attribute name", b" k='1' k='2'", b"x", False),
+    ("a declared prefix", b" xmlns:p='urn:p'", b"<p:q p:k='1'>x</p:q>", True),
+    ("xml:lang", b" xml:lang='de'", b"x", True),
+)
+
+
+def markup_of(element, readable):
+    """An element named so, holding each markup of that kind: (what, xml)."""
+    return tuple((what, b"<" + element + attributes + b">" + content + b"</" + element + b">")
+                 for what, attributes, content, taken in MARKUP_CASES if taken == readable)
+
+
 def unreadable_markup(element):
-    """An element named so, holding the markup: each item is refused by a namespace-aware reader
-    (the last, a repeated attribute name, by every strict reader). The same table as the C++
-    tests' (lib/testing/unreadable_names.h), which Python cannot include: change both together."""
-    opening = b"<" + element
-    closing = b"</" + element + b">"
-    return (
-        ("an element of an undeclared prefix", opening + b"><p:q>x</p:q>" + closing),
-        ("an attribute of an undeclared prefix", opening + b" p:k='1'>x" + closing),
-        ("a prefix declared empty", opening + b" xmlns:p=''>x" + closing),
-        ("a prefix undeclared below its declaration", opening + b" xmlns:p='urn:p'><p:q xmlns:p=''/>" + closing),
-        ("the prefix xml bound to another name", opening + b" xmlns:xml='urn:x'>x" + closing),
-        ("the prefix xmlns declared", opening + b" xmlns:xmlns='urn:x'>x" + closing),
-        ("a prefix bound to the namespace of xml",
-         opening + b" xmlns:p='http://www.w3.org/XML/1998/namespace'>x" + closing),
-        ("the default namespace bound to that of xmlns",
-         opening + b" xmlns='http://www.w3.org/2000/xmlns/'>x" + closing),
-        ("an element of the prefix xmlns", opening + b"><xmlns:q/>" + closing),
-        ("a name of two colons", opening + b" xmlns:a='urn:a'><a:b:c/>" + closing),
-        ("an attribute name of two colons", opening + b" xmlns:a='urn:a' a:b:c='1'>x" + closing),
-        ("an element name beginning with a colon", opening + b"><:q/>" + closing),
-        ("an attribute name ending with a colon", opening + b" k:='1'>x" + closing),
-        ("two prefixes of one namespace on one attribute name",
-         opening + b" xmlns:x='urn:u' xmlns:y='urn:u' x:k='1' y:k='2'>x" + closing),
-        ("a namespace name holding the separator of ElementTree", opening + b" xmlns:p='urn:a}b'>x" + closing),
-        ("a namespace name holding a blank", opening + b" xmlns='urn:a b'>x" + closing),
-        ("a repeated attribute name", opening + b" k='1' k='2'>x" + closing),
-    )
+    """Each refused by a namespace-aware reader (a repeated attribute name by every strict reader)."""
+    return markup_of(element, False)
 
 
 def readable_markup(element):
-    """Namespaces a reader resolves: taken, and printed as they are (the C++ tests' table too)."""
-    opening = b"<" + element
-    closing = b"</" + element + b">"
-    return (
-        ("a declared prefix", opening + b" xmlns:p='urn:p'><p:q p:k='1'>x</p:q>" + closing),
-        ("xml:lang", opening + b" xml:lang='de'>x" + closing),
-    )
+    """Namespaces a reader resolves: taken, and printed as they are."""
+    return markup_of(element, True)
 
 
 def set_serial_number(control, markup):
