@@ -285,7 +285,9 @@ TEST_F(NodeEventQueueTest, ClockFloodsFromSeveralThreadsAreSpacedAndEndWithTheNe
         }
         nowUs += 10'000;
     };
-    for (int pass = 0; pass < 2000 || posters.rounds() < 20000; ++pass)
+    // A loaded machine can run every round between two passes: the flood's own settings are
+    // waited for as well.
+    for (int pass = 0; pass < 2000 || posters.rounds() < 20000 || doneUs.size() < 2; ++pass)
         consume();
     posters.stop();
     ASSERT_TRUE(queue.post(kSetClock, "newest"));
@@ -293,7 +295,7 @@ TEST_F(NodeEventQueueTest, ClockFloodsFromSeveralThreadsAreSpacedAndEndWithTheNe
         consume();
     EXPECT_EQ(last, "newest");
     EXPECT_EQ(queue.size(), 0u);
-    ASSERT_GE(doneUs.size(), 2u);
+    ASSERT_GE(doneUs.size(), 3u);
     for (size_t i = 1; i < doneUs.size(); ++i)
         EXPECT_GE(doneUs[i] - doneUs[i - 1], kSpacingUs) << i;
 }
