@@ -59,6 +59,18 @@ void appendDeepText(const pugi::xml_node& start, std::string& out)
     }
 }
 
+// The element's text children joined in order, its CDATA sections among them or not.
+std::string directText(const pugi::xml_node& element, bool withCdata)
+{
+    std::string text;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        const pugi::xml_node_type kind = child.type();
+        if (kind == pugi::node_pcdata || (withCdata && kind == pugi::node_cdata))
+            text += child.value();
+    }
+    return text;
+}
+
 } // namespace
 
 std::string getNodeTextRaw(const pugi::xml_node& node)
@@ -66,13 +78,7 @@ std::string getNodeTextRaw(const pugi::xml_node& node)
     const pugi::xml_node_type kind = node.type();
     if (isTextLike(kind))
         return node.value();
-    std::string text;
-    if (kind == pugi::node_element) {
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            if (child.type() == pugi::node_pcdata)
-                text += child.value();
-    }
-    return text;
+    return kind == pugi::node_element ? directText(node, false) : std::string();
 }
 
 std::string getNodeText(const pugi::xml_node& node)
@@ -85,12 +91,7 @@ std::string getCharacterData(const pugi::xml_node& node)
     const pugi::xml_node_type kind = node.type();
     if (kind == pugi::node_pcdata || kind == pugi::node_cdata)
         return trimmed(node.value());
-    std::string text;
-    if (kind == pugi::node_element)
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-                text += child.value();
-    return trimmed(std::move(text));
+    return kind == pugi::node_element ? trimmed(directText(node, true)) : std::string();
 }
 
 std::string getDeepTextRaw(const pugi::xml_node& node)
