@@ -2,7 +2,10 @@
 // pugixml alone on the same document; the walk every print makes first for what a strict parser
 // would refuse, on the clean document beside pugixml's own print of it, and the print of a copy
 // mended for one bad text; an element of very many attributes, half of them repeating one name,
-// beside one of as many names of their own.
+// beside one of as many names of their own; and the shapes that cost the XML layer most
+// (testing/xml_cost_shapes.h: a long namespace name, many prefixes declared above a part, names
+// chosen for one slot of std::hash, a deep chain), each at sizes four times apart, their growth
+// fitted by Google Benchmark's Complexity.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include "testing/xml_cost_shapes.h"
 #include "xml_wrapper/xml_print_repair.h"
 #include "xml_wrapper/xml_text.h"
 #include "xml_wrapper/xpugi.h"
@@ -242,6 +246,62 @@ void BM_XpugiPrintDistinctAttributes(benchmark::State& state)
     printElementOfManyAttributes(state, false);
 }
 
+// Each walk of a shape at the size the benchmark's argument gives, which Complexity fits.
+template <class Walk>
+void walkShape(benchmark::State& state, const xpugi::DocumentPtr& document, Walk walk)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walk(*document));
+    state.SetComplexityN(state.range(0));
+}
+
+pugi::xml_node part(const pugi::xml_document& document)
+{
+    return document.document_element().first_child();
+}
+
+void BM_XpugiCheckLongNamespaceName(benchmark::State& state)
+{
+    walkShape(state, qn_testing::longNamespaceName(static_cast<size_t>(state.range(0))),
+              [](const pugi::xml_document& d) { return xpugi::firstUnreadableItem(d).has_value(); });
+}
+
+void BM_XpugiPrintLongNamespaceName(benchmark::State& state)
+{
+    walkShape(state, qn_testing::longNamespaceName(static_cast<size_t>(state.range(0))),
+              [](const pugi::xml_document& d) { return xpugi::toString(d, false); });
+}
+
+void BM_XpugiPartPrintOfPrefixesDeclaredAbove(benchmark::State& state)
+{
+    walkShape(state, qn_testing::prefixesDeclaredAbove(static_cast<size_t>(state.range(0)), false),
+              [](const pugi::xml_document& d) { return xpugi::toString(part(d), false); });
+}
+
+void BM_XpugiChildrenPrintOfPrefixesDeclaredAbove(benchmark::State& state)
+{
+    walkShape(state, qn_testing::prefixesDeclaredAbove(static_cast<size_t>(state.range(0)), true),
+              [](const pugi::xml_document& d) { return xpugi::childrenToString(part(d)); });
+}
+
+void BM_XpugiPrintNamesOfOneStdHashSlot(benchmark::State& state)
+{
+    walkShape(state, qn_testing::attributesOfOneStdHashSlot(static_cast<size_t>(state.range(0)), 32),
+              [](const pugi::xml_document& d) { return xpugi::toString(d, false); });
+}
+
+void BM_XpugiPrettyPrintOfADeepChain(benchmark::State& state)
+{
+    walkShape(state, qn_testing::chainOf(static_cast<size_t>(state.range(0))),
+              [](const pugi::xml_document& d) { return xpugi::toString(d, true); });
+}
+
+void BM_XpugiCheckOfADeepChain(benchmark::State& state)
+{
+    walkShape(state, qn_testing::chainOf(static_cast<size_t>(state.range(0))),
+              [](const pugi::xml_document& d) { return xpugi::firstUnreadableItem(d).has_value(); });
+}
+
 BENCHMARK(BM_PugiParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugiWalk)->Unit(benchmark::kMillisecond);
@@ -255,5 +315,20 @@ BENCHMARK(BM_TreeCheckOfACleanDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintCompactMended)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintRepeatedAttributes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintDistinctAttributes)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_XpugiCheckLongNamespaceName)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPrintLongNamespaceName)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPartPrintOfPrefixesDeclaredAbove)->RangeMultiplier(4)->Range(1 << 10, 64 << 10)
+    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiChildrenPrintOfPrefixesDeclaredAbove)->RangeMultiplier(4)->Range(1 << 10, 64 << 10)
+    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPrintNamesOfOneStdHashSlot)->RangeMultiplier(4)->Range(32, qn_testing::kMostNamesOfOneSlot)
+    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPrettyPrintOfADeepChain)->RangeMultiplier(4)->Range(4 << 10, 256 << 10)
+    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiCheckOfADeepChain)->RangeMultiplier(4)->Range(4 << 10, 256 << 10)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

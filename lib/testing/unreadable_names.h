@@ -44,8 +44,17 @@ inline const std::vector<MarkupCase>& markupCases()
         {"a namespace name holding the separator of ElementTree", " xmlns:p='urn:a}b'", "x", false},
         {"a namespace name holding a blank", " xmlns='urn:a b'", "x", false},
         {"a repeated attribute name", " k='1' k='2'", "x", false},
+        {"a local name beginning with a digit", " xmlns:p='urn:p'", "<p:1b/>", false},
+        {"a local name beginning with a hyphen", " xmlns:p='urn:p'", "<p:-b/>", false},
+        {"a local name beginning with a full stop", " xmlns:p='urn:p'", "<p:.b/>", false},
+        {"a local name beginning with a middle dot", " xmlns:p='urn:p'", "<p:\u00B7b/>", false},
+        {"a local name beginning with a combining accent", " xmlns:p='urn:p'", "<p:\u0301b/>", false},
+        {"an attribute's local name beginning with a digit", " xmlns:p='urn:p' p:1k='1'", "x", false},
+        {"a declared prefix beginning with a digit", " xmlns:1p='urn:p'", "x", false},
         {"a declared prefix", " xmlns:p='urn:p'", "<p:q p:k='1'>x</p:q>", true},
         {"xml:lang", " xml:lang='de'", "x", true},
+        {"a local name beginning with a non-ASCII letter", " xmlns:p='urn:p'", "<p:\u00E9b>x</p:\u00E9b>", true},
+        {"a local name beginning with an underscore", " xmlns:p='urn:p'", "<p:_b>x</p:_b>", true},
     };
     return cases;
 }

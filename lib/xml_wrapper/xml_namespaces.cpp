@@ -1,23 +1,36 @@
 #include "xml_wrapper/xml_namespaces.h"
 
+#include "uni/utf8.h"
+#include "xml_wrapper/xml_names.h"
+
 namespace xpugi {
 
 namespace {
 
 constexpr std::string_view kDeclarationPrefix = "xmlns:";
 
-const NamespaceScope::Binding kXmlBinding {kXmlNamespaceName, std::nullopt};
+// The namespace of xml is bound from the start; the numbers of the others follow its own.
+constexpr uint32_t kXmlSpace = 1;
+const NamespaceScope::Binding kXmlBinding {kXmlNamespaceName, kXmlSpace, std::nullopt};
 
 // Given bindings stand above every element of the walk.
 constexpr size_t kGivenDepth = 0;
+
+// The part of a name after its colon begins as a name does; a colon, the only character a name
+// may begin with that a part may not, stands nowhere else in a name of one colon.
+bool beginsAsName(std::string_view part)
+{
+    char32_t c = 0;
+    return !part.empty() && uni::decodeUtf8Char(part, 0, c) != 0 && isXmlNameStartChar(c) && c != ':';
+}
 
 } // namespace
 
 std::optional<QualifiedName> qualifiedName(std::string_view name)
 {
     const size_t colon = name.find(':');
-    if (colon == 0 || colon == std::string_view::npos || colon + 1 == name.size() ||
-        name.find(':', colon + 1) != std::string_view::npos)
+    if (colon == 0 || colon == std::string_view::npos || name.find(':', colon + 1) != std::string_view::npos ||
+        !beginsAsName(name.substr(colon + 1)))
         return std::nullopt;
     return QualifiedName {name.substr(0, colon), name.substr(colon + 1)};
 }
@@ -49,6 +62,8 @@ std::optional<std::string_view> declarationFault(std::string_view name, std::str
     const std::string_view prefix = declaredPrefix(name);
     if (prefix.empty() || prefix.find(':') != std::string_view::npos)
         return "declares no prefix of one name";
+    if (!beginsAsName(prefix))
+        return "declares a prefix that begins with a character no name may begin with";
     if (prefix == "xmlns")
         return "declares the prefix xmlns, which is reserved";
     if (prefix == "xml")
@@ -65,8 +80,10 @@ std::optional<std::string_view> declarationFault(std::string_view name, std::str
 
 void NamespaceScope::give(std::string_view prefix, std::string_view name)
 {
-    if (bound_.emplace(prefix, Entry {{name, given_}, kGivenDepth}).second)
-        ++given_;
+    if (bound_.find(prefix) != bound_.end())
+        return;
+    bound_.emplace(prefix, Entry {{name, spaceOf(name), given_}, kGivenDepth});
+    ++given_;
 }
 
 bool NamespaceScope::bind(std::string_view prefix, std::string_view name, size_t depth)
@@ -79,8 +96,15 @@ bool NamespaceScope::bind(std::string_view prefix, std::string_view name, size_t
         before = found->second;
     }
     undo_.push_back({prefix, before});
-    bound_.insert_or_assign(prefix, Entry {{name, std::nullopt}, depth});
+    bound_.insert_or_assign(prefix, Entry {{name, spaceOf(name), std::nullopt}, depth});
     return true;
+}
+
+uint32_t NamespaceScope::spaceOf(std::string_view name)
+{
+    if (name == kXmlNamespaceName)
+        return kXmlSpace;
+    return spaces_.emplace(name, static_cast<uint32_t>(kXmlSpace + 1 + spaces_.size())).first->second;
 }
 
 void NamespaceScope::drop(size_t depth)

@@ -4,17 +4,21 @@
 // colon is a prefix and a local name, the prefix bound by a declaration ("xmlns:p") on the
 // element or above it; "xml" is bound from the start, "xmlns" is for declarations only.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "xml_wrapper/xml_name_hash.h"
 
 namespace xpugi {
 
 inline constexpr std::string_view kXmlNamespaceName = "http://www.w3.org/XML/1998/namespace";
 inline constexpr std::string_view kXmlnsNamespaceName = "http://www.w3.org/2000/xmlns/";
 
-// A name of one colon with something on both sides ("p:q"); nullopt for any other name.
+// A name of one colon between a prefix and a local name, each beginning as a name does ("p:q",
+// not "p:1q"); nullopt for any other name.
 struct QualifiedName {
     std::string_view prefix;
     std::string_view local;
@@ -32,11 +36,15 @@ std::optional<std::string_view> declarationFault(std::string_view name, std::str
 
 // The namespaces bound where a walk of a tree stands: each element's declarations are bound at
 // its depth and dropped when the walk leaves it. Bindings given from the start stand for those
-// of the elements above the walked part.
+// of the elements above the walked part. Its tables cost time linear in the names' bytes, each
+// name read to hash it once where it is bound and once where it is looked up, by a hash no one
+// who chooses the names can steer (xml_name_hash.h).
 class NamespaceScope {
 public:
     struct Binding {
         std::string_view name;
+        // The same for bindings of equal namespace names, and for no other.
+        uint32_t space = 0;
         // The index of a binding given from the start; none for one made in the walk.
         std::optional<size_t> given;
     };
@@ -58,6 +66,7 @@ public:
 
 private:
     void drop(size_t depth);
+    uint32_t spaceOf(std::string_view name);
 
     struct Entry {
         Binding binding;
@@ -67,7 +76,8 @@ private:
         std::string_view prefix;
         std::optional<Entry> before;
     };
-    std::unordered_map<std::string_view, Entry> bound_;
+    std::unordered_map<std::string_view, Entry, detail::NameHash> bound_;
+    std::unordered_map<std::string_view, uint32_t, detail::NameHash> spaces_;
     std::vector<Undo> undo_;
     size_t given_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "xml_wrapper/xml_print_repair.h"
 
 #include "uni/utf8.h"
+#include "xml_wrapper/xml_name_hash.h"
 #include "xml_wrapper/xml_names.h"
 #include "xml_wrapper/xml_namespaces.h"
 #include "xml_wrapper/xml_print_walk.h"
@@ -116,6 +117,8 @@ std::string described(const Finding& finding)
         return prefixFault(name);
     case Fault::NoQualifiedName:
         return "its name has a colon at its start or end, or more than one";
+    case Fault::LocalNameStart:
+        return "its local name, after the colon, begins with a character no name may begin with";
     case Fault::ColonInTarget:
         return "the name of a processing instruction in it holds a colon";
     case Fault::ReservedTarget:
@@ -203,7 +206,7 @@ private:
     PrintRepairReporter reporter_;
     std::vector<std::pair<Finding, std::string>> kept_;
     pugi::xml_node repeatsOf_;
-    std::unordered_set<std::string_view> repeatedNames_;
+    std::unordered_set<std::string_view, detail::NameHash> repeatedNames_;
 };
 
 // Mends what can be mended in place as the walk goes; what goes is listed, to go once the walk
@@ -225,11 +228,9 @@ public:
     {
         for (size_t begin = 0; begin < repeated_.size();) {
             size_t end = begin;
-            std::vector<size_t> going;
             while (end < repeated_.size() && repeated_[end].first == repeated_[begin].first)
-                going.push_back(repeated_[end++].second);
-            std::sort(going.begin(), going.end());
-            keepOnly(repeated_[begin].first, going);
+                ++end;
+            keepOnly(repeated_[begin].first, repeated_.data() + begin, repeated_.data() + end);
             begin = end;
         }
         bool topGoes = false;
@@ -264,6 +265,7 @@ private:
             break;
         case Fault::UndeclaredPrefix:
         case Fault::NoQualifiedName:
+        case Fault::LocalNameStart:
         case Fault::ColonInTarget:
             rename(withoutColons(name));
             break;
@@ -285,24 +287,20 @@ private:
         }
     }
 
-    // The places of the attributes that go, in order; one may be told twice.
-    static void keepOnly(pugi::xml_node element, const std::vector<size_t>& going)
+    // The attributes that go, by their places, in any order; one may be told twice.
+    static void keepOnly(pugi::xml_node element, const std::pair<pugi::xml_node, size_t>* going,
+                         const std::pair<pugi::xml_node, size_t>* end)
     {
-        std::vector<std::pair<std::string, std::string>> kept;
-        auto next = going.begin();
-        size_t position = 0;
-        for (const pugi::xml_attribute& attribute : element.attributes()) {
-            if (next != going.end() && *next == position) {
-                while (next != going.end() && *next == position)
-                    ++next;
-            } else {
-                kept.emplace_back(attribute.name(), attribute.value());
-            }
-            ++position;
-        }
+        std::vector<std::pair<std::string, std::string>> attributes;
+        for (const pugi::xml_attribute& attribute : element.attributes())
+            attributes.emplace_back(attribute.name(), attribute.value());
+        std::vector<bool> goes(attributes.size());
+        for (; going != end; ++going)
+            goes[going->second] = true;
         element.remove_attributes();
-        for (const auto& [name, value] : kept)
-            element.append_attribute(name.c_str()).set_value(value.c_str());
+        for (size_t i = 0; i < attributes.size(); ++i)
+            if (!goes[i])
+                element.append_attribute(attributes[i].first.c_str()).set_value(attributes[i].second.c_str());
     }
 
     RepairReport& report_;
@@ -310,29 +308,26 @@ private:
     std::vector<pugi::xml_node> going_;
 };
 
-// Declares the outer namespaces the print's names use on each top element that does not
-// declare them itself.
-void declareOuterNamespaces(pugi::xml_node copy, PrintedPart part, const std::vector<detail::OuterBinding>& outer,
-                            const std::vector<bool>& used)
+// Declares on each top element the outer namespaces its names use, as a declaration of its own
+// unless it has one: each element's declarations are looked at once, each use declared once.
+void declareOuterNamespaces(const std::vector<detail::OuterBinding>& outer, const std::vector<detail::OuterUse>& uses)
 {
-    const auto declare = [&](pugi::xml_node element) {
-        for (size_t i = 0; i < outer.size(); ++i) {
-            if (!used[i])
-                continue;
-            const std::string name =
-                outer[i].prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(outer[i].prefix);
-            if (!element.attribute(name.c_str()))
-                element.append_attribute(name.c_str()).set_value(std::string(outer[i].name).c_str());
+    std::unordered_set<std::string_view, detail::NameHash> declared;
+    pugi::xml_node element;
+    for (const detail::OuterUse& use : uses) {
+        if (use.element != element) {
+            element = use.element;
+            declared.clear();
+            for (const pugi::xml_attribute& attribute : element.attributes())
+                if (isNamespaceDeclaration(attribute.name()))
+                    declared.insert(declaredPrefix(attribute.name()));
         }
-    };
-    if (part != PrintedPart::Children) {
-        if (copy.type() == pugi::node_element)
-            declare(copy);
-        return;
+        const detail::OuterBinding& binding = outer[use.binding];
+        if (declared.count(binding.prefix) != 0)
+            continue;
+        const std::string name = binding.prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(binding.prefix);
+        element.append_attribute(name.c_str()).set_value(std::string(binding.name).c_str());
     }
-    for (pugi::xml_node child = copy.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element)
-            declare(child);
 }
 
 } // namespace
@@ -358,9 +353,8 @@ PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::
                                                              : detail::outerBindings(node, part);
     FirstFinding first;
     const detail::PrintWalk checked = detail::walkPrint(node, part, outer, texts, first);
-    if (checked.completed && std::find(checked.outerUsed.begin(), checked.outerUsed.end(), true) ==
-                                 checked.outerUsed.end())
-        return {node, checked.emptyElements, texts == TextCheck::InTree};
+    if (checked.completed && checked.outerUses.empty())
+        return {node, checked.emptyElements, checked.levels, texts == TextCheck::InTree};
 
     pugi::xml_node copy = holder;
     std::string prefix;
@@ -376,9 +370,9 @@ PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::
     const detail::PrintWalk mending = detail::walkPrint(copy, part, outer, TextCheck::InTree, mender);
     report.tell(prefix);
     if (!mender.removeWhatGoes(copy))
-        return {holder, 0, true};
-    declareOuterNamespaces(copy, part, outer, mending.outerUsed);
-    return {copy, mending.emptyElements, true};
+        return {holder, 0, 0, true};
+    declareOuterNamespaces(outer, mending.outerUses);
+    return {copy, mending.emptyElements, mending.levels, true};
 }
 
 } // namespace xpugi

@@ -74,6 +74,8 @@ struct PrintableNode {
     pugi::xml_node node;
     // How many elements the print writes as empty-element tags.
     size_t emptyElements = 0;
+    // The levels of elements it writes.
+    size_t levels = 0;
     // False when the texts are left to the check of what the print wrote: nothing else needed
     // mending. A mended copy's texts are always checked in the tree.
     bool textsChecked = true;

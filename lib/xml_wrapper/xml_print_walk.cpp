@@ -1,11 +1,14 @@
 #include "xml_wrapper/xml_print_walk.h"
 
 #include "xml_wrapper/xml_attribute_repeats.h"
+#include "xml_wrapper/xml_name_hash.h"
 #include "xml_wrapper/xml_names.h"
 #include "xml_wrapper/xml_namespaces.h"
 #include "xml_wrapper/xml_prolog.h"
 #include "xml_wrapper/xml_text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 #include <optional>
@@ -47,24 +50,29 @@ bool isDefaultDeclaration(const char* name)
     return name[0] == 'x' && std::strcmp(name, "xmlns") == 0;
 }
 
-// Namespace and local name, joined for comparison by a blank, which a local name never holds.
-std::string expandedName(std::string_view space, std::string_view local)
+// Of a name of one colon, with something on both sides of it.
+bool hasOneInnerColon(std::string_view name)
 {
-    std::string joined;
-    joined.reserve(space.size() + 1 + local.size());
-    joined.append(space).push_back(' ');
-    joined.append(local);
-    return joined;
+    const size_t colon = name.find(':');
+    return colon != 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string_view::npos;
 }
+
+// A prefixed attribute's namespace, by its number, and local name, the end of its name.
+struct ExpandedName {
+    const char* local;
+    uint32_t space;
+};
 
 class Walker {
 public:
-    Walker(bool documentTop, bool checkTexts, const std::vector<OuterBinding>& outer, FindingVisitor& visitor)
-        : documentTop_(documentTop), checkTexts_(checkTexts), visitor_(visitor)
+    // The print's top elements stand at that depth.
+    Walker(bool documentTop, size_t topDepth, bool checkTexts, const std::vector<OuterBinding>& outer,
+           FindingVisitor& visitor)
+        : documentTop_(documentTop), topDepth_(topDepth), checkTexts_(checkTexts), visitor_(visitor)
     {
         for (const OuterBinding& binding : outer)
             scope_.give(binding.prefix, binding.name);
-        result_.outerUsed.assign(outer.size(), false);
+        lastTopUsing_.assign(outer.size(), 0);
     }
 
     bool walkNode(const pugi::xml_node& node);
@@ -88,20 +96,36 @@ private:
     bool visitElement(const pugi::xml_node& node, size_t depth);
     bool visitProcessingInstruction(const pugi::xml_node& node);
     bool resolveNamespaces(const pugi::xml_node& node, size_t depth);
-    bool resolveName(const pugi::xml_node& node, const pugi::xml_attribute& attribute, std::optional<std::string>* expanded);
+    bool resolveName(const pugi::xml_node& node, const pugi::xml_attribute& attribute,
+                     std::optional<ExpandedName>* expanded);
     void useDefaultNamespace();
     void use(const NamespaceScope::Binding& binding)
     {
-        if (binding.given)
-            result_.outerUsed[*binding.given] = true;
+        if (!binding.given || lastTopUsing_[*binding.given] == topCount_)
+            return;
+        lastTopUsing_[*binding.given] = topCount_;
+        result_.outerUses.push_back({top_, *binding.given});
     }
 
+    struct PrefixedAttribute {
+        pugi::xml_attribute attribute;
+        size_t position;
+        ExpandedName expanded;
+    };
+
     bool documentTop_;
+    size_t topDepth_;
     bool checkTexts_;
     FindingVisitor& visitor_;
     NamespaceScope scope_;
     RepeatFinder repeats_;
+    std::vector<PrefixedAttribute> prefixed_;
     PrintWalk result_;
+    // The top element the walk is in, and how many it entered; for each outer binding, the count
+    // when a top element last used it.
+    pugi::xml_node top_;
+    size_t topCount_ = 0;
+    std::vector<size_t> lastTopUsing_;
     pugi::xml_node lastElement_;
     size_t lastElementDepth_ = 0;
     bool lastIsElement_ = false;
@@ -243,6 +267,11 @@ bool Walker::visitTopOfDocument(const pugi::xml_node& node, pugi::xml_node_type 
 
 bool Walker::visitElement(const pugi::xml_node& node, size_t depth)
 {
+    if (depth == topDepth_) {
+        top_ = node;
+        ++topCount_;
+    }
+    result_.levels = std::max(result_.levels, depth + 1 - topDepth_);
     const char* name = node.name();
     NameForm form = nameForm(name);
     if (form == NameForm::Invalid) {
@@ -309,18 +338,15 @@ bool Walker::resolveNamespaces(const pugi::xml_node& node, size_t depth)
     if (!resolveName(node, {}, nullptr))
         return false;
     repeats_.clear();
-    std::vector<std::string> expandedNames;
-    std::vector<std::pair<pugi::xml_attribute, size_t>> prefixed;
+    prefixed_.clear();
     size_t position = 0;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         if (!isNamespaceDeclaration(attribute.name())) {
-            std::optional<std::string> expanded;
+            std::optional<ExpandedName> expanded;
             if (!resolveName(node, attribute, &expanded))
                 return false;
-            if (expanded) {
-                expandedNames.push_back(std::move(*expanded));
-                prefixed.emplace_back(attribute, position);
-            }
+            if (expanded)
+                prefixed_.push_back({attribute, position, *expanded});
         }
         repeats_.add(attribute.name(), attribute, position++);
     }
@@ -330,25 +356,29 @@ bool Walker::resolveNamespaces(const pugi::xml_node& node, size_t depth)
     if (!repeats_.tellRepeats(tell(Fault::RepeatedName)))
         return false;
     repeats_.clear();
-    for (size_t i = 0; i < prefixed.size(); ++i)
-        repeats_.add(expandedNames[i].c_str(), prefixed[i].first, prefixed[i].second);
+    for (const PrefixedAttribute& prefixed : prefixed_)
+        repeats_.add(prefixed.expanded.local, prefixed.attribute, prefixed.position, prefixed.expanded.space);
     return repeats_.tellRepeats(tell(Fault::RepeatedExpandedName));
 }
 
-// An element's or attribute's name of a prefix: one colon inside it, the prefix bound. The
-// namespace and local name of a prefixed attribute, when it has them.
+// An element's or attribute's name of a prefix: one colon inside it, between a prefix that is
+// bound and a local name that begins as a name does. The namespace and local name of a prefixed
+// attribute, when it has them.
 bool Walker::resolveName(const pugi::xml_node& node, const pugi::xml_attribute& attribute,
-                         std::optional<std::string>* expanded)
+                         std::optional<ExpandedName>* expanded)
 {
-    const auto name = [&] { return std::string_view(attribute ? attribute.name() : node.name()); };
-    if (name().find(':') != std::string_view::npos) {
-        const std::optional<QualifiedName> qualified = qualifiedName(name());
-        const NamespaceScope::Binding* binding = qualified ? scope_.find(qualified->prefix) : nullptr;
+    const std::string_view name = attribute ? attribute.name() : node.name();
+    if (name.find(':') != std::string_view::npos) {
+        const std::optional<QualifiedName> qualified = qualifiedName(name);
+        if (!qualified)
+            return report(node, attribute, hasOneInnerColon(name) ? Fault::LocalNameStart : Fault::NoQualifiedName);
+        const NamespaceScope::Binding* binding = scope_.find(qualified->prefix);
         if (binding == nullptr)
-            return report(node, attribute, qualified ? Fault::UndeclaredPrefix : Fault::NoQualifiedName);
+            return report(node, attribute, Fault::UndeclaredPrefix);
         use(*binding);
+        // The local name ends where the attribute's name does.
         if (expanded != nullptr)
-            *expanded = expandedName(binding->name, qualified->local);
+            *expanded = ExpandedName {qualified->local.data(), binding->space};
         return true;
     }
     if (!attribute)
@@ -367,7 +397,7 @@ void Walker::useDefaultNamespace()
 std::vector<OuterBinding> outerBindings(const pugi::xml_node& node, PrintedPart part)
 {
     std::vector<OuterBinding> bindings;
-    std::unordered_set<std::string_view> prefixes;
+    std::unordered_set<std::string_view, NameHash> prefixes;
     const pugi::xml_node start = part == PrintedPart::Children ? node : node.parent();
     for (pugi::xml_node element = start; element.type() == pugi::node_element; element = element.parent())
         for (const pugi::xml_attribute& attribute : element.attributes()) {
@@ -383,7 +413,8 @@ PrintWalk walkPrint(const pugi::xml_node& top, PrintedPart part, const std::vect
                     TextCheck texts, FindingVisitor& visitor)
 {
     const bool document = top.type() == pugi::node_document;
-    Walker walker(part == PrintedPart::Document && document, texts == TextCheck::InTree, outer, visitor);
+    const size_t topDepth = part == PrintedPart::Children && !document ? 2 : 1;
+    Walker walker(part == PrintedPart::Document && document, topDepth, texts == TextCheck::InTree, outer, visitor);
     if (part == PrintedPart::Whole && !document)
         return walker.result(walker.walkNode(top));
     return walker.result(walker.walkBelow(top));

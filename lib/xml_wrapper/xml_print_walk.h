@@ -18,6 +18,7 @@ enum class Fault {
     Text,                  // a text or value that is not XML text
     UndeclaredPrefix,      // of an element or attribute name; or the prefix xmlns on one
     NoQualifiedName,       // a colon at a name's start or end, or more than one
+    LocalNameStart,        // after a name's one colon, a character no name may begin with
     ColonInTarget,         // of a processing instruction
     ReservedTarget,        // a processing instruction named xml, in any case
     Declaration,           // of a namespace, one a reader refuses
@@ -58,16 +59,27 @@ struct OuterBinding {
 // children, the node's own included); the default namespace under the prefix "".
 std::vector<OuterBinding> outerBindings(const pugi::xml_node& node, PrintedPart part);
 
+// A top element of the print (the node itself, or one of the children printed) whose names use
+// an outer binding; told once for each such element and binding, in the walk's order.
+struct OuterUse {
+    pugi::xml_node element;
+    size_t binding;
+};
+
 struct PrintWalk {
     bool completed = true;
     // The elements the print writes as empty-element tags.
     size_t emptyElements = 0;
-    // Whether the names of the printed part use each outer binding, in its order.
-    std::vector<bool> outerUsed;
+    // The levels of elements the print writes: 1 for a top element without element children.
+    size_t levels = 0;
+    std::vector<OuterUse> outerUses;
 };
 
 // Texts left to the check of what the print writes are not looked at, but those a walk must
-// read: a text at a document's top, a namespace declaration's value.
+// read: a text at a document's top, a namespace declaration's value. Each name, text and node
+// is read a bounded number of times, and every table is one whose cost no name can make grow
+// past linear (xml_attribute_repeats.h, xml_namespaces.h): the walk costs time linear in the
+// bytes of what it reads.
 PrintWalk walkPrint(const pugi::xml_node& top, PrintedPart part, const std::vector<OuterBinding>& outer,
                     TextCheck texts, FindingVisitor& visitor);
 

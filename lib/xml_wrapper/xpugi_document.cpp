@@ -34,12 +34,83 @@ std::vector<size_t> doctypeValueSizes(const pugi::xml_node& node)
 }
 
 // The compact style's empty elements are "<b />" where pugixml's raw format writes "<b/>"; the
-// pretty style already writes "<b />", and a text of pugixml's own format keeps "<b/>".
-enum class Layout { Compact, AsPugixmlWrites };
+// pretty style already writes "<b />", and a text of pugixml's own format keeps "<b/>". An
+// indented print puts each node on a line of its own, indented one tab a level, to a depth.
+enum class Layout { Compact, AsPugixmlWrites, Indented };
 
 Layout layoutOf(bool pretty)
 {
-    return pretty ? Layout::AsPugixmlWrites : Layout::Compact;
+    return pretty ? Layout::Indented : Layout::Compact;
+}
+
+Layout layoutOf(unsigned int format)
+{
+    const bool indents = (format & (pugi::format_indent | pugi::format_indent_attributes)) != 0 &&
+                         (format & pugi::format_raw) == 0;
+    return indents ? Layout::Indented : Layout::AsPugixmlWrites;
+}
+
+// The levels an indented print indents: far more than the catalogue's deepest document holds
+// (14), and few enough that a print of any depth stays within that many tabs a line, where
+// indenting every level would make a deep tree's print grow with the square of its depth.
+constexpr size_t kIndentedLevels = 64;
+
+bool isText(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// pugixml starts no line after a text: an empty text (which prints as nothing) before each node
+// of the element's content that follows none, and after the last, puts its content on the
+// element's line.
+void contentOnOneLine(pugi::xml_node element)
+{
+    bool afterText = false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (!afterText && !isText(child))
+            element.insert_child_before(pugi::node_pcdata, child);
+        afterText = isText(child);
+    }
+    if (!afterText)
+        element.append_child(pugi::node_pcdata);
+}
+
+// Every element below the top at the last indented level or deeper keeps its content on its
+// line. Walked without recursion: a tree may nest deeper than the stack allows.
+void unindentedBelow(pugi::xml_node top)
+{
+    size_t level = top.type() == pugi::node_document ? 0 : 1;
+    pugi::xml_node node = top;
+    while (true) {
+        if (node.type() == pugi::node_element && level >= kIndentedLevels && node.first_child())
+            contentOnOneLine(node);
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
+            ++level;
+            continue;
+        }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+            --level;
+        }
+        if (node == top)
+            return;
+        node = node.next_sibling();
+    }
+}
+
+// What to print of an indented print deeper than its indented levels: a copy, its deep elements'
+// content on their lines.
+PrintableNode unindented(const pugi::xml_node& node, PrintableNode shown, pugi::xml_document& holder)
+{
+    if (shown.node == node) {
+        if (node.type() == pugi::node_document)
+            for (const pugi::xml_node& child : node.children())
+                holder.append_copy(child);
+        shown.node = node.type() == pugi::node_document ? holder : holder.append_copy(node);
+    }
+    unindentedBelow(shown.node);
+    return shown;
 }
 
 template <typename Sink>
@@ -96,12 +167,16 @@ template <typename Print>
 std::string printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::xml_document& holder,
                     Print print)
 {
-    const PrintableNode shown = printableNode(node, part, holder, TextCheck::InPrint);
+    const auto shownAs = [&](TextCheck texts) {
+        const PrintableNode shown = printableNode(node, part, holder, texts);
+        return layout == Layout::Indented && shown.levels > kIndentedLevels ? unindented(node, shown, holder) : shown;
+    };
+    const PrintableNode shown = shownAs(TextCheck::InPrint);
     std::string text = printedAs(layout, shown, print);
     if (shown.textsChecked || isPrintedXmlText(text))
         return text;
     holder.reset();
-    return printedAs(layout, printableNode(node, part, holder, TextCheck::InTree), print);
+    return printedAs(layout, shownAs(TextCheck::InTree), print);
 }
 
 // A document's print: the document itself, or its mended copy in the holder.
@@ -252,14 +327,14 @@ std::string childrenToString(const pugi::xml_node& node)
 std::string toFormattedString(const pugi::xml_document& document, unsigned int format)
 {
     pugi::xml_document holder;
-    return printed(document, PrintedPart::Document, Layout::AsPugixmlWrites, holder,
+    return printed(document, PrintedPart::Document, layoutOf(format), holder,
                    savedDocument(document, holder, "\t", format));
 }
 
 std::string toFormattedString(const pugi::xml_node& node, unsigned int format)
 {
     pugi::xml_document holder;
-    return printed(node, PrintedPart::Whole, Layout::AsPugixmlWrites, holder, printedNode("\t", format));
+    return printed(node, PrintedPart::Whole, layoutOf(format), holder, printedNode("\t", format));
 }
 
 std::string prettyPrint(const std::string& text)

@@ -23,8 +23,9 @@ DocumentPtr parseDocument(const std::string& text, bool& ok);
 // Every print, here and to a file, is one a strict parser reads, whatever the tree holds: what
 // it would refuse is mended in a copy first (xml_print_repair.h says how).
 
-// Pretty: tab-indented, one node a line; otherwise one line. A document starts with the XML
-// declaration unless it holds one; a node never does.
+// Pretty: tab-indented, one node a line, to 64 levels of elements, below which an element's
+// content follows on its line, so that a print of any depth grows as the tree does; otherwise
+// one line. A document starts with the XML declaration unless it holds one; a node never does.
 std::string toString(const pugi::xml_document& document, bool pretty);
 std::string toString(const DocumentPtr& document, bool pretty);
 std::string toString(const pugi::xml_node& node, bool pretty);
@@ -38,7 +39,8 @@ std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_
 // Every child printed compact, without the node's own tag.
 std::string childrenToString(const pugi::xml_node& node);
 // As pugixml writes with its format flags (raw: "<b/>" for an empty element, not the compact
-// "<b />"), for the texts whose layout always was pugixml's own.
+// "<b />"; indented to the levels pretty prints indent), for the texts whose layout always was
+// pugixml's own.
 std::string toFormattedString(const pugi::xml_document& document, unsigned int format);
 std::string toFormattedString(const pugi::xml_node& node, unsigned int format);
 // The text re-indented; unchanged when it is not well-formed.

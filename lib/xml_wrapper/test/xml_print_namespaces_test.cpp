@@ -87,6 +87,24 @@ TEST_F(XmlPrintNamespaces, ColonsAndRefusedDeclarationsBecomeUnderscores)
     EXPECT_EQ(told()[8].fault, "its prefix xmlns is reserved for declarations");
 }
 
+// A local name, and a declared prefix, begin as a name does (with a letter of any script or "_"):
+// a name of one colon whose local name begins otherwise is mended as an undeclared prefix's is,
+// and a declaration of such a prefix as any refused declaration is.
+TEST_F(XmlPrintNamespaces, ALocalNameBeginsAsANameDoes)
+{
+    const xpugi::DocumentPtr document = parsed("<r xmlns:p='urn:p' xmlns:1q='urn:q'><p:1b p:-k='1' p:_k='2'/>"
+                                               "<p:\u00E9b/><p:\u00B7b/><u:.c/></r>");
+    EXPECT_EQ(xpugi::toString(document->document_element(), false),
+              "<r xmlns:p=\"urn:p\" xmlns_1q=\"urn:q\"><p_1b p_-k=\"1\" p:_k=\"2\" /><p:\u00E9b /><p_\u00B7b />"
+              "<u_.c /></r>");
+    EXPECT_EQ(toldPaths(), (std::vector<std::string> {"/r/@xmlns_1q", "/r/p_1b", "/r/p_1b/@p_-k",
+                                                      "/r/p_\u00B7b", "/r/u_.c"}));
+    EXPECT_EQ(told()[0].fault, "declares a prefix that begins with a character no name may begin with");
+    for (size_t i = 1; i < told().size(); ++i)
+        EXPECT_EQ(told()[i].fault, "its local name, after the colon, begins with a character no name may begin with");
+    EXPECT_EQ(strictXmlError(xpugi::toString(document, true)), "");
+}
+
 // Two prefixes of one namespace make one attribute name of two: the first stays. The same local
 // name in two namespaces, or with and without one, is two names.
 TEST_F(XmlPrintNamespaces, OneNamespaceAndLocalNameTwiceKeepsTheFirst)
@@ -94,15 +112,16 @@ TEST_F(XmlPrintNamespaces, OneNamespaceAndLocalNameTwiceKeepsTheFirst)
     const xpugi::DocumentPtr document =
         parsed("<r xmlns:x='urn:u' xmlns:y='urn:u' xmlns:z='urn:z'><e x:k='1' k='2' z:k='3' y:k='4' x:j='5'/></r>");
     EXPECT_EQ(xpugi::toString(document->document_element().first_child(), false),
-              "<e x:k=\"1\" k=\"2\" z:k=\"3\" x:j=\"5\" xmlns:x=\"urn:u\" xmlns:y=\"urn:u\" xmlns:z=\"urn:z\" />");
+              "<e x:k=\"1\" k=\"2\" z:k=\"3\" x:j=\"5\" xmlns:x=\"urn:u\" xmlns:z=\"urn:z\" xmlns:y=\"urn:u\" />");
     EXPECT_EQ(toldPaths(), (std::vector<std::string> {"/r/e/@y:k"}));
     EXPECT_EQ(told()[0].fault, "repeats the namespace and local name of an attribute before it");
     EXPECT_EQ(xpugi::firstUnreadableItem(*document)->path, "/r/e/@y:k");
 }
 
-// A print of a part carries the declarations from above it that its names use: no mending, the
-// reporter is not told. A declaration of the part's own stands as it is, and the nearest one
-// above counts.
+// A print of a part carries the declarations from above it that its names use, in the order they
+// are first used: no mending, the reporter is not told. A declaration of the part's own stands as
+// it is, and the nearest one above counts. Of a print of children, each top element carries
+// those its own names use.
 TEST_F(XmlPrintNamespaces, APartCarriesTheDeclarationsItsNamesUse)
 {
     const xpugi::DocumentPtr document =
@@ -110,12 +129,11 @@ TEST_F(XmlPrintNamespaces, APartCarriesTheDeclarationsItsNamesUse)
                "<p:a q:k='1'><b/></p:a><c xmlns:p='urn:own'><p:d/></c><e/></m></r>");
     const pugi::xml_node m = document->document_element().first_child();
     EXPECT_EQ(xpugi::toString(m.first_child(), false),
-              "<p:a q:k=\"1\" xmlns:p=\"urn:p\" xmlns=\"urn:d\" xmlns:q=\"urn:q\"><b /></p:a>");
+              "<p:a q:k=\"1\" xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" xmlns=\"urn:d\"><b /></p:a>");
     EXPECT_EQ(xpugi::toString(m.child("c"), false), "<c xmlns:p=\"urn:own\" xmlns=\"urn:d\"><p:d /></c>");
     EXPECT_EQ(xpugi::childrenToString(m),
-              "<p:a q:k=\"1\" xmlns:p=\"urn:p\" xmlns=\"urn:d\" xmlns:q=\"urn:q\"><b /></p:a>"
-              "<c xmlns:p=\"urn:own\" xmlns=\"urn:d\" xmlns:q=\"urn:q\"><p:d /></c><e xmlns:p=\"urn:p\" xmlns=\"urn:d\" "
-              "xmlns:q=\"urn:q\" />");
+              "<p:a q:k=\"1\" xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" xmlns=\"urn:d\"><b /></p:a>"
+              "<c xmlns:p=\"urn:own\" xmlns=\"urn:d\"><p:d /></c><e xmlns=\"urn:d\" />");
     EXPECT_EQ(xpugi::toString(m.first_child().first_child(), false), "<b xmlns=\"urn:d\" />");
     // A part that uses nothing from above prints as pugixml prints it.
     const xpugi::DocumentPtr plain = parsed("<r xmlns:p='urn:p'><a k='1'><b/></a></r>");

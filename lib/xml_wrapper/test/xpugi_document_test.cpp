@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "testing/file_size_limit.h"
@@ -151,6 +153,57 @@ TEST(XpugiDocument, PrettyPrint)
     EXPECT_EQ(xpugi::prettyPrint("<a><b/></a>"), kPretty);
     for (const std::string& bad : {std::string("<a><b></a>"), std::string(), std::string("  just text"), std::string("<a>\0</a>", 8)})
         EXPECT_EQ(xpugi::prettyPrint(bad), bad);
+}
+
+// A chain of elements, every other one holding an empty element beside its child, text at its end.
+xpugi::DocumentPtr chainOf(size_t levels)
+{
+    auto document = xpugi::newDocument();
+    pugi::xml_node node = *document;
+    for (size_t level = 0; level < levels; ++level) {
+        node = node.append_child("e");
+        if (level % 2 == 0)
+            node.append_child("s");
+    }
+    node.text().set("t");
+    return document;
+}
+
+size_t mostTabsOnALine(const std::string& text)
+{
+    size_t most = 0;
+    for (size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
+        most = std::max(most, text.find_first_not_of('\t', line) - line);
+        if (text.find('\n', line) == std::string::npos)
+            break;
+    }
+    return most;
+}
+
+// A pretty print indents 64 levels as pugixml does; below them an element's content follows on
+// its line, so that the print of a deep tree grows as the tree does and reads as it.
+TEST(XpugiDocument, PrettyPrintIndentsSixtyFourLevels)
+{
+    const auto indented = chainOf(64);
+    std::ostringstream pugixml;
+    indented->save(pugixml, "\t", pugi::format_indent);
+    EXPECT_EQ(xpugi::toString(*indented, true), pugixml.str());
+    EXPECT_EQ(mostTabsOnALine(pugixml.str()), 63u);
+
+    for (const size_t levels : {65u, 5000u}) {
+        SCOPED_TRACE(levels);
+        const auto deep = chainOf(levels);
+        const std::string pretty = xpugi::toString(*deep, true);
+        EXPECT_EQ(mostTabsOnALine(pretty), 63u);
+        EXPECT_LT(pretty.size(), xpugi::toString(*deep, false).size() + 64 * 64 * 2);
+        // Compared as whole texts: a deep tree's print is long.
+        const std::string compact = xpugi::toString(*deep, false);
+        EXPECT_TRUE(xpugi::toString(parsed(pretty), false) == compact);
+        EXPECT_TRUE(xpugi::toString(parsed(xpugi::toFormattedString(*deep, pugi::format_indent)), false) == compact);
+        const pugi::xml_node top = deep->first_child();
+        EXPECT_TRUE(xpugi::toString(parsed(xpugi::toString(top, true))->document_element(), false) ==
+                    xpugi::toString(top, false));
+    }
 }
 
 TEST(XpugiDocument, Parse)

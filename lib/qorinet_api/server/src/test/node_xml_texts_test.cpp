@@ -10,6 +10,7 @@
 #include "testing/unreadable_names.h"
 #include "testing/unreadable_texts.h"
 #include "uni/api_support/text_utils.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -225,9 +226,15 @@ TEST_F(NodeXmlTexts, NamesANamespaceAwareReaderRefusesAreRefused)
                       escaped(enclosureDocumentWithElement(markup.xml))),
                   0);
     }
+    // The last one set stays, printed as it was set.
+    const auto printedLast = [](const std::string& element) {
+        pugi::xml_document last;
+        last.load_string(qn_testing::readableMarkup(element).back().xml.c_str());
+        return xpugi::toString(last.document_element(), false);
+    };
     const std::vector<std::string> after = documents();
-    EXPECT_NE(after[1].find("<SerialNumber xml:lang=\"de\">x</SerialNumber>"), std::string::npos) << after[1];
-    EXPECT_NE(after[4].find("<UserData xml:lang=\"de\">x</UserData>"), std::string::npos) << after[4];
+    EXPECT_NE(after[1].find(printedLast("SerialNumber")), std::string::npos) << after[1];
+    EXPECT_NE(after[4].find(printedLast("UserData")), std::string::npos) << after[4];
 }
 
 // Character data in CDATA sections is the element's text, alone or beside escaped text.

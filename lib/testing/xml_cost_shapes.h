@@ -1,0 +1,33 @@
+#pragma once
+
+// Trees whose names and shapes cost an XML layer most when it checks, prints or copies them: a
+// long namespace name, many prefixes declared above a part, names chosen to fall on one slot of a
+// table hashed by libstdc++'s std::hash, a deep chain. For the scaling test and the benchmarks.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "xml_wrapper/xpugi_document.h"
+
+namespace qn_testing {
+
+// About that many bytes as a client could set them: a root binding one prefix to a namespace
+// name of half of them, then elements of sixteen attributes of that prefix.
+xpugi::DocumentPtr longNamespaceName(size_t bytes);
+// A root declaring that many prefixes, which one child uses, in its attributes' names or in its
+// children's names.
+xpugi::DocumentPtr prefixesDeclaredAbove(size_t count, bool usedByChildren);
+// Elements of that many attributes each, named from namesOfOneStdHashSlot.
+xpugi::DocumentPtr attributesOfOneStdHashSlot(size_t count, size_t elements);
+// A chain of that many nested elements.
+xpugi::DocumentPtr chainOf(size_t levels);
+
+// The most names namesOfOneStdHashSlot finds.
+inline constexpr size_t kMostNamesOfOneSlot = 2048;
+// Names whose libstdc++ std::hash values agree in their low 12 bits, which puts every one of them
+// into one slot of a table of up to 4,096 slots indexed by those bits; found once, the first
+// ones taken for fewer.
+const std::vector<std::string>& namesOfOneStdHashSlot();
+
+} // namespace qn_testing
