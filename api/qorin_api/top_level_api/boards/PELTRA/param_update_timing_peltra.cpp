@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -69,9 +71,24 @@ RationalScalar magnitude(const RationalScalar& value)
     return {boost::abs(value.value()), value.unit()};
 }
 
+// An offset that is no number reads as none, as a missing one does: besides texts outside the
+// grammar, a zero denominator and any other error of the number parser, and -2^63 ns, whose
+// magnitude (what the limits are compared with) has no 64-bit numerator.
 RationalScalar offsetOf(const linuxptp::PMCAnswer& answer)
 {
-    return RationalScalar::parseWithUnit(linuxptp::PMCService::getValue(answer, "offsetFromMaster"), "ns");
+    const std::string text = linuxptp::PMCService::getValue(answer, "offsetFromMaster");
+    RationalScalar offset;
+    try {
+        offset = RationalScalar::parseWithUnit(text, "ns");
+    } catch (const std::bad_alloc&) {
+        throw; // not a fault of the text
+    } catch (const std::exception& error) {
+        QORIN_LOG_DEBUG("offsetFromMaster \"{:.64}\" is no number: {}", text, error.what());
+        return {};
+    }
+    if (offset.value().numerator() == std::numeric_limits<int64_t>::min())
+        return {};
+    return offset;
 }
 
 bool tooFar(const RationalScalar& offset)

@@ -181,6 +181,49 @@ TEST_F(TimingPeltra_Test, StateByPortAndOffset)
     }
 }
 
+// Offsets the number parser refuses or cannot hold read as no offset, in the state read and in
+// the resync alike, with the correction limit's check running too.
+TEST_F(TimingPeltra_Test, UnreadableOffsetReadsAsNone)
+{
+    std::string withoutOffset = dataSets("SLAVE", "0.0");
+    const size_t line = withoutOffset.find("\t\toffsetFromMaster");
+    withoutOffset.erase(line, withoutOffset.find('\n', line) + 1 - line);
+    sync().SyncIn.CorrectionLimit = steps(500, 1, "ns");
+    const auto stateWithoutOffset = [&] {
+        auto updater = make();
+        EXPECT_EQ(updater->updateHardware(0), 0);
+        runner->answer(kPmc, withoutOffset);
+        return stateAfter(*updater, 2);
+    }();
+    EXPECT_EQ(stateWithoutOffset, 1);
+
+    for (const std::string offset : {
+             "-486/0",
+             "1/0\tns", // a tab is no word break: the unit stays in the value
+             "18446744073709551616",
+             "1/-9223372036854775808", // its reduced denominator does not fit
+             "-9223372036854775808",   // nor the magnitude the limits are compared with
+             "=?%\x01",
+         }) {
+        const std::string pmc = dataSets("SLAVE", offset);
+        auto updater = make();
+        ASSERT_EQ(updater->updateHardware(0), 0);
+        runner->runs.clear();
+        runner->answer(kPmc, pmc);
+        int32_t state = -1;
+        EXPECT_EQ(updater->getTimingState(0, &state), 0) << offset;
+        EXPECT_EQ(updater->getTimingState(0, &state), 0) << offset;
+        EXPECT_EQ(state, stateWithoutOffset) << offset;
+        EXPECT_EQ(period(), "0 1797552423 0 1 20\n") << offset;
+
+        device.preset(1, kTimingStatusRegister, 0x10);
+        EXPECT_EQ(updater->issueResync(0), 0) << offset;
+        EXPECT_EQ(runner->count(kRestart), 0U) << offset;
+        EXPECT_EQ(device.writesTo(1, kTimingStatusRegister).back(), 0x11U) << offset;
+        device.preset(1, kTimingStatusRegister, 0);
+    }
+}
+
 TEST_F(TimingPeltra_Test, CorrectionLimitCountsConsecutiveReads)
 {
     auto updater = make();
