@@ -9,6 +9,7 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/model/property_tree/prop_tree.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
@@ -252,6 +253,30 @@ TEST_F(BoardPropertyDoc, RebuildSavesAReadableCopy)
     ASSERT_TRUE(saved.load_file(copy.c_str()));
     EXPECT_FALSE(saved.document_element().child("ChannelProperties").child("AI1")) << "the trimmed document";
     EXPECT_EQ(table[2].ai, 1) << "the processing counted the channels left";
+}
+
+// A document that nests deeper than a print indents (a listing's template may) is copied about
+// as long as its compact print, not growing with the square of its depth, and reads as it.
+TEST_F(BoardPropertyDoc, ADeepDocumentsCopyGrowsAsTheDocumentDoes)
+{
+    qn_testing::FakeBoardAccess access;
+    access[2];
+    std::string chain;
+    for (int level = 0; level < 4000; ++level)
+        chain += "<Level>";
+    for (int level = 0; level < 4000; ++level)
+        chain += "</Level>";
+    qn_testing::FakeBoardDocuments documents;
+    documents.propertyXml[2] = "<BoardProperties><BoardSetup>" + chain + "</BoardSetup></BoardProperties>";
+    board.rebuildPropertyDocument();
+    std::string directory;
+    ASSERT_EQ(uni::getSystemXmlDirectory(directory), 0);
+    const std::filesystem::path copy = std::filesystem::path(directory) / "Board2_Properties.XML";
+    const std::string compact = xpugi::toString(*board.getPropertyDoc(), false);
+    EXPECT_LT(std::filesystem::file_size(copy), 2 * compact.size());
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(copy.c_str()));
+    EXPECT_TRUE(xpugi::toString(saved, false) == compact);
 }
 
 TEST_F(BoardPropertyDoc, ProcessingFillsTheRecordTables)
