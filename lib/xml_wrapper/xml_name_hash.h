@@ -7,14 +7,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace xpugi::detail {
 
 // The hash of the bytes, distinct for each salt (a namespace's number, for one).
 uint64_t nameHash(std::string_view bytes, uint64_t salt = 0);
 
-struct NameHash {
-    size_t operator()(std::string_view name) const noexcept { return nameHash(name); }
+// A name beside its hash, computed once: a table walking its keys never hashes one again.
+struct HashedName {
+    HashedName(std::string_view text) : name(text), hash(nameHash(text)) {} // NOLINT: a name converts
+
+    bool operator==(const HashedName& other) const { return hash == other.hash && name == other.name; }
+
+    std::string_view name;
+    uint64_t hash;
 };
+
+struct NameHash {
+    size_t operator()(const HashedName& name) const noexcept { return name.hash; }
+};
+
+template <class Value>
+using NameMap = std::unordered_map<HashedName, Value, NameHash>;
+using NameSet = std::unordered_set<HashedName, NameHash>;
 
 } // namespace xpugi::detail

@@ -80,23 +80,25 @@ std::optional<std::string_view> declarationFault(std::string_view name, std::str
 
 void NamespaceScope::give(std::string_view prefix, std::string_view name)
 {
-    if (bound_.find(prefix) != bound_.end())
+    const detail::HashedName hashed(prefix);
+    if (bound_.find(hashed) != bound_.end())
         return;
-    bound_.emplace(prefix, Entry {{name, spaceOf(name), given_}, kGivenDepth});
+    bound_.emplace(hashed, Entry {{name, spaceOf(name), given_}, kGivenDepth});
     ++given_;
 }
 
 bool NamespaceScope::bind(std::string_view prefix, std::string_view name, size_t depth)
 {
-    const auto found = bound_.find(prefix);
+    const detail::HashedName hashed(prefix);
+    const auto found = bound_.find(hashed);
     std::optional<Entry> before;
     if (found != bound_.end()) {
         if (found->second.depth == depth)
             return false;
         before = found->second;
     }
-    undo_.push_back({prefix, before});
-    bound_.insert_or_assign(prefix, Entry {{name, spaceOf(name), std::nullopt}, depth});
+    undo_.push_back({hashed, before});
+    bound_.insert_or_assign(hashed, Entry {{name, spaceOf(name), std::nullopt}, depth});
     return true;
 }
 

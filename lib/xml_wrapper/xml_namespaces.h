@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "xml_wrapper/xml_name_hash.h"
@@ -73,11 +72,11 @@ private:
         size_t depth;
     };
     struct Undo {
-        std::string_view prefix;
+        detail::HashedName prefix;
         std::optional<Entry> before;
     };
-    std::unordered_map<std::string_view, Entry, detail::NameHash> bound_;
-    std::unordered_map<std::string_view, uint32_t, detail::NameHash> spaces_;
+    detail::NameMap<Entry> bound_;
+    detail::NameMap<uint32_t> spaces_;
     std::vector<Undo> undo_;
     size_t given_ = 0;
 };

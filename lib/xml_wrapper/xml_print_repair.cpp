@@ -12,7 +12,6 @@
 #include <cstring>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -200,13 +199,13 @@ private:
             repeatedNames_.clear();
         }
         // The names stay in the tree until the report is told.
-        return !repeatedNames_.insert(finding.attribute.name()).second;
+        return !repeatedNames_.insert(std::string_view(finding.attribute.name())).second;
     }
 
     PrintRepairReporter reporter_;
     std::vector<std::pair<Finding, std::string>> kept_;
     pugi::xml_node repeatsOf_;
-    std::unordered_set<std::string_view, detail::NameHash> repeatedNames_;
+    detail::NameSet repeatedNames_;
 };
 
 // Mends what can be mended in place as the walk goes; what goes is listed, to go once the walk
@@ -312,7 +311,7 @@ private:
 // unless it has one: each element's declarations are looked at once, each use declared once.
 void declareOuterNamespaces(const std::vector<detail::OuterBinding>& outer, const std::vector<detail::OuterUse>& uses)
 {
-    std::unordered_set<std::string_view, detail::NameHash> declared;
+    detail::NameSet declared;
     pugi::xml_node element;
     for (const detail::OuterUse& use : uses) {
         if (use.element != element) {

@@ -13,7 +13,6 @@
 #include <strings.h>
 #include <optional>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 
 namespace xpugi::detail {
@@ -397,7 +396,7 @@ void Walker::useDefaultNamespace()
 std::vector<OuterBinding> outerBindings(const pugi::xml_node& node, PrintedPart part)
 {
     std::vector<OuterBinding> bindings;
-    std::unordered_set<std::string_view, NameHash> prefixes;
+    NameSet prefixes;
     const pugi::xml_node start = part == PrintedPart::Children ? node : node.parent();
     for (pugi::xml_node element = start; element.type() == pugi::node_element; element = element.parent())
         for (const pugi::xml_attribute& attribute : element.attributes()) {
