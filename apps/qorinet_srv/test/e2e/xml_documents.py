@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Texts and names a strict XML parser refuses, against the built qorinet-srv on simulated boards:
 every XML document the node sends is one that every strict reader reads, expat with namespace
-processing (as ElementTree and the namespace-aware readers of other languages read) and without.
+processing (as ElementTree and the namespace-aware readers of other languages read) and without,
+and libxml2 as xmllint reads (from the standard input, never from the network; a status other
+than 0 or anything on its standard error, its namespace errors and warnings as well, is a
+refusal). Without xmllint (the Debian package libxml2-utils) a stage fails, naming it.
 
 Stage "sets": an approved client sets texts that are not XML text (C0 controls, raw and as
 references; U+FFFE and U+FFFF, raw and as references; bytes that begin no UTF-8 character, a
@@ -11,18 +14,21 @@ character cut at the end, a lead byte without its continuation, an encoded surro
 CMD_SETPARAMXML_STR, as the item's text and as the item's XML, and inside the whole enclosure
 document through CMD_SETPARAMSTRUCT_STR. Each is answered ERR_PARAM_INVALID, and every document
 of commands 18 (board 0's properties), 49 (board 0's property document, both enclosures'
-documents) and 57 (board 0's property document and its BoardInfo, both enclosures' documents and
-their EnclosureInfo) is read by every strict reader and is as it was. Texts of other languages,
-a tab and a line feed are taken and printed as they are.
+documents) and 57 (board 0's property document as "/*" and as "." and its BoardInfo, both
+enclosures' documents so and their EnclosureInfo) is read by every strict reader and is as it
+was. Texts of other languages, a tab and a line feed are taken and printed as they are.
 
 Stage "names": the client sets markup whose names a namespace-aware reader refuses (an element
 or an attribute of an undeclared prefix, a prefix declared empty or undeclared, the prefixes xml
 and xmlns bound to other names or their namespaces bound to other prefixes, names of two colons
 or beginning or ending with one, two prefixes of one namespace on one attribute name, a repeated
-attribute name) as board 0's serial number through CMD_SETPARAMXML_STR and as the UserData
-element of the whole enclosure document through CMD_SETPARAMSTRUCT_STR: each is answered
-ERR_PARAM_INVALID, and every document of commands 18, 49 and 57 is read by every strict reader
-and is as it was. A declared prefix and xml:lang are taken both ways and printed as they are.
+attribute name, a local name of an element or an attribute or a declared prefix that begins with
+a digit, a hyphen, a full stop, a middle dot or a combining accent) as board 0's serial number
+through CMD_SETPARAMXML_STR and as the UserData element of the whole enclosure document through
+CMD_SETPARAMSTRUCT_STR: each is answered ERR_PARAM_INVALID, and every document of commands 18,
+49 and 57 is read by every strict reader and is as it was. A declared prefix, xml:lang and local
+names beginning with a non-ASCII letter or an underscore are taken both ways and printed as they
+are.
 
 Stage "config": the daemon runs from a directory of its own whose library configuration holds,
 as the first enclosure's user data, "Sim&#1;KALO2" and, as the second's, "Sim", 0xFF 0xFE,
@@ -36,7 +42,9 @@ import glob
 import os
 import pathlib
 import re
+import shutil
 import struct
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import xml.parsers.expat as expat
@@ -106,6 +114,22 @@ def get_text(control, command, target, item):
 STRICT_READERS = (("expat with namespaces as ElementTree reads", lambda: expat.ParserCreate(namespace_separator="}")),
                   ("expat with namespaces as xml.dom reads", lambda: expat.ParserCreate(namespace_separator=" ")),
                   ("expat", expat.ParserCreate))
+# libxml2's reader, from the standard input and never from the network. It tells a namespace
+# error on its standard error and still ends with status 0.
+XMLLINT = ("xmllint", "--noout", "--nonet", "-")
+
+
+def xmllint_refusal(text):
+    """What xmllint says of the text on its standard error or by its status; None when it says
+    nothing."""
+    if shutil.which(XMLLINT[0]) is None:
+        raise nc.CheckFailed("xmllint, a strict reader of every document here, is missing: install the Debian package "
+                             "libxml2-utils (./build.sh installs it)")
+    run = subprocess.run(XMLLINT, input=text, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         timeout=nc.REPLY_SECONDS)
+    if run.returncode == 0 and not run.stderr:
+        return None
+    return "xmllint (status %d): %s" % (run.returncode, run.stderr.decode(errors="replace").strip()[:600])
 
 
 def refusal(text):
@@ -115,7 +139,7 @@ def refusal(text):
             create().Parse(text, True)
         except expat.ExpatError as failure:
             return "%s: %s" % (reader, failure)
-    return None
+    return xmllint_refusal(text)
 
 
 def strictly_read(text, what):
@@ -129,22 +153,36 @@ def strictly_read(text, what):
     raise nc.CheckFailed("%s is no XML a strict parser reads: %s: %.300r" % (what, failure, text))
 
 
-def documents(control):
-    """Every document of commands 18, 49 and 57 of board 0 and both enclosures, each read by
-    every strict reader: (what, bytes)."""
-    index, properties = text_answer(control.request(CMD_GET_BOARD_PROPERTIES, struct.pack("<I", 0)), "command 18")
-    nc.check(index == 0, "command 18 answered board %d" % index)
-    found = [("command 18 of board 0", properties),
-             ("BoardProperties of BoardId0", get_text(control, CMD_GETPARAMSTRUCT_STR, "BoardId0", "BoardProperties")),
-             ("board 0's property document", get_text(control, CMD_GETPARAMXML_STR, "BoardID0/boardproperties", "/*")),
-             ("board 0's BoardInfo", get_text(control, CMD_GETPARAMXML_STR, "BoardID0/boardproperties", "BoardInfo"))]
+def board_documents(control, board):
+    """The board's documents of commands 18, 49 and 57: (what, bytes)."""
+    index, properties = text_answer(control.request(CMD_GET_BOARD_PROPERTIES, struct.pack("<I", board)),
+                                    "command 18 of board %d" % board)
+    nc.check(index == board, "command 18 of board %d answered board %d" % (board, index))
+    target = "BoardID%d/boardproperties" % board
+    return [("command 18 of board %d" % board, properties),
+            ("BoardProperties of BoardId%d" % board,
+             get_text(control, CMD_GETPARAMSTRUCT_STR, "BoardId%d" % board, "BoardProperties")),
+            ("board %d's property document" % board, get_text(control, CMD_GETPARAMXML_STR, target, "/*")),
+            ("board %d's property document as ." % board, get_text(control, CMD_GETPARAMXML_STR, target, ".")),
+            ("board %d's BoardInfo" % board, get_text(control, CMD_GETPARAMXML_STR, target, "BoardInfo"))]
+
+
+def enclosure_documents(control, enclosure):
+    """The enclosure's documents of commands 49 and 57: (what, bytes)."""
+    target = enclosure + "/EncProperties"
+    return [("enclosureproperties of %s" % enclosure,
+             get_text(control, CMD_GETPARAMSTRUCT_STR, enclosure, "enclosureproperties")),
+            ("%s's document" % enclosure, get_text(control, CMD_GETPARAMXML_STR, target, "/*")),
+            ("%s's document as ." % enclosure, get_text(control, CMD_GETPARAMXML_STR, target, ".")),
+            ("%s's EnclosureInfo" % enclosure, get_text(control, CMD_GETPARAMXML_STR, target, "EnclosureInfo"))]
+
+
+def documents(control, boards=(0,)):
+    """Every document of commands 18, 49 and 57 of the boards (board 0 by default) and both
+    enclosures, each read by every strict reader: (what, bytes)."""
+    found = [document for board in boards for document in board_documents(control, board)]
     for enclosure in ENCLOSURES:
-        found += [("enclosureproperties of %s" % enclosure,
-                   get_text(control, CMD_GETPARAMSTRUCT_STR, enclosure, "enclosureproperties")),
-                  ("%s's document" % enclosure,
-                   get_text(control, CMD_GETPARAMXML_STR, enclosure + "/EncProperties", "/*")),
-                  ("%s's EnclosureInfo" % enclosure,
-                   get_text(control, CMD_GETPARAMXML_STR, enclosure + "/EncProperties", "EnclosureInfo"))]
+        found += enclosure_documents(control, enclosure)
     for what, text in found:
         strictly_read(text, what)
     return found
@@ -232,8 +270,17 @@ MARKUP_CASES = (
     ("a namespace name holding the separator of ElementTree", b" xmlns:p='urn:a}b'", b"x", False),
     ("a namespace name holding a blank", b" xmlns='urn:a b'", b"x", False),
     ("a repeated attribute name", b" k='1' k='2'", b"x", False),
+    ("a local name beginning with a digit", b" xmlns:p='urn:p'", b"<p:1b/>", False),
+    ("a local name beginning with a hyphen", b" xmlns:p='urn:p'", b"<p:-b/>", False),
+    ("a local name beginning with a full stop", b" xmlns:p='urn:p'", b"<p:.b/>", False),
+    ("a local name beginning with a middle dot", b" xmlns:p='urn:p'", "<p:\u00B7b/>".encode(), False),
+    ("a local name beginning with a combining accent", b" xmlns:p='urn:p'", "<p:\u0301b/>".encode(), False),
+    ("an attribute's local name beginning with a digit", b" xmlns:p='urn:p' p:1k='1'", b"x", False),
+    ("a declared prefix beginning with a digit", b" xmlns:1p='urn:p'", b"x", False),
     ("a declared prefix", b" xmlns:p='urn:p'", b"<p:q p:k='1'>x</p:q>", True),
     ("xml:lang", b" xml:lang='de'", b"x", True),
+    ("a local name beginning with a non-ASCII letter", b" xmlns:p='urn:p'", "<p:\u00E9b>x</p:\u00E9b>".encode(), True),
+    ("a local name beginning with an underscore", b" xmlns:p='urn:p'", b"<p:_b>x</p:_b>", True),
 )
 
 
