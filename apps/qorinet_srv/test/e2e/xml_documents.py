@@ -36,6 +36,15 @@ as the first enclosure's user data, "Sim&#1;KALO2" and, as the second's, "Sim", 
 strict reader from the start, the user data with U+FFFD in place of what XML does not allow, and
 the library's log names each item it mended once, however often the documents are asked for.
 
+Stage "listings": the daemon runs from a directory of its own whose listing archive holds, last
+in the BoardInfo of the board listing's property template, "<p:1b xmlns:p='urn:p'/>" and, first
+in the catalogue entry of each enclosure the configuration simulates, "<p:2c xmlns:p='urn:p'/>":
+every document of commands 18, 49 and 57 of every board and both enclosures, asked twice, and
+the file copies the library writes of every board's and both enclosures' property documents
+(SystemXML/Board<N>_Properties.XML, Enc<N>_Properties.xml) are read by every strict reader, each
+BoardInfo holding p_1b and each EnclosureInfo p_2c in place of the name, and the library's log
+names each mended item once.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import glob
@@ -48,6 +57,7 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import xml.parsers.expat as expat
+import zipfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -405,8 +415,125 @@ def stage_config(program, workdir, port):
     print("the library's log names each mended item once: %s" % [line[line.index(MENDED):] for line in named])
 
 
+# What the stage "listings" adds to the listing archive's documents: a name whose prefix its
+# element declares and whose local name does not begin as a name may, in the info element of
+# every board's and every enclosure's property document; and the name the prints show instead.
+LISTED_NAMES = (("BoardInfo", b"<p:1b xmlns:p='urn:p'/>", "p_1b"),
+                ("EnclosureInfo", b"<p:2c xmlns:p='urn:p'/>", "p_2c"))
+LISTINGS_ASKED = 2
+BOARD_LISTING = "XML/BoardListing.xml"
+ENCLOSURE_LISTING = "XML/EnclosureListing.xml"
+
+
+def with_board_name(listing):
+    """The board listing whose property template, which every board's property document is
+    built from, holds the stage's board element last in its BoardInfo."""
+    template = listing.find(b"<PropertyTemplate>")
+    nc.check(template >= 0 and listing.count(b"<PropertyTemplate>") == 1,
+             "the board listing holds %d property templates" % listing.count(b"<PropertyTemplate>"))
+    end = listing.find(b"</BoardInfo>", template)
+    nc.check(end >= 0, "the board listing's property template holds no BoardInfo")
+    return listing[:end] + LISTED_NAMES[0][1] + listing[end:]
+
+
+def with_enclosure_name(listing, catalogued):
+    """The enclosure listing whose catalogue entries of those enclosure names, which their
+    property documents' EnclosureInfo is copied from, hold the stage's enclosure element first."""
+    for name in catalogued:
+        entries = [entry.end() for entry in re.finditer(rb'<KEY EncName="%s"[^>]*>' % re.escape(name), listing)]
+        nc.check(len(entries) == 1, "the enclosure listing holds %d entries of %r" % (len(entries), name))
+        listing = listing[:entries[0]] + LISTED_NAMES[1][1] + listing[entries[0]:]
+    return listing
+
+
+def unreadable_listings(program, workdir):
+    """A program directory of its own whose listing archive holds the stage's names; its
+    program."""
+    copy = nc.own_program_directory(program, workdir)
+    directory = pathlib.Path(copy).parent
+    simulated = ET.parse(directory / "hxcor_api_config.xml").getroot().iterfind(
+        "Configuration/Simulation/SimulatedEnclosures/*/KEY")
+    catalogued = sorted({key.get("EncName").encode() for key in simulated})
+    nc.check(catalogued, "the configuration simulates no enclosure")
+    changes = {BOARD_LISTING: with_board_name,
+               ENCLOSURE_LISTING: lambda listing: with_enclosure_name(listing, catalogued)}
+    archive = directory / "ZkQorin.lst"
+    with zipfile.ZipFile(archive) as listings:
+        members = [(info, listings.read(info)) for info in listings.infolist()]
+    missing = set(changes) - {info.filename for info, _ in members}
+    nc.check(not missing, "the listing archive holds no %s" % sorted(missing))
+    with zipfile.ZipFile(archive, "w") as listings:
+        for info, data in members:
+            listings.writestr(info, changes[info.filename](data) if info.filename in changes else data)
+    return copy
+
+
+def check_listed_names_mended(root, what):
+    """Every info element of the document holds its name once, as the print mended it, and no
+    other element holds it."""
+    infos = 0
+    for info, _, shown in LISTED_NAMES:
+        holders = list(root.iter(info))
+        infos += len(holders)
+        for holder in holders:
+            nc.check(len(holder.findall(shown)) == 1, "%s's %s holds %d elements %s: %.300r" %
+                     (what, info, len(holder.findall(shown)), shown, ET.tostring(holder)))
+        nc.check(len(list(root.iter(shown))) == len(holders), "%s holds %s outside its %s" % (what, shown, info))
+    nc.check(infos > 0, "%s holds none of %s" % (what, [info for info, _, _ in LISTED_NAMES]))
+
+
+def system_xml_files(workdir, boards):
+    """The file copies of the boards' and enclosures' property documents the library wrote:
+    (what, bytes)."""
+    folders = glob.glob(os.path.join(workdir, "**", "SystemXML"), recursive=True)
+    nc.check(len(folders) == 1, "the library's SystemXML folders: %s" % folders)
+    names = ["Board%d_Properties.XML" % board for board in range(boards)]
+    names += ["Enc%d_Properties.xml" % enclosure for enclosure in range(len(ENCLOSURES))]
+    found = []
+    for name in names:
+        path = os.path.join(folders[0], name)
+        nc.check(os.path.isfile(path), "the library wrote no %s" % path)
+        with open(path, "rb") as copy:
+            found.append((name, copy.read()))
+    return found
+
+
+def stage_listings(program, workdir, port):
+    copy = unreadable_listings(program, workdir)
+    boards = len(nc.configured_boards())
+    with nc.serving_daemon(copy, workdir, port) as daemon:
+        control = approved_client(daemon, port)
+        try:
+            for _ in range(LISTINGS_ASKED):
+                found = documents(control, range(boards))
+                for what, text in found:
+                    check_listed_names_mended(strictly_read(text, what), what)
+        finally:
+            control.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+    print("%d documents of %d boards and %d enclosures read, asked %d times, each showing %s" %
+          (len(found), boards, len(ENCLOSURES), LISTINGS_ASKED, " and ".join(shown for _, _, shown in LISTED_NAMES)))
+    files = system_xml_files(workdir, boards)
+    for what, text in files:
+        check_listed_names_mended(strictly_read(text, what), what)
+    print("%d file copies read, each showing the names mended" % len(files))
+    named = mended_items(workdir)
+    paths = [re.search(r"A print of (\S+) mended what a strict XML parser refuses: ", line) for line in named]
+    nc.check(all(paths), "the library's log lines of mended items: %s" % named)
+    paths = [path.group(1) for path in paths]
+    nc.check(len(set(paths)) == len(paths), "the library's log names a mended item more than once: %s" % named)
+    for line, path in zip(named, paths):
+        nc.check(" [E] " in line and any(path.endswith("/%s/%s" % (info, shown)) for info, _, shown in LISTED_NAMES),
+                 "the library's log line %r" % line)
+    for info, _, shown in LISTED_NAMES:
+        nc.check(any(path.endswith("/%s/%s" % (info, shown)) for path in paths),
+                 "the library's log names no mended %s/%s: %s" % (info, shown, named))
+    print("the library's log names each mended item once: %s" % paths)
+
+
 def main():
-    return nc.script_main({"sets": stage_sets, "names": stage_names, "config": stage_config}, "qn_xml_documents_")
+    return nc.script_main({"sets": stage_sets, "names": stage_names, "config": stage_config,
+                           "listings": stage_listings}, "qn_xml_documents_")
 
 
 if __name__ == "__main__":
