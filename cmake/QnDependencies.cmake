@@ -50,10 +50,12 @@ qn_require_package(GTest_FOUND "libgtest-dev libgmock-dev")
 find_package(benchmark QUIET CONFIG)
 qn_require_package(benchmark_FOUND libbenchmark-dev)
 
-# expat is the strict XML parser that tests and fuzz harnesses read every print with; the
-# product does not link it.
+# expat and libxml2 are the strict XML parsers that tests and fuzz harnesses read every print
+# with; the product links neither.
 pkg_check_modules(EXPAT QUIET IMPORTED_TARGET expat)
 qn_require_package(EXPAT_FOUND libexpat1-dev)
+find_package(LibXml2 QUIET)
+qn_require_package(LibXml2_FOUND libxml2-dev)
 
 # OpenSSL is only the baseline some benchmarks compare against.
 find_package(OpenSSL QUIET)

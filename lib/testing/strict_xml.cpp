@@ -2,9 +2,12 @@
 
 #include <expat.h>
 #include <fmt/format.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 namespace qn_testing {
 
@@ -36,6 +39,53 @@ std::string expatError(std::string_view document, char separator)
     return {};
 }
 
+// libxml2 tells each diagnostic to the handler of its parser context, whose own data its tree
+// builder uses: the first error or fatal error is kept beside it, warnings pass.
+void keepFirstError(void* context, xmlErrorPtr error)
+{
+    auto& first = *static_cast<std::string*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    if (!first.empty() || error->level < XML_ERR_ERROR)
+        return;
+    std::string_view message = error->message != nullptr ? error->message : "an error without a message";
+    while (!message.empty() && message.back() == '\n')
+        message.remove_suffix(1);
+    // A parser's error holds its column as the second number.
+    first = fmt::format("libxml2: {} at line {}, column {}", message, error->line, error->int2);
+}
+
+// The text as libxml2's input, handed out in pieces that fit its int lengths.
+struct LibxmlInput {
+    std::string_view rest;
+
+    static int read(void* context, char* buffer, int length)
+    {
+        auto& input = *static_cast<LibxmlInput*>(context);
+        const size_t size = std::min(input.rest.size(), static_cast<size_t>(length));
+        std::copy_n(input.rest.data(), size, buffer);
+        input.rest.remove_prefix(size);
+        return static_cast<int>(size);
+    }
+};
+
+std::string libxml2Error(std::string_view document)
+{
+    // Its global state is made once, before any thread parses.
+    static std::once_flag initialised;
+    std::call_once(initialised, xmlInitParser);
+    const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> parser(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+    if (!parser)
+        return "libxml2: no parser (out of memory)";
+    std::string first;
+    parser->_private = &first;
+    parser->sax->serror = &keepFirstError;
+    LibxmlInput input {document};
+    // No entity is substituted and no DTD loaded unless the options ask for it.
+    xmlFreeDoc(xmlCtxtReadIO(parser.get(), &LibxmlInput::read, nullptr, &input, nullptr, nullptr, XML_PARSE_NONET));
+    if (first.empty() && (parser->wellFormed == 0 || parser->nsWellFormed == 0))
+        return "libxml2: not well-formed, without a diagnostic";
+    return first;
+}
+
 } // namespace
 
 std::string strictXmlError(std::string_view document)
@@ -43,7 +93,7 @@ std::string strictXmlError(std::string_view document)
     for (const char separator : kSeparators)
         if (std::string error = expatError(document, separator); !error.empty())
             return error;
-    return {};
+    return libxml2Error(document);
 }
 
 std::string strictContentError(std::string_view content)

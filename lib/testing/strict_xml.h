@@ -1,9 +1,10 @@
 #pragma once
 
-// What a strict XML parser says of a text: expat, which Python's ElementTree and most tools read
+// What strict XML parsers say of a text: expat, which Python's ElementTree and most tools read
 // XML with, both without namespace processing and with it (as ElementTree, lxml and the
-// namespace-aware readers of .NET and Java read). For tests and fuzz harnesses; the product does
-// not link it.
+// namespace-aware readers of .NET and Java read), and libxml2, which xmllint, lxml and the
+// readers of many languages and desktops are built on. For tests and fuzz harnesses; the
+// product does not link it.
 
 #include <string>
 #include <string_view>
@@ -12,8 +13,11 @@ namespace qn_testing {
 
 // Empty when expat reads the whole text as a document, both without and with namespace
 // processing (the latter with the separators of ElementTree and of xml.dom, whose namespace
-// names may not hold them); otherwise its first error, line and column ("with namespaces" and
-// the separator before an error only that reading finds).
+// names may not hold them), and libxml2 reads it with no error (its warnings, such as one about
+// a relative namespace name, are no refusal; it loads nothing from the network, no DTD and
+// substitutes no entity); otherwise the first error, line and column of the first reader that
+// refuses it ("with namespaces" and the separator before an error only that reading finds,
+// "libxml2" before one of libxml2's).
 std::string strictXmlError(std::string_view document);
 // The same for content (elements, text, comments), read as the content of an element.
 std::string strictContentError(std::string_view content);

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Texts and names a strict XML parser refuses, against the built qorinet-srv on simulated boards:
 every XML document the node sends is one that every strict reader reads, expat with namespace
-processing (as ElementTree and the namespace-aware readers of other languages read) and without.
+processing (as ElementTree and the namespace-aware readers of other languages read) and without,
+and libxml2 as xmllint reads (from the standard input, never from the network; a status other
+than 0 or anything on its standard error, its namespace errors and warnings as well, is a
+refusal). Without xmllint (the Debian package libxml2-utils) a stage fails, naming it.
 
 Stage "sets": an approved client sets texts that are not XML text (C0 controls, raw and as
 references; U+FFFE and U+FFFF, raw and as references; bytes that begin no UTF-8 character, a
@@ -11,18 +14,21 @@ character cut at the end, a lead byte without its continuation, an encoded surro
 CMD_SETPARAMXML_STR, as the item's text and as the item's XML, and inside the whole enclosure
 document through CMD_SETPARAMSTRUCT_STR. Each is answered ERR_PARAM_INVALID, and every document
 of commands 18 (board 0's properties), 49 (board 0's property document, both enclosures'
-documents) and 57 (board 0's property document and its BoardInfo, both enclosures' documents and
-their EnclosureInfo) is read by every strict reader and is as it was. Texts of other languages,
-a tab and a line feed are taken and printed as they are.
+documents) and 57 (board 0's property document as "/*" and as "." and its BoardInfo, both
+enclosures' documents so and their EnclosureInfo) is read by every strict reader and is as it
+was. Texts of other languages, a tab and a line feed are taken and printed as they are.
 
 Stage "names": the client sets markup whose names a namespace-aware reader refuses (an element
 or an attribute of an undeclared prefix, a prefix declared empty or undeclared, the prefixes xml
 and xmlns bound to other names or their namespaces bound to other prefixes, names of two colons
 or beginning or ending with one, two prefixes of one namespace on one attribute name, a repeated
-attribute name) as board 0's serial number through CMD_SETPARAMXML_STR and as the UserData
-element of the whole enclosure document through CMD_SETPARAMSTRUCT_STR: each is answered
-ERR_PARAM_INVALID, and every document of commands 18, 49 and 57 is read by every strict reader
-and is as it was. A declared prefix and xml:lang are taken both ways and printed as they are.
+attribute name, a local name of an element or an attribute or a declared prefix that begins with
+a digit, a hyphen, a full stop, a middle dot or a combining accent) as board 0's serial number
+through CMD_SETPARAMXML_STR and as the UserData element of the whole enclosure document through
+CMD_SETPARAMSTRUCT_STR: each is answered ERR_PARAM_INVALID, and every document of commands 18,
+49 and 57 is read by every strict reader and is as it was. A declared prefix, xml:lang and local
+names beginning with a non-ASCII letter or an underscore are taken both ways and printed as they
+are.
 
 Stage "config": the daemon runs from a directory of its own whose library configuration holds,
 as the first enclosure's user data, "Sim&#1;KALO2" and, as the second's, "Sim", 0xFF 0xFE,
@@ -30,16 +36,28 @@ as the first enclosure's user data, "Sim&#1;KALO2" and, as the second's, "Sim", 
 strict reader from the start, the user data with U+FFFD in place of what XML does not allow, and
 the library's log names each item it mended once, however often the documents are asked for.
 
+Stage "listings": the daemon runs from a directory of its own whose listing archive holds, last
+in the BoardInfo of the board listing's property template, "<p:1b xmlns:p='urn:p'/>" and, first
+in the catalogue entry of each enclosure the configuration simulates, "<p:2c xmlns:p='urn:p'/>":
+every document of commands 18, 49 and 57 of every board and both enclosures, asked twice, and
+the file copies the library writes of every board's and both enclosures' property documents
+(SystemXML/Board<N>_Properties.XML, Enc<N>_Properties.xml) are read by every strict reader, each
+BoardInfo holding p_1b and each EnclosureInfo p_2c in place of the name, and the library's log
+names each mended item once.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import glob
 import os
 import pathlib
 import re
+import shutil
 import struct
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import xml.parsers.expat as expat
+import zipfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -106,6 +124,22 @@ def get_text(control, command, target, item):
 STRICT_READERS = (("expat with namespaces as ElementTree reads", lambda: expat.ParserCreate(namespace_separator="}")),
                   ("expat with namespaces as xml.dom reads", lambda: expat.ParserCreate(namespace_separator=" ")),
                   ("expat", expat.ParserCreate))
+# libxml2's reader, from the standard input and never from the network. It tells a namespace
+# error on its standard error and still ends with status 0.
+XMLLINT = ("xmllint", "--noout", "--nonet", "-")
+
+
+def xmllint_refusal(text):
+    """What xmllint says of the text on its standard error or by its status; None when it says
+    nothing."""
+    if shutil.which(XMLLINT[0]) is None:
+        raise nc.CheckFailed("xmllint, a strict reader of every document here, is missing: install the Debian package "
+                             "libxml2-utils (./build.sh installs it)")
+    run = subprocess.run(XMLLINT, input=text, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         timeout=nc.REPLY_SECONDS)
+    if run.returncode == 0 and not run.stderr:
+        return None
+    return "xmllint (status %d): %s" % (run.returncode, run.stderr.decode(errors="replace").strip()[:600])
 
 
 def refusal(text):
@@ -115,7 +149,7 @@ def refusal(text):
             create().Parse(text, True)
         except expat.ExpatError as failure:
             return "%s: %s" % (reader, failure)
-    return None
+    return xmllint_refusal(text)
 
 
 def strictly_read(text, what):
@@ -129,22 +163,36 @@ def strictly_read(text, what):
     raise nc.CheckFailed("%s is no XML a strict parser reads: %s: %.300r" % (what, failure, text))
 
 
-def documents(control):
-    """Every document of commands 18, 49 and 57 of board 0 and both enclosures, each read by
-    every strict reader: (what, bytes)."""
-    index, properties = text_answer(control.request(CMD_GET_BOARD_PROPERTIES, struct.pack("<I", 0)), "command 18")
-    nc.check(index == 0, "command 18 answered board %d" % index)
-    found = [("command 18 of board 0", properties),
-             ("BoardProperties of BoardId0", get_text(control, CMD_GETPARAMSTRUCT_STR, "BoardId0", "BoardProperties")),
-             ("board 0's property document", get_text(control, CMD_GETPARAMXML_STR, "BoardID0/boardproperties", "/*")),
-             ("board 0's BoardInfo", get_text(control, CMD_GETPARAMXML_STR, "BoardID0/boardproperties", "BoardInfo"))]
+def board_documents(control, board):
+    """The board's documents of commands 18, 49 and 57: (what, bytes)."""
+    index, properties = text_answer(control.request(CMD_GET_BOARD_PROPERTIES, struct.pack("<I", board)),
+                                    "command 18 of board %d" % board)
+    nc.check(index == board, "command 18 of board %d answered board %d" % (board, index))
+    target = "BoardID%d/boardproperties" % board
+    return [("command 18 of board %d" % board, properties),
+            ("BoardProperties of BoardId%d" % board,
+             get_text(control, CMD_GETPARAMSTRUCT_STR, "BoardId%d" % board, "BoardProperties")),
+            ("board %d's property document" % board, get_text(control, CMD_GETPARAMXML_STR, target, "/*")),
+            ("board %d's property document as ." % board, get_text(control, CMD_GETPARAMXML_STR, target, ".")),
+            ("board %d's BoardInfo" % board, get_text(control, CMD_GETPARAMXML_STR, target, "BoardInfo"))]
+
+
+def enclosure_documents(control, enclosure):
+    """The enclosure's documents of commands 49 and 57: (what, bytes)."""
+    target = enclosure + "/EncProperties"
+    return [("enclosureproperties of %s" % enclosure,
+             get_text(control, CMD_GETPARAMSTRUCT_STR, enclosure, "enclosureproperties")),
+            ("%s's document" % enclosure, get_text(control, CMD_GETPARAMXML_STR, target, "/*")),
+            ("%s's document as ." % enclosure, get_text(control, CMD_GETPARAMXML_STR, target, ".")),
+            ("%s's EnclosureInfo" % enclosure, get_text(control, CMD_GETPARAMXML_STR, target, "EnclosureInfo"))]
+
+
+def documents(control, boards=(0,)):
+    """Every document of commands 18, 49 and 57 of the boards (board 0 by default) and both
+    enclosures, each read by every strict reader: (what, bytes)."""
+    found = [document for board in boards for document in board_documents(control, board)]
     for enclosure in ENCLOSURES:
-        found += [("enclosureproperties of %s" % enclosure,
-                   get_text(control, CMD_GETPARAMSTRUCT_STR, enclosure, "enclosureproperties")),
-                  ("%s's document" % enclosure,
-                   get_text(control, CMD_GETPARAMXML_STR, enclosure + "/EncProperties", "/*")),
-                  ("%s's EnclosureInfo" % enclosure,
-                   get_text(control, CMD_GETPARAMXML_STR, enclosure + "/EncProperties", "EnclosureInfo"))]
+        found += enclosure_documents(control, enclosure)
     for what, text in found:
         strictly_read(text, what)
     return found
@@ -232,8 +280,17 @@ MARKUP_CASES = (
     ("a namespace name holding the separator of ElementTree", b" xmlns:p='urn:a}b'", b"x", False),
     ("a namespace name holding a blank", b" xmlns='urn:a b'", b"x", False),
     ("a repeated attribute name", b" k='1' k='2'", b"x", False),
+    ("a local name beginning with a digit", b" xmlns:p='urn:p'", b"<p:1b/>", False),
+    ("a local name beginning with a hyphen", b" xmlns:p='urn:p'", b"<p:-b/>", False),
+    ("a local name beginning with a full stop", b" xmlns:p='urn:p'", b"<p:.b/>", False),
+    ("a local name beginning with a middle dot", b" xmlns:p='urn:p'", "<p:\u00B7b/>".encode(), False),
+    ("a local name beginning with a combining accent", b" xmlns:p='urn:p'", "<p:\u0301b/>".encode(), False),
+    ("an attribute's local name beginning with a digit", b" xmlns:p='urn:p' p:1k='1'", b"x", False),
+    ("a declared prefix beginning with a digit", b" xmlns:1p='urn:p'", b"x", False),
     ("a declared prefix", b" xmlns:p='urn:p'", b"<p:q p:k='1'>x</p:q>", True),
     ("xml:lang", b" xml:lang='de'", b"x", True),
+    ("a local name beginning with a non-ASCII letter", b" xmlns:p='urn:p'", "<p:\u00E9b>x</p:\u00E9b>".encode(), True),
+    ("a local name beginning with an underscore", b" xmlns:p='urn:p'", b"<p:_b>x</p:_b>", True),
 )
 
 
@@ -358,8 +415,125 @@ def stage_config(program, workdir, port):
     print("the library's log names each mended item once: %s" % [line[line.index(MENDED):] for line in named])
 
 
+# What the stage "listings" adds to the listing archive's documents: a name whose prefix its
+# element declares and whose local name does not begin as a name may, in the info element of
+# every board's and every enclosure's property document; and the name the prints show instead.
+LISTED_NAMES = (("BoardInfo", b"<p:1b xmlns:p='urn:p'/>", "p_1b"),
+                ("EnclosureInfo", b"<p:2c xmlns:p='urn:p'/>", "p_2c"))
+LISTINGS_ASKED = 2
+BOARD_LISTING = "XML/BoardListing.xml"
+ENCLOSURE_LISTING = "XML/EnclosureListing.xml"
+
+
+def with_board_name(listing):
+    """The board listing whose property template, which every board's property document is
+    built from, holds the stage's board element last in its BoardInfo."""
+    template = listing.find(b"<PropertyTemplate>")
+    nc.check(template >= 0 and listing.count(b"<PropertyTemplate>") == 1,
+             "the board listing holds %d property templates" % listing.count(b"<PropertyTemplate>"))
+    end = listing.find(b"</BoardInfo>", template)
+    nc.check(end >= 0, "the board listing's property template holds no BoardInfo")
+    return listing[:end] + LISTED_NAMES[0][1] + listing[end:]
+
+
+def with_enclosure_name(listing, catalogued):
+    """The enclosure listing whose catalogue entries of those enclosure names, which their
+    property documents' EnclosureInfo is copied from, hold the stage's enclosure element first."""
+    for name in catalogued:
+        entries = [entry.end() for entry in re.finditer(rb'<KEY EncName="%s"[^>]*>' % re.escape(name), listing)]
+        nc.check(len(entries) == 1, "the enclosure listing holds %d entries of %r" % (len(entries), name))
+        listing = listing[:entries[0]] + LISTED_NAMES[1][1] + listing[entries[0]:]
+    return listing
+
+
+def unreadable_listings(program, workdir):
+    """A program directory of its own whose listing archive holds the stage's names; its
+    program."""
+    copy = nc.own_program_directory(program, workdir)
+    directory = pathlib.Path(copy).parent
+    simulated = ET.parse(directory / "hxcor_api_config.xml").getroot().iterfind(
+        "Configuration/Simulation/SimulatedEnclosures/*/KEY")
+    catalogued = sorted({key.get("EncName").encode() for key in simulated})
+    nc.check(catalogued, "the configuration simulates no enclosure")
+    changes = {BOARD_LISTING: with_board_name,
+               ENCLOSURE_LISTING: lambda listing: with_enclosure_name(listing, catalogued)}
+    archive = directory / "ZkQorin.lst"
+    with zipfile.ZipFile(archive) as listings:
+        members = [(info, listings.read(info)) for info in listings.infolist()]
+    missing = set(changes) - {info.filename for info, _ in members}
+    nc.check(not missing, "the listing archive holds no %s" % sorted(missing))
+    with zipfile.ZipFile(archive, "w") as listings:
+        for info, data in members:
+            listings.writestr(info, changes[info.filename](data) if info.filename in changes else data)
+    return copy
+
+
+def check_listed_names_mended(root, what):
+    """Every info element of the document holds its name once, as the print mended it, and no
+    other element holds it."""
+    infos = 0
+    for info, _, shown in LISTED_NAMES:
+        holders = list(root.iter(info))
+        infos += len(holders)
+        for holder in holders:
+            nc.check(len(holder.findall(shown)) == 1, "%s's %s holds %d elements %s: %.300r" %
+                     (what, info, len(holder.findall(shown)), shown, ET.tostring(holder)))
+        nc.check(len(list(root.iter(shown))) == len(holders), "%s holds %s outside its %s" % (what, shown, info))
+    nc.check(infos > 0, "%s holds none of %s" % (what, [info for info, _, _ in LISTED_NAMES]))
+
+
+def system_xml_files(workdir, boards):
+    """The file copies of the boards' and enclosures' property documents the library wrote:
+    (what, bytes)."""
+    folders = glob.glob(os.path.join(workdir, "**", "SystemXML"), recursive=True)
+    nc.check(len(folders) == 1, "the library's SystemXML folders: %s" % folders)
+    names = ["Board%d_Properties.XML" % board for board in range(boards)]
+    names += ["Enc%d_Properties.xml" % enclosure for enclosure in range(len(ENCLOSURES))]
+    found = []
+    for name in names:
+        path = os.path.join(folders[0], name)
+        nc.check(os.path.isfile(path), "the library wrote no %s" % path)
+        with open(path, "rb") as copy:
+            found.append((name, copy.read()))
+    return found
+
+
+def stage_listings(program, workdir, port):
+    copy = unreadable_listings(program, workdir)
+    boards = len(nc.configured_boards())
+    with nc.serving_daemon(copy, workdir, port) as daemon:
+        control = approved_client(daemon, port)
+        try:
+            for _ in range(LISTINGS_ASKED):
+                found = documents(control, range(boards))
+                for what, text in found:
+                    check_listed_names_mended(strictly_read(text, what), what)
+        finally:
+            control.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+    print("%d documents of %d boards and %d enclosures read, asked %d times, each showing %s" %
+          (len(found), boards, len(ENCLOSURES), LISTINGS_ASKED, " and ".join(shown for _, _, shown in LISTED_NAMES)))
+    files = system_xml_files(workdir, boards)
+    for what, text in files:
+        check_listed_names_mended(strictly_read(text, what), what)
+    print("%d file copies read, each showing the names mended" % len(files))
+    named = mended_items(workdir)
+    paths = [re.search(r"A print of (\S+) mended what a strict XML parser refuses: ", line) for line in named]
+    nc.check(all(paths), "the library's log lines of mended items: %s" % named)
+    paths = [path.group(1) for path in paths]
+    nc.check(len(set(paths)) == len(paths), "the library's log names a mended item more than once: %s" % named)
+    for line, path in zip(named, paths):
+        nc.check(" [E] " in line and any(path.endswith("/%s/%s" % (info, shown)) for info, _, shown in LISTED_NAMES),
+                 "the library's log line %r" % line)
+    for info, _, shown in LISTED_NAMES:
+        nc.check(any(path.endswith("/%s/%s" % (info, shown)) for path in paths),
+                 "the library's log names no mended %s/%s: %s" % (info, shown, named))
+    print("the library's log names each mended item once: %s" % paths)
+
+
 def main():
-    return nc.script_main({"sets": stage_sets, "names": stage_names, "config": stage_config}, "qn_xml_documents_")
+    return nc.script_main({"sets": stage_sets, "names": stage_names, "config": stage_config,
+                           "listings": stage_listings}, "qn_xml_documents_")
 
 
 if __name__ == "__main__":
