@@ -79,8 +79,12 @@ std::string libxml2Error(std::string_view document)
     parser->_private = &first;
     parser->sax->serror = &keepFirstError;
     LibxmlInput input {document};
-    // No entity is substituted and no DTD loaded unless the options ask for it.
-    xmlFreeDoc(xmlCtxtReadIO(parser.get(), &LibxmlInput::read, nullptr, &input, nullptr, nullptr, XML_PARSE_NONET));
+    // No entity is substituted and no DTD loaded unless the options ask for it. Its own bounds
+    // on depth (256 levels) and on a text's length, which XML does not set, are lifted: it is
+    // asked what XML allows (a client's document keeps within 256 levels; a deeper one only a
+    // file of the node's own can bring).
+    xmlFreeDoc(xmlCtxtReadIO(parser.get(), &LibxmlInput::read, nullptr, &input, nullptr, nullptr,
+                             XML_PARSE_NONET | XML_PARSE_HUGE));
     if (first.empty() && (parser->wellFormed == 0 || parser->nsWellFormed == 0))
         return "libxml2: not well-formed, without a diagnostic";
     return first;

@@ -15,7 +15,7 @@ namespace qn_testing {
 // processing (the latter with the separators of ElementTree and of xml.dom, whose namespace
 // names may not hold them), and libxml2 reads it with no error (its warnings, such as one about
 // a relative namespace name, are no refusal; it loads nothing from the network, no DTD and
-// substitutes no entity); otherwise the first error, line and column of the first reader that
+// substitutes no entity, and reads a document of any depth); otherwise the first error, line and column of the first reader that
 // refuses it ("with namespaces" and the separator before an error only that reading finds,
 // "libxml2" before one of libxml2's).
 std::string strictXmlError(std::string_view document);

@@ -17,7 +17,8 @@ std::string nested(int levels)
 }
 
 // What expat takes and libxml2 refuses, by an error as well as by a fatal one, is refused with
-// libxml2's message and place; what libxml2 only warns of is taken.
+// libxml2's message and place; what libxml2 only warns of is taken, and so is a depth past its
+// own bound.
 TEST(StrictXmlError, RefusesWhatLibxml2RefusesAndTakesWhatItWarnsOf)
 {
     struct Case {
@@ -26,12 +27,11 @@ TEST(StrictXmlError, RefusesWhatLibxml2RefusesAndTakesWhatItWarnsOf)
     };
     const Case cases[] = {
         {"<a>x</a>", ""},
-        {nested(257), ""},
+        {nested(1000), ""},
         {"<?xml version='2.0'?><a/>", "libxml2: Unsupported version '2.0' at line 1, column 20"},
         // An entity that no declaration read names, beside a DTD that is not loaded: an error,
         // not a fatal one.
         {"<!DOCTYPE a SYSTEM 'a.dtd'>\n<a>&e;</a>", "libxml2: Entity 'e' not defined at line 2, column 7"},
-        {nested(258), "libxml2: Excessive depth in document: 256 use XML_PARSE_HUGE option at line 1, column 772"},
         {"<a xmlns='relative'/>", ""},
         {"<?xml version='1.1'?><a/>", ""},
         {"<a xml:space='x'/>", ""},

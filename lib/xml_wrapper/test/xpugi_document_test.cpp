@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/file_size_limit.h"
+#include "testing/strict_xml.h"
 #include "testing/temp_dir.h"
 #include "uni/exceptions.h"
 #include "xml_wrapper/empty_tag_spacer.h"
@@ -195,6 +196,7 @@ TEST(XpugiDocument, PrettyPrintIndentsSixtyFourLevels)
         const auto deep = chainOf(levels);
         const std::string pretty = xpugi::toString(*deep, true);
         EXPECT_EQ(mostTabsOnALine(pretty), 63u);
+        EXPECT_EQ(qn_testing::strictXmlError(pretty), "");
         EXPECT_LT(pretty.size(), xpugi::toString(*deep, false).size() + 64 * 64 * 2);
         // Compared as whole texts: a deep tree's print is long.
         const std::string compact = xpugi::toString(*deep, false);
