@@ -9,6 +9,7 @@
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
 #include "testing/strict_xml.h"
 #include "testing/unreadable_names.h"
 #include "testing/unreadable_texts.h"
@@ -136,6 +137,26 @@ TEST_F(XmlTextsPublicPath, EverySetterRefusesNamesANamespaceAwareReaderRefuses)
         EXPECT_NE(driver_test::text("EnclosureID0", "enclosureproperties").find("<UserData x"), std::string::npos);
     }
     documents();
+}
+
+// A whole document longer than a setter takes is refused and changes nothing; one of the bound's
+// length is taken.
+TEST_F(XmlTextsPublicPath, AWholeDocumentLongerThanTheBoundIsRefused)
+{
+    const std::string document = driver_test::text("EnclosureID0", "enclosureproperties");
+    const size_t root = document.find("<Properties");
+    ASSERT_NE(root, std::string::npos) << document.substr(0, 200);
+    // The document with a comment before its root that makes it that long.
+    const auto padded = [&](size_t length) {
+        return document.substr(0, root) + "<!--" + std::string(length - document.size() - 7, 'x') + "-->" +
+               document.substr(root);
+    };
+    const std::vector<std::string> before = documents();
+    EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", padded(kMaxSetterValueBytes + 1)),
+              ERR_PARAM_INVALID);
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", padded(kMaxSetterValueBytes)), ERR_NONE);
+    EXPECT_EQ(documents(), before) << "the comment is not kept";
 }
 
 // Good texts are taken by each way and printed as they are.

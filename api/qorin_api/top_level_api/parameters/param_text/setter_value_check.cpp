@@ -11,6 +11,10 @@
 
 int32_t checkSetterValue(const std::string& value)
 {
+    if (value.size() > kMaxSetterValueBytes) {
+        QORIN_LOG_ERROR("A value of {} bytes is longer than the {} a setter takes", value.size(), kMaxSetterValueBytes);
+        return ERR_PARAM_INVALID;
+    }
     if (const std::string fault = xpugi::textFault(value); !fault.empty()) {
         // Long values (whole documents) shown by their beginning.
         QORIN_LOG_ERROR("The value {} is not taken: it {}", xpugi::quotedBeginning(value, 64), fault);

@@ -32,6 +32,8 @@ constexpr uint16_t kGetXml = 57;
 constexpr uint16_t kSetNodeInfo = 20;
 constexpr int32_t kParamInvalid = 100007;
 constexpr int32_t kFormatError = 700015;
+// The longest value the library's setters take.
+constexpr size_t kLongestValue = 4U << 20U;
 constexpr const char* kSerialTarget = "BoardID0/boardproperties/BoardInfo";
 // A quote in the internal subset's processing instruction: a scan of the bytes that takes it
 // for the start of a literal reads past the references behind it.
@@ -184,6 +186,24 @@ TEST_F(NodeXmlTexts, EverySetIsRefusedAndEveryDocumentStaysReadable)
         EXPECT_EQ(set(kSetStruct, "EnclosureID0", "enclosureproperties", enclosureDocumentWith(inner)), kParamInvalid);
         EXPECT_EQ(documents(), before);
     }
+}
+
+// A whole document a request carries that is longer than the library takes is refused and changes
+// nothing; one of the bound's length is taken.
+TEST_F(NodeXmlTexts, AWholeDocumentLongerThanTheLibraryTakesIsRefused)
+{
+    const std::string document = text(kGetStruct, "EnclosureID0", "enclosureproperties");
+    const size_t root = document.find("?>") + 2;
+    // The document with a comment after its declaration that makes it that long.
+    const auto padded = [&](size_t length) {
+        return escaped(document.substr(0, root) + "<!--" + std::string(length - document.size() - 7, 'x') + "-->" +
+                       document.substr(root));
+    };
+    const std::vector<std::string> before = documents();
+    EXPECT_EQ(set(kSetStruct, "EnclosureID0", "enclosureproperties", padded(kLongestValue + 1)), kParamInvalid);
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(set(kSetStruct, "EnclosureID0", "enclosureproperties", padded(kLongestValue)), 0);
+    EXPECT_EQ(documents(), before) << "the comment is not kept";
 }
 
 TEST_F(NodeXmlTexts, GoodTextsAreTakenAndPrintedAsTheyAre)
