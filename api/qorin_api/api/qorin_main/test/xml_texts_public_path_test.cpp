@@ -1,8 +1,8 @@
 // Texts through the exported text calls of the simulated node: a text that is not XML text, or
-// a document that holds one or refers to U+0000, is refused by every setter and changes no
-// document; good texts of any language are taken. Whatever the library's configuration holds,
-// every document the library prints is read by a strict parser, and the library's log names the
-// item it mended once.
+// a document that holds one or refers to U+0000 or to an entity XML does not predefine, is
+// refused by every setter and changes no document; good texts of any language are taken.
+// Whatever the library's configuration holds, every document the library prints is read by a
+// strict parser, and the library's log names the item it mended once.
 
 #include "driver_environment.h"
 #include "exported_text.h"
@@ -93,6 +93,40 @@ TEST_F(XmlTextsPublicPath, EverySetterRefusesTextsAStrictParserRefuses)
                   ERR_PARAM_INVALID);
         EXPECT_EQ(documents(), before);
     }
+}
+
+// The document with the DOCTYPE behind its declaration.
+std::string withDoctype(const std::string& doctype, const std::string& document)
+{
+    const size_t start = document.rfind("<?xml", 0) == 0 ? document.find("?>") + 2 : 0;
+    return document.substr(0, start) + doctype + document.substr(start);
+}
+
+// A reference to an entity XML does not predefine stays as the document spells it, where a
+// reader refuses it or expands what a DOCTYPE declares for it (pugixml does neither): in a
+// document's text or attribute value, declared or not, it is refused by every setter and
+// changes no document. A value that is no document is a text, its "&" a character.
+TEST_F(XmlTextsPublicPath, EverySetterRefusesAReferenceToAnEntity)
+{
+    const std::vector<std::string> before = documents();
+    for (const std::string doctype : {"", "<!DOCTYPE a [<!ENTITY e 'v'>]>", "<!DOCTYPE a [<!ENTITY e '&#0;'>]>"}) {
+        SCOPED_TRACE(doctype);
+        for (const qn_testing::TextItem& item : qn_testing::textItems()) {
+            SCOPED_TRACE(item.target + " " + item.item);
+            const std::string& element = item.element;
+            EXPECT_EQ(driver_test::setXml(item.target, item.item, doctype + "<" + element + ">x&e;y</" + element + ">"),
+                      ERR_PARAM_INVALID);
+            EXPECT_EQ(driver_test::setXml(item.target, item.item, doctype + "<" + element + " a='&e;'/>"),
+                      ERR_PARAM_INVALID);
+        }
+        EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties",
+                                       withDoctype(doctype, enclosureDocumentWith("x&e;y"))),
+                  ERR_PARAM_INVALID);
+        EXPECT_EQ(documents(), before);
+    }
+    EXPECT_EQ(driver_test::setXml("BoardID0/boardproperties/BoardInfo", "SerialNumber", "a &e; b"), ERR_NONE);
+    EXPECT_EQ(driver_test::xmlText("BoardID0/boardproperties/BoardInfo", "SerialNumber"), "a &e; b");
+    documents();
 }
 
 // The enclosure's document with its user data element given as markup.

@@ -25,8 +25,8 @@ int32_t checkSetterValue(const std::string& value)
     if (value.find('<') == std::string::npos ||
         !document.load_buffer(value.data(), value.size(), pugi::parse_default, pugi::encoding_utf8))
         return ERR_NONE;
-    if (xpugi::holdsNulReference(value, pugi::encoding_utf8)) {
-        QORIN_LOG_ERROR("The XML value is not taken: it refers to U+0000, which XML does not allow");
+    if (const std::string fault = xpugi::refusedReference(value, pugi::encoding_utf8); !fault.empty()) {
+        QORIN_LOG_ERROR("The XML value is not taken: it {}", fault);
         return ERR_PARAM_INVALID;
     }
     if (const std::optional<xpugi::PrintRepair> fault = xpugi::firstUnreadableItem(document)) {

@@ -19,6 +19,7 @@ inline constexpr size_t kMaxSetterValueBytes = 4U << 20U;
 // value read as UTF-8), when a strict parser reads that document, with namespace processing or
 // without: it holds no name or text such a parser refuses, no name whose namespace no
 // declaration in it gives, no declaration such a parser refuses, no repeated attribute, and
-// refers to no U+0000, at which a parse would cut its text. ERR_NONE, or ERR_PARAM_INVALID with
-// an error record that says what is wrong.
+// refers neither to U+0000, at which a parse would cut its text, nor to an entity other than
+// XML's predefined ones, which a parse keeps as the value spells it. ERR_NONE, or
+// ERR_PARAM_INVALID with an error record that says what is wrong.
 int32_t checkSetterValue(const std::string& value);
