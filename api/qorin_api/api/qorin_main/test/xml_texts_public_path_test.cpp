@@ -193,6 +193,48 @@ TEST_F(XmlTextsPublicPath, AWholeDocumentLongerThanTheBoundIsRefused)
     EXPECT_EQ(documents(), before) << "the comment is not kept";
 }
 
+// An element set from a fragment takes the name of the element it replaces, and with it the
+// declaration that element made for its name, unless the fragment declares that prefix itself:
+// as a namespace-aware reader reads the board's document, the element keeps its namespace, the
+// fragment's own declarations stay, and nothing moves into the namespace an element above
+// declares for the same prefix.
+TEST_F(XmlTextsPublicPath, AFragmentTakesTheNameWithItsNamespace)
+{
+    const std::string target = "BoardID0/boardproperties";
+    const std::vector<std::string> names = {"BoardInfo", "S", "{urn:above}E", "{urn:f}F", "{urn:g}G", "{urn:h}H"};
+    const struct {
+        const char* item;
+        const char* fragment;
+        size_t at;                       // of the element in the list above
+        std::vector<std::string> subtree; // its names after the set
+    } cases[] = {
+        {"S", "<p:X xmlns:p='urn:own'><p:c/></p:X>", 1, {"S", "{urn:own}c"}},
+        {"p:E", "<p:X xmlns:p='urn:own'><p:c>5</p:c></p:X>", 2, {"{urn:own}E", "{urn:own}c"}},
+        {"p:E", "<X><c/></X>", 2, {"{urn:above}E", "c"}},
+        {"p:F", "<X>1</X>", 3, {"{urn:f}F"}},
+        {"p:F", "<X xmlns:p='urn:own'><p:c/></X>", 3, {"{urn:own}F", "{urn:own}c"}},
+        {"q:G", "<X a='2'/>", 4, {"{urn:g}G"}},
+        {"H", "<X><c/></X>", 5, {"{urn:h}H", "{urn:h}c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.fragment);
+        ASSERT_EQ(driver_test::setXml(target, "BoardInfo",
+                                      "<BoardInfo xmlns:p='urn:above'><S/><p:E/><p:F xmlns:p='urn:f'/>"
+                                      "<q:G xmlns:q='urn:g'/><H xmlns='urn:h'/></BoardInfo>"),
+                  ERR_NONE);
+        ASSERT_EQ(driver_test::setXml(target + "/BoardInfo", c.item, c.fragment), ERR_NONE);
+        std::vector<std::string> expected = names;
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(c.at));
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.at), c.subtree.begin(), c.subtree.end());
+        const std::string part = driver_test::xmlText(target, "BoardInfo");
+        EXPECT_EQ(qn_testing::namespacedElementNames(part), expected) << part;
+        const std::vector<std::string> all =
+            qn_testing::namespacedElementNames(driver_test::text("BoardId0", "BoardProperties"));
+        EXPECT_TRUE(std::search(all.begin(), all.end(), expected.begin(), expected.end()) != all.end())
+            << ::testing::PrintToString(all);
+    }
+}
+
 // Good texts are taken by each way and printed as they are.
 TEST_F(XmlTextsPublicPath, GoodTextsAreTakenAndPrintedAsTheyAre)
 {
