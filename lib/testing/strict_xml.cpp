@@ -18,11 +18,16 @@ namespace {
 constexpr char kNoNamespaces = 0;
 constexpr char kSeparators[] = {kNoNamespaces, '}', ' '};
 
-std::string expatError(std::string_view document, char separator)
+using Parser = std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)>;
+
+Parser makeParser(char separator)
 {
-    const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(
-        separator != kNoNamespaces ? XML_ParserCreateNS("UTF-8", separator) : XML_ParserCreate("UTF-8"),
-        &XML_ParserFree);
+    return Parser(separator != kNoNamespaces ? XML_ParserCreateNS("UTF-8", separator) : XML_ParserCreate("UTF-8"),
+                  &XML_ParserFree);
+}
+
+std::string expatError(std::string_view document, char separator, const Parser& parser)
+{
     // In pieces that fit expat's int length.
     constexpr size_t kPiece = 1 << 30;
     size_t at = 0;
@@ -95,7 +100,7 @@ std::string libxml2Error(std::string_view document)
 std::string strictXmlError(std::string_view document)
 {
     for (const char separator : kSeparators)
-        if (std::string error = expatError(document, separator); !error.empty())
+        if (std::string error = expatError(document, separator, makeParser(separator)); !error.empty())
             return error;
     return libxml2Error(document);
 }
@@ -103,6 +108,21 @@ std::string strictXmlError(std::string_view document)
 std::string strictContentError(std::string_view content)
 {
     return strictXmlError("<content>" + std::string(content) + "</content>");
+}
+
+std::vector<std::string> namespacedElementNames(std::string_view document)
+{
+    const Parser parser = makeParser('}');
+    std::vector<std::string> names;
+    XML_SetUserData(parser.get(), &names);
+    XML_SetStartElementHandler(parser.get(), [](void* userData, const XML_Char* name, const XML_Char**) {
+        const std::string_view expanded = name;
+        static_cast<std::vector<std::string>*>(userData)->push_back(
+            expanded.find('}') == std::string_view::npos ? std::string(expanded) : "{" + std::string(expanded));
+    });
+    if (!expatError(document, '}', parser).empty())
+        names.clear();
+    return names;
 }
 
 } // namespace qn_testing

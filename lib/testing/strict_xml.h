@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qn_testing {
 
@@ -21,5 +22,9 @@ namespace qn_testing {
 std::string strictXmlError(std::string_view document);
 // The same for content (elements, text, comments), read as the content of an element.
 std::string strictContentError(std::string_view content);
+// The names of the document's elements in document order as a reader with namespace processing
+// reads them: "{namespace name}local name", or the local name alone outside any namespace.
+// Empty when the reader refuses the text.
+std::vector<std::string> namespacedElementNames(std::string_view document);
 
 } // namespace qn_testing

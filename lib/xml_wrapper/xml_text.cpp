@@ -1,9 +1,12 @@
 #include "xml_wrapper/xml_text.h"
 
+#include "xml_wrapper/xml_names.h"
+
 #include "uni/utf8.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -116,6 +119,24 @@ bool nulReferenceAt(std::string_view text, size_t at)
     return i > digitsStart && i < text.size() && text[i] == ';' && value == 0;
 }
 
+// The entities every reader knows without a declaration.
+constexpr std::string_view kPredefinedEntities[] = {"lt", "gt", "amp", "apos", "quot"};
+
+// The name of an entity reference at `at` ("&" an XML name ";"); empty when none stands there.
+std::string_view entityNameAt(std::string_view text, size_t at)
+{
+    const size_t start = at + 1;
+    size_t i = start;
+    while (i < text.size()) {
+        char32_t c = 0;
+        const size_t length = uni::decodeUtf8Char(text, i, c);
+        if (length == 0 || !(i == start ? isXmlNameStartChar(c) : isXmlNameChar(c)))
+            break;
+        i += length;
+    }
+    return i > start && i < text.size() && text[i] == ';' ? text.substr(start, i - start) : std::string_view {};
+}
+
 } // namespace
 
 bool isXmlChar(char32_t c)
@@ -193,35 +214,44 @@ std::string xmlTextFault(std::string_view text)
     return fault.empty() ? fault : quotedText(text) + " " + fault;
 }
 
-bool refersToNul(std::string_view undecoded)
+std::string referenceFault(std::string_view undecoded)
 {
-    for (size_t at = undecoded.find('&'); at != std::string_view::npos; at = undecoded.find('&', at + 1))
+    for (size_t at = undecoded.find('&'); at != std::string_view::npos; at = undecoded.find('&', at + 1)) {
         if (nulReferenceAt(undecoded, at))
-            return true;
-    return false;
+            return "refers to U+0000, which XML does not allow";
+        const std::string_view entity = entityNameAt(undecoded, at);
+        if (!entity.empty() && std::find(std::begin(kPredefinedEntities), std::end(kPredefinedEntities), entity) ==
+                                   std::end(kPredefinedEntities))
+            return fmt::format("refers to the entity {}, which is none of XML's predefined lt, gt, amp, apos and quot",
+                               quotedText(entity));
+    }
+    return {};
 }
 
-bool holdsNulReference(std::string_view xml, pugi::xml_encoding encoding)
+std::string refusedReference(std::string_view xml, pugi::xml_encoding encoding)
 {
     // Every encoding pugixml reads spells "&" with this byte.
     if (xml.find('&') == std::string_view::npos)
-        return false;
+        return {};
     pugi::xml_document undecoded;
     // What a failed parse kept was read all the same.
     undecoded.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_escapes, encoding);
-    return undecoded.find_node([](const pugi::xml_node& node) {
+    std::string fault;
+    undecoded.find_node([&fault](const pugi::xml_node& node) {
         if (node.type() == pugi::node_pcdata)
-            return refersToNul(node.value());
-        for (const pugi::xml_attribute& attribute : node.attributes())
-            if (refersToNul(attribute.value()))
-                return true;
-        return false;
+            fault = referenceFault(node.value());
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute && fault.empty();
+             attribute = attribute.next_attribute())
+            fault = referenceFault(attribute.value());
+        return !fault.empty();
     });
+    return fault;
 }
 
-std::string nulReferenceFault(std::string_view undecoded)
+std::string quotedReferenceFault(std::string_view undecoded)
 {
-    return refersToNul(undecoded) ? quotedText(undecoded) + " refers to U+0000, which XML does not allow" : std::string();
+    const std::string fault = referenceFault(undecoded);
+    return fault.empty() ? fault : quotedText(undecoded) + " " + fault;
 }
 
 } // namespace xpugi

@@ -41,21 +41,24 @@ std::string quotedBeginning(std::string_view text, size_t bytes);
 // The quoted text and what textFault says; empty for a text that is XML text.
 std::string xmlTextFault(std::string_view text);
 
-// Whether pugixml's default reading of the XML text (its encoding detected, unless one is given)
-// decodes a character reference whose value is zero ("&#0;", "&#x0;", "&#x00000;", or a number
-// that wraps to zero in the parser's 32 bits) in character data or an attribute value. It
-// decodes one to a NUL byte, at which the text it keeps ends, so a check of the parsed tree sees
-// only the part before. The text is read by the parser itself, its references left undecoded:
-// whatever the text's encoding and whatever stands before, a reference is found where the
-// parser reads one, and only there (not in CDATA sections, comments, processing instructions or
-// a DOCTYPE).
-bool holdsNulReference(std::string_view xml, pugi::xml_encoding encoding = pugi::encoding_auto);
-// Whether an undecoded text (character data or an attribute value as a parse that decodes no
-// references keeps it, where every "&" begins a reference or stands for itself) holds a
-// reference whose value is zero.
-bool refersToNul(std::string_view undecoded);
-// For a warning about an undecoded text that holds one: the quoted text and "refers to U+0000,
-// which XML does not allow"; empty when it holds none.
-std::string nulReferenceFault(std::string_view undecoded);
+// The first reference in character data or an attribute value of pugixml's default reading of
+// the XML text (its encoding detected, unless one is given) that a reader refuses, and what it
+// is ("refers to U+0000, which XML does not allow"); empty when there is none. Two kinds pugixml
+// reads without a word: a character reference whose value is zero ("&#0;", "&#x0;", "&#x00000;",
+// or a number that wraps to zero in the parser's 32 bits), which it decodes to a NUL byte at
+// which the text it keeps ends, so that a check of the parsed tree sees only the part before;
+// and a reference to an entity other than XML's predefined lt, gt, amp, apos and quot ("&e;"),
+// which it keeps as the text spells it, where a reader refuses it or expands what a DOCTYPE
+// declares for it. The text is read by the parser itself, its references left undecoded:
+// whatever the text's encoding and whatever stands before, a reference is found where the parser
+// reads one, and only there (not in CDATA sections, comments, processing instructions or a
+// DOCTYPE).
+std::string refusedReference(std::string_view xml, pugi::xml_encoding encoding = pugi::encoding_auto);
+// The same of an undecoded text (character data or an attribute value as a parse that decodes no
+// references keeps it, where every "&" begins a reference or stands for itself).
+std::string referenceFault(std::string_view undecoded);
+// For a warning about an undecoded text: the quoted text and what referenceFault says; empty when
+// it holds no reference a reader refuses.
+std::string quotedReferenceFault(std::string_view undecoded);
 
 } // namespace xpugi

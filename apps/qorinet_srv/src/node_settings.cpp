@@ -38,7 +38,8 @@ bool isPlainElementName(const std::string& key)
 }
 
 // The title as the file spells it, its references undecoded: a reference to U+0000 ends the
-// text a parse keeps, so only the file's own text tells of one.
+// text a parse keeps and one to an entity stays as it stands, so only the file's own text tells
+// of one.
 std::string rawTitleText(const std::string& path)
 {
     pugi::xml_document raw;
@@ -106,7 +107,7 @@ void NodeSettings::dropUnusableTitle()
     const std::string text = title.text().get();
     std::string fault = qorinet_api::takenTextFault(text, qorinet_api::kMaxNodeNameLength, "a node name");
     if (fault.empty())
-        fault = xpugi::nulReferenceFault(rawTitleText(filePath_));
+        fault = xpugi::quotedReferenceFault(rawTitleText(filePath_));
     if (fault.empty())
         return;
     qorinet_api::reportWarning(unilogger_QNSRV(), fmt::format("settings file {}: {} {}; the name is not taken",

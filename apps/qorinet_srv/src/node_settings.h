@@ -16,8 +16,8 @@ public:
     NodeSettings& operator=(const NodeSettings&) = delete;
 
     // Binds the file and loads it. A node title longer than a node name may be, or one that is
-    // not XML text or refers to U+0000, is not taken, with a warning that names the file; the
-    // rest of the file is.
+    // not XML text or refers to U+0000 or to an entity XML does not predefine, is not taken,
+    // with a warning that names the file; the rest of the file is.
     void setFile(const std::string& path);
     // Keys are plain element names under the root; any other text is never found.
     std::string getValue(const std::string& key, const std::string& defaultValue) const;

@@ -70,56 +70,82 @@ TEST(XmlText, IsWholeUtf8CharactersThatXmlAllows)
     }
 }
 
-// Where a parse decodes a reference to U+0000 (and cuts the text there), and where it does not.
-TEST(XmlText, NulReferenceIsFoundWhereAParseDecodesIt)
+const std::string kNul = "refers to U+0000, which XML does not allow";
+
+std::string entity(const std::string& quotedName)
+{
+    return "refers to the entity \"" + quotedName + "\", which is none of XML's predefined lt, gt, amp, apos and quot";
+}
+
+// Where a parse reads a reference a reader refuses (to U+0000, which it decodes and cuts the text
+// at, or to an entity XML does not predefine, which it keeps), and where it reads none.
+TEST(XmlText, RefusedReferenceIsFoundWhereAParseReadsIt)
 {
     struct Case {
         const char* xml;
-        bool holds;
-        // Expat refuses such a reference where it decodes one too; but it refuses a "<" in an
-        // attribute value first, and decodes the references of an entity's value in the
-        // internal subset, which pugixml leaves as they are.
+        std::string fault;
+        // Expat refuses such a reference where it reads one too; but it refuses a "<" in an
+        // attribute value first, and reads the internal subset, whose references to U+0000 it
+        // refuses and whose entities it expands, which pugixml leaves as they are.
         bool strictParserAgrees = true;
     };
     const Case cases[] = {
-        {"<name>a&#0;b</name>", true},
-        {"<name>a&#x0;b</name>", true},
-        {"<name>a&#x00000;b</name>", true},
-        {"<name>a&#0000;b</name>", true},
-        {"<name>a&#xA0;b&#x0;</name>", true},
-        {"<a b='x&#0;y'/>", true},
-        {"<a b=\"&#x0;\"/>", true},
-        {"<a b='<!--'>&#0;</a><!-- -->", true, false}, // a comment's opening inside a value opens none
-        {"<a>&#4294967296;</a>", true},           // wraps to zero in the parser's 32 bits
-        {"<a>&#x100000000;</a>", true},
-        {"<a>x&#48;y&#x30;</a>", false},          // the digit zero, not U+0000
-        {"<a>&#X0;</a>", false},                  // no reference: "X" is not XML's "x"
-        {"<a>&#0</a>", false},                    // no ";"
-        {"<a>&#;&#x;</a>", false},
-        {"<a>&amp;#0;</a>", false},
-        {"<a><![CDATA[&#0;]]></a>", false},
-        {"<a><!-- &#0; --></a>", false},
-        {"<a><?p &#0;?></a>", false},
-        {"<!DOCTYPE a [<!ENTITY e '&#0;'> <!-- > --> ]><a/>", false, false},
-        {"<!DOCTYPE a [<!ENTITY e '>'>]><a>&#0;</a>", true},
-        {"<!DOCTYPE a [<?p '?>]><a>&#0;</a>", true},  // a quote in a processing instruction opens no literal
-        {"<!DOCTYPE a [<!-- ' --><!ATTLIST a b CDATA 'x'>]><a b='&#0;'/>", true},
-        {"<a><![CDATA[x]]>&#0;</a>", true},
-        {"<a><!-- x -->&#x0;</a>", true},
-        {"", false},
-        {"<a", false},
-        {"<!--", false},
+        {"<name>a&#0;b</name>", kNul},
+        {"<name>a&#x0;b</name>", kNul},
+        {"<name>a&#x00000;b</name>", kNul},
+        {"<name>a&#0000;b</name>", kNul},
+        {"<name>a&#xA0;b&#x0;</name>", kNul},
+        {"<a b='x&#0;y'/>", kNul},
+        {"<a b=\"&#x0;\"/>", kNul},
+        {"<a b='<!--'>&#0;</a><!-- -->", kNul, false}, // a comment's opening inside a value opens none
+        {"<a>&#4294967296;</a>", kNul},           // wraps to zero in the parser's 32 bits
+        {"<a>&#x100000000;</a>", kNul},
+        {"<a>x&#48;y&#x30;</a>", ""},          // the digit zero, not U+0000
+        {"<a>&#X0;</a>", ""},                  // no reference: "X" is not XML's "x"
+        {"<a>&#0</a>", ""},                    // no ";"
+        {"<a>&#;&#x;</a>", ""},
+        {"<a>&amp;#0;</a>", ""},
+        {"<a b='&lt;&gt;'>&amp;&apos;&quot;&#9;&#x10FFFF;</a>", ""},
+        {"<a>x&e;y</a>", entity("e")},
+        {"<a b='x' c=\"&e-1.x:y;\"/>", entity("e-1.x:y")},
+        {"<a>&LT;</a>", entity("LT")},         // the predefined ones are spelled so, and only so
+        {"<a>&ampx;</a>", entity("ampx")},
+        {"<a>&_\xC3\xA9;</a>", entity("_\\xC3\\xA9")},
+        {"<a>&amp;e;</a>", ""},
+        {"<a>&e</a>", ""},                     // no ";"
+        {"<a>& e;&1e;&-e;</a>", ""},           // no name after the "&"
+        {"<a>&e;&#0;</a>", entity("e")},       // the first one found
+        {"<a b='&#0;'>&e;</a>", kNul},
+        {"<a><![CDATA[&#0;&e;]]></a>", ""},
+        {"<a><!-- &#0; &e; --></a>", ""},
+        {"<a><?p &#0; &e;?></a>", ""},
+        {"<!DOCTYPE a [<!ENTITY e '&#0;'> <!-- > --> ]><a/>", "", false},
+        {"<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e;</a>", entity("e"), false},
+        {"<!DOCTYPE SerialNumber [<!ENTITY e \"&#0;\">]><SerialNumber>&e;</SerialNumber>", entity("e"), false},
+        {"<!DOCTYPE a [<!ENTITY e '>'>]><a>&#0;</a>", kNul},
+        {"<!DOCTYPE a [<?p '?>]><a>&#0;</a>", kNul},  // a quote in a processing instruction opens no literal
+        {"<!DOCTYPE a [<?p '?>]><a b='&e;'/>", entity("e")},
+        {"<!DOCTYPE a [<!-- ' --><!ATTLIST a b CDATA 'x'>]><a b='&#0;'/>", kNul},
+        {"<a><![CDATA[x]]>&#0;</a>", kNul},
+        {"<a><!-- x -->&#x0;</a>", kNul},
+        {"<a><!-- x -->&e;</a>", entity("e")},
+        {"", ""},
+        {"<a", ""},
+        {"<!--", ""},
+        {"<a>&e;", entity("e")}, // what a failed parse kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
-        EXPECT_EQ(xpugi::holdsNulReference(c.xml), c.holds);
+        EXPECT_EQ(xpugi::refusedReference(c.xml), c.fault);
         if (c.strictParserAgrees) {
-            EXPECT_EQ(qn_testing::strictXmlError(c.xml).find("reference to invalid character number") == 0, c.holds)
-                << qn_testing::strictXmlError(c.xml);
+            const std::string error = qn_testing::strictXmlError(c.xml);
+            EXPECT_EQ(error.find("reference to invalid character number") == 0, c.fault == kNul) << error;
+            EXPECT_EQ(error.find("undefined entity") == 0, c.fault.starts_with("refers to the entity")) << error;
         }
     }
-    EXPECT_EQ(xpugi::nulReferenceFault("a&#0;b"), "\"a&#0;b\" refers to U+0000, which XML does not allow");
-    EXPECT_EQ(xpugi::nulReferenceFault("a&#48;b"), "");
+    EXPECT_EQ(xpugi::quotedReferenceFault("a&#0;b"), "\"a&#0;b\" " + kNul);
+    EXPECT_EQ(xpugi::quotedReferenceFault("a&x;b"), "\"a&x;b\" " + entity("x"));
+    EXPECT_EQ(xpugi::quotedReferenceFault("a&#48;b&amp;"), "");
 }
 
 // What pugixml writes holds XML text unless a byte, a sequence or a reference it wrote says
@@ -185,22 +211,27 @@ std::string utf32le(std::string_view text)
 
 // However the text is written, a reference is found where the parse reads one; an encoding the
 // caller names is the one read.
-TEST(XmlText, NulReferenceIsFoundInWhatTheParseDecodes)
+TEST(XmlText, RefusedReferenceIsFoundInWhatTheParseDecodes)
 {
     const std::string request = "<Cmd><Node><name>a&#0;b</name></Node></Cmd>";
     const std::string attribute = "<Cmd><Node name='a&#x0;b'/></Cmd>";
-    const std::string clean = "<Cmd><Node><name>a&#48;b</name></Node></Cmd>";
+    const std::string named = "<Cmd><Node name='a&e;b'/></Cmd>";
+    const std::string clean = "<Cmd><Node><name>a&#48;b&amp;</name></Node></Cmd>";
     for (const std::string& text : {utf16le(request), utf16be(request, true), utf16be(request, false), utf32le(attribute),
                                     utf16le(attribute), "\xEF\xBB\xBF" + request,
                                     "<?xml version='1.0' encoding='ISO-8859-1'?>" + request}) {
         SCOPED_TRACE(xpugi::quotedText(text));
-        EXPECT_TRUE(xpugi::holdsNulReference(text));
+        EXPECT_EQ(xpugi::refusedReference(text), kNul);
     }
-    EXPECT_FALSE(xpugi::holdsNulReference(utf16le(clean)));
-    EXPECT_FALSE(xpugi::holdsNulReference(utf16le(request), pugi::encoding_utf8));
-    EXPECT_TRUE(xpugi::holdsNulReference(request, pugi::encoding_utf8));
-    EXPECT_TRUE(xpugi::refersToNul("a&amp;&#x0;"));
-    EXPECT_FALSE(xpugi::refersToNul("a&amp;#0;"));
+    for (const std::string& text : {utf16le(named), utf16be(named, false), utf32le(named)}) {
+        SCOPED_TRACE(xpugi::quotedText(text));
+        EXPECT_EQ(xpugi::refusedReference(text), entity("e"));
+    }
+    EXPECT_EQ(xpugi::refusedReference(utf16le(clean)), "");
+    EXPECT_EQ(xpugi::refusedReference(utf16le(request), pugi::encoding_utf8), "");
+    EXPECT_EQ(xpugi::refusedReference(request, pugi::encoding_utf8), kNul);
+    EXPECT_EQ(xpugi::referenceFault("a&amp;&#x0;"), kNul);
+    EXPECT_EQ(xpugi::referenceFault("a&amp;#0;"), "");
 }
 
 } // namespace xml_text_test

@@ -126,6 +126,9 @@ TEST_F(SrvNodeSettings, ATitleThatCannotBeANodeNameIsNotTaken)
         {"a&#x0;b", "\"a&#x0;b\" refers to U+0000, which XML does not allow"},
         {"a&#x00000;b", "\"a&#x00000;b\" refers to U+0000, which XML does not allow"},
         {"a&amp;#0;b", ""},
+        // The parse would keep "a&e;b", which a reader refuses.
+        {"a&e;b", "\"a&e;b\" refers to the entity \"e\", which is none of XML's predefined lt, gt, amp, apos and quot"},
+        {"a&amp;e;b", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.substr(0, 10) + "... of " + std::to_string(c.stored.size()));

@@ -420,9 +420,9 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         std::string c = *item;
         std::string s = *input;
         const auto set = command == CMD_SETPARAMXML_STR ? api.KaLoSetParamXML_str : api.KaLoSetParamStruct_str;
-        // The request's parse ended its texts at a reference to U+0000: the library would get
-        // only the part before, which is not what was sent.
-        if (xpugi::holdsNulReference(request.text))
+        // The request's parse ended its texts at a reference to U+0000, or kept a reference to
+        // an entity as it stands: the library would not get what was sent.
+        if (!xpugi::refusedReference(request.text).empty())
             result = ERR_PARAM_INVALID;
         else
             result = set == nullptr ? kDispatchNoEntry : set(t.data(), c.data(), s.data());
@@ -579,8 +579,9 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
     const pugi::xml_node node =
         request.fits && request.parsed ? request.document.first_element_by_path(fmt::format("{}/{}", "Cmd", "Node").c_str())
                                        : pugi::xml_node();
-    // A reference to U+0000 ends the text the parse kept; what is left is not what was sent.
-    if (node && !xpugi::holdsNulReference(request.text)) {
+    // A reference to U+0000 ends the text the parse kept, one to an entity stays as it stands:
+    // what is left is not what was sent.
+    if (node && xpugi::refusedReference(request.text).empty()) {
         // Every value is converted and checked before any is stored; a name beyond its bound
         // would keep discovery's answer from fitting its datagram, one that is not XML text
         // would keep strict parsers from reading it.

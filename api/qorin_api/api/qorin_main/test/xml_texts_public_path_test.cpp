@@ -1,14 +1,15 @@
 // Texts through the exported text calls of the simulated node: a text that is not XML text, or
-// a document that holds one or refers to U+0000, is refused by every setter and changes no
-// document; good texts of any language are taken. Whatever the library's configuration holds,
-// every document the library prints is read by a strict parser, and the library's log names the
-// item it mended once.
+// a document that holds one or refers to U+0000 or to an entity XML does not predefine, is
+// refused by every setter and changes no document; good texts of any language are taken.
+// Whatever the library's configuration holds, every document the library prints is read by a
+// strict parser, and the library's log names the item it mended once.
 
 #include "driver_environment.h"
 #include "exported_text.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
 #include "testing/strict_xml.h"
 #include "testing/unreadable_names.h"
 #include "testing/unreadable_texts.h"
@@ -94,6 +95,40 @@ TEST_F(XmlTextsPublicPath, EverySetterRefusesTextsAStrictParserRefuses)
     }
 }
 
+// The document with the DOCTYPE behind its declaration.
+std::string withDoctype(const std::string& doctype, const std::string& document)
+{
+    const size_t start = document.rfind("<?xml", 0) == 0 ? document.find("?>") + 2 : 0;
+    return document.substr(0, start) + doctype + document.substr(start);
+}
+
+// A reference to an entity XML does not predefine stays as the document spells it, where a
+// reader refuses it or expands what a DOCTYPE declares for it (pugixml does neither): in a
+// document's text or attribute value, declared or not, it is refused by every setter and
+// changes no document. A value that is no document is a text, its "&" a character.
+TEST_F(XmlTextsPublicPath, EverySetterRefusesAReferenceToAnEntity)
+{
+    const std::vector<std::string> before = documents();
+    for (const std::string doctype : {"", "<!DOCTYPE a [<!ENTITY e 'v'>]>", "<!DOCTYPE a [<!ENTITY e '&#0;'>]>"}) {
+        SCOPED_TRACE(doctype);
+        for (const qn_testing::TextItem& item : qn_testing::textItems()) {
+            SCOPED_TRACE(item.target + " " + item.item);
+            const std::string& element = item.element;
+            EXPECT_EQ(driver_test::setXml(item.target, item.item, doctype + "<" + element + ">x&e;y</" + element + ">"),
+                      ERR_PARAM_INVALID);
+            EXPECT_EQ(driver_test::setXml(item.target, item.item, doctype + "<" + element + " a='&e;'/>"),
+                      ERR_PARAM_INVALID);
+        }
+        EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties",
+                                       withDoctype(doctype, enclosureDocumentWith("x&e;y"))),
+                  ERR_PARAM_INVALID);
+        EXPECT_EQ(documents(), before);
+    }
+    EXPECT_EQ(driver_test::setXml("BoardID0/boardproperties/BoardInfo", "SerialNumber", "a &e; b"), ERR_NONE);
+    EXPECT_EQ(driver_test::xmlText("BoardID0/boardproperties/BoardInfo", "SerialNumber"), "a &e; b");
+    documents();
+}
+
 // The enclosure's document with its user data element given as markup.
 std::string enclosureDocumentHolding(const std::string& userData)
 {
@@ -136,6 +171,68 @@ TEST_F(XmlTextsPublicPath, EverySetterRefusesNamesANamespaceAwareReaderRefuses)
         EXPECT_NE(driver_test::text("EnclosureID0", "enclosureproperties").find("<UserData x"), std::string::npos);
     }
     documents();
+}
+
+// A whole document longer than a setter takes is refused and changes nothing; one of the bound's
+// length is taken.
+TEST_F(XmlTextsPublicPath, AWholeDocumentLongerThanTheBoundIsRefused)
+{
+    const std::string document = driver_test::text("EnclosureID0", "enclosureproperties");
+    const size_t root = document.find("<Properties");
+    ASSERT_NE(root, std::string::npos) << document.substr(0, 200);
+    // The document with a comment before its root that makes it that long.
+    const auto padded = [&](size_t length) {
+        return document.substr(0, root) + "<!--" + std::string(length - document.size() - 7, 'x') + "-->" +
+               document.substr(root);
+    };
+    const std::vector<std::string> before = documents();
+    EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", padded(kMaxSetterValueBytes + 1)),
+              ERR_PARAM_INVALID);
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", padded(kMaxSetterValueBytes)), ERR_NONE);
+    EXPECT_EQ(documents(), before) << "the comment is not kept";
+}
+
+// An element set from a fragment takes the name of the element it replaces, and with it the
+// declaration that element made for its name, unless the fragment declares that prefix itself:
+// as a namespace-aware reader reads the board's document, the element keeps its namespace, the
+// fragment's own declarations stay, and nothing moves into the namespace an element above
+// declares for the same prefix.
+TEST_F(XmlTextsPublicPath, AFragmentTakesTheNameWithItsNamespace)
+{
+    const std::string target = "BoardID0/boardproperties";
+    const std::vector<std::string> names = {"BoardInfo", "S", "{urn:above}E", "{urn:f}F", "{urn:g}G", "{urn:h}H"};
+    const struct {
+        const char* item;
+        const char* fragment;
+        size_t at;                       // of the element in the list above
+        std::vector<std::string> subtree; // its names after the set
+    } cases[] = {
+        {"S", "<p:X xmlns:p='urn:own'><p:c/></p:X>", 1, {"S", "{urn:own}c"}},
+        {"p:E", "<p:X xmlns:p='urn:own'><p:c>5</p:c></p:X>", 2, {"{urn:own}E", "{urn:own}c"}},
+        {"p:E", "<X><c/></X>", 2, {"{urn:above}E", "c"}},
+        {"p:F", "<X>1</X>", 3, {"{urn:f}F"}},
+        {"p:F", "<X xmlns:p='urn:own'><p:c/></X>", 3, {"{urn:own}F", "{urn:own}c"}},
+        {"q:G", "<X a='2'/>", 4, {"{urn:g}G"}},
+        {"H", "<X><c/></X>", 5, {"{urn:h}H", "{urn:h}c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.fragment);
+        ASSERT_EQ(driver_test::setXml(target, "BoardInfo",
+                                      "<BoardInfo xmlns:p='urn:above'><S/><p:E/><p:F xmlns:p='urn:f'/>"
+                                      "<q:G xmlns:q='urn:g'/><H xmlns='urn:h'/></BoardInfo>"),
+                  ERR_NONE);
+        ASSERT_EQ(driver_test::setXml(target + "/BoardInfo", c.item, c.fragment), ERR_NONE);
+        std::vector<std::string> expected = names;
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(c.at));
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.at), c.subtree.begin(), c.subtree.end());
+        const std::string part = driver_test::xmlText(target, "BoardInfo");
+        EXPECT_EQ(qn_testing::namespacedElementNames(part), expected) << part;
+        const std::vector<std::string> all =
+            qn_testing::namespacedElementNames(driver_test::text("BoardId0", "BoardProperties"));
+        EXPECT_TRUE(std::search(all.begin(), all.end(), expected.begin(), expected.end()) != all.end())
+            << ::testing::PrintToString(all);
+    }
 }
 
 // Good texts are taken by each way and printed as they are.

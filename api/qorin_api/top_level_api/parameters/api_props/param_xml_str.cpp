@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -241,6 +242,17 @@ int32_t setAttribute(const TargetNode& target, const pugi::xpath_node& selected,
     return 0;
 }
 
+// The declaration the element makes itself of its name's prefix (of the default namespace, for
+// a name without one); null when the name takes its namespace from above.
+pugi::xml_attribute ownNameDeclaration(const pugi::xml_node& element)
+{
+    const std::string_view name = element.name();
+    const size_t colon = name.find(':');
+    const std::string declared =
+        colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+    return element.attribute(declared.c_str());
+}
+
 // The fragment's first node, given the element's name, replaces the element (or, when it is
 // null, a new child of the target's node named by the item).
 int32_t setFragment(const TargetNode& target, pugi::xml_node element, const std::string& Item,
@@ -248,6 +260,13 @@ int32_t setFragment(const TargetNode& target, pugi::xml_node element, const std:
 {
     const bool created = !element;
     pugi::xml_node parent = created ? target.node : element.parent();
+    // With the name goes the declaration the element made for it, so that the name keeps its
+    // namespace; a fragment that declares the prefix itself gives the name its own. The
+    // fragment's prefixed names are declared in it, so only its names without a prefix may take
+    // the namespace carried over, as its content would take one declared above the element.
+    if (const pugi::xml_attribute declaration = created ? pugi::xml_attribute() : ownNameDeclaration(element);
+        declaration && replacement.type() == pugi::node_element && !replacement.attribute(declaration.name()))
+        replacement.prepend_copy(declaration);
     const XmlDocumentChange change {xpugi::measureSubtree(replacement),
                                     created ? xpugi::SubtreeSize {} : xpugi::measureSubtree(element)};
     if (const int32_t refused = refusal(target, xpugi::fitsClientDepth(replacement, xpugi::levelOf(parent)), change);

@@ -11,6 +11,10 @@
 
 int32_t checkSetterValue(const std::string& value)
 {
+    if (value.size() > kMaxSetterValueBytes) {
+        QORIN_LOG_ERROR("A value of {} bytes is longer than the {} a setter takes", value.size(), kMaxSetterValueBytes);
+        return ERR_PARAM_INVALID;
+    }
     if (const std::string fault = xpugi::textFault(value); !fault.empty()) {
         // Long values (whole documents) shown by their beginning.
         QORIN_LOG_ERROR("The value {} is not taken: it {}", xpugi::quotedBeginning(value, 64), fault);
@@ -21,8 +25,8 @@ int32_t checkSetterValue(const std::string& value)
     if (value.find('<') == std::string::npos ||
         !document.load_buffer(value.data(), value.size(), pugi::parse_default, pugi::encoding_utf8))
         return ERR_NONE;
-    if (xpugi::holdsNulReference(value, pugi::encoding_utf8)) {
-        QORIN_LOG_ERROR("The XML value is not taken: it refers to U+0000, which XML does not allow");
+    if (const std::string fault = xpugi::refusedReference(value, pugi::encoding_utf8); !fault.empty()) {
+        QORIN_LOG_ERROR("The XML value is not taken: it {}", fault);
         return ERR_PARAM_INVALID;
     }
     if (const std::optional<xpugi::PrintRepair> fault = xpugi::firstUnreadableItem(document)) {

@@ -3,7 +3,8 @@
 // inside a whole enclosure document, and every document of commands 18, 49 and 57 of board 0
 // and both enclosures stays as it was and is read by a strict parser. Good texts are taken.
 // A request's texts are read as an XML reader reads them: CDATA sections are text, and a
-// reference to U+0000 is refused wherever the parse reads one.
+// reference to U+0000 or to an entity XML does not predefine is refused wherever the parse reads
+// one.
 
 #include "qorinet_api/server/src/test/library_command_fixture.h"
 #include "testing/strict_xml.h"
@@ -33,10 +34,14 @@ constexpr uint16_t kGetXml = 57;
 constexpr uint16_t kSetNodeInfo = 20;
 constexpr int32_t kParamInvalid = 100007;
 constexpr int32_t kFormatError = 700015;
+// The longest value the library's setters take.
+constexpr size_t kLongestValue = 4U << 20U;
 constexpr const char* kSerialTarget = "BoardID0/boardproperties/BoardInfo";
 // A quote in the internal subset's processing instruction: a scan of the bytes that takes it
 // for the start of a literal reads past the references behind it.
 constexpr const char* kQuotingDoctype = "<!DOCTYPE a [<?p '?>]>";
+// A reader expands the entity to a reference to U+0000, which it refuses; pugixml reads neither.
+constexpr const char* kEntityDoctype = "<!DOCTYPE a [<!ENTITY e \"&#0;\">]>";
 
 // Markup a request carries as text: what the library gets is the markup itself.
 std::string escaped(const std::string& xml)
@@ -187,6 +192,24 @@ TEST_F(NodeXmlTexts, EverySetIsRefusedAndEveryDocumentStaysReadable)
     }
 }
 
+// A whole document a request carries that is longer than the library takes is refused and changes
+// nothing; one of the bound's length is taken.
+TEST_F(NodeXmlTexts, AWholeDocumentLongerThanTheLibraryTakesIsRefused)
+{
+    const std::string document = text(kGetStruct, "EnclosureID0", "enclosureproperties");
+    const size_t root = document.find("?>") + 2;
+    // The document with a comment after its declaration that makes it that long.
+    const auto padded = [&](size_t length) {
+        return escaped(document.substr(0, root) + "<!--" + std::string(length - document.size() - 7, 'x') + "-->" +
+                       document.substr(root));
+    };
+    const std::vector<std::string> before = documents();
+    EXPECT_EQ(set(kSetStruct, "EnclosureID0", "enclosureproperties", padded(kLongestValue + 1)), kParamInvalid);
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(set(kSetStruct, "EnclosureID0", "enclosureproperties", padded(kLongestValue)), 0);
+    EXPECT_EQ(documents(), before) << "the comment is not kept";
+}
+
 TEST_F(NodeXmlTexts, GoodTextsAreTakenAndPrintedAsTheyAre)
 {
     for (const std::string& good : qn_testing::goodTexts()) {
@@ -284,11 +307,13 @@ TEST_F(NodeXmlTexts, TextsInCdataSectionsAreTakenAsSent)
     documents(); // each still read by a strict parser
 }
 
-// A reference to U+0000 ends the text the parse keeps. However the request hides it from a look
-// at its bytes (a quote in a DOCTYPE's processing instruction, UTF-16 with a byte-order mark),
-// in the request's own text or in the value it carries, it is refused and changes nothing; the
-// same request with a reference to "0" in its place is taken.
-TEST_F(NodeXmlTexts, AReferenceToNulIsRefusedHoweverTheRequestIsSpelled)
+// A reference to U+0000 ends the text the parse keeps; one to an entity other than XML's
+// predefined ones stays as it is spelled, where a reader refuses it or expands what a DOCTYPE
+// declares for it. However the request hides it from a look at its bytes (a quote in a DOCTYPE's
+// processing instruction, UTF-16 with a byte-order mark, a DOCTYPE declaring the entity), in the
+// request's own text or in the value it carries, it is refused and changes nothing; the same
+// request with a reference to "0" in its place is taken.
+TEST_F(NodeXmlTexts, AReferenceAReaderRefusesIsRefusedHoweverTheRequestIsSpelled)
 {
     struct Way {
         const char* name;
@@ -297,9 +322,11 @@ TEST_F(NodeXmlTexts, AReferenceToNulIsRefusedHoweverTheRequestIsSpelled)
     const std::vector<Way> ways = {
         {"UTF-8", [](const std::string& xml) { return xml; }},
         {"behind a quoting DOCTYPE", [](const std::string& xml) { return kQuotingDoctype + xml; }},
+        {"behind a DOCTYPE declaring the entity", [](const std::string& xml) { return kEntityDoctype + xml; }},
         {"UTF-16LE", utf16le},
     };
-    // Each request is built around a text as an XML document spells it: "x&#0;y" or its twin.
+    // Each request is built around a text as an XML document spells it: "x&#0;y", "x&e;y" or
+    // their twin.
     struct Case {
         const char* name;
         uint16_t command;
@@ -307,17 +334,21 @@ TEST_F(NodeXmlTexts, AReferenceToNulIsRefusedHoweverTheRequestIsSpelled)
         std::function<std::string(const std::string&)> request;
         std::function<std::string()> readBack;
     };
+    const auto serialNumberBehind = [](const char* doctype) {
+        return [doctype](const std::string& text) {
+            const std::string value = std::string(doctype) + "<SerialNumber>" + text + "</SerialNumber>";
+            return textCommand(kSerialTarget, "SerialNumber", escaped(value));
+        };
+    };
     const std::vector<Case> cases = {
         {"node name", kSetNodeInfo, kFormatError, [](const std::string& text) { return nodeInfoCommand(text); },
          [this] { return nodeName(); }},
         {"item text", kSetXml, kParamInvalid,
          [](const std::string& text) { return textCommand(kSerialTarget, "SerialNumber", text); },
          [this] { return serialNumber(); }},
-        {"item XML behind a quoting DOCTYPE", kSetXml, kParamInvalid,
-         [](const std::string& text) {
-             const std::string value = std::string(kQuotingDoctype) + "<SerialNumber>" + text + "</SerialNumber>";
-             return textCommand(kSerialTarget, "SerialNumber", escaped(value));
-         },
+        {"item XML behind a quoting DOCTYPE", kSetXml, kParamInvalid, serialNumberBehind(kQuotingDoctype),
+         [this] { return serialNumber(); }},
+        {"item XML behind a DOCTYPE declaring the entity", kSetXml, kParamInvalid, serialNumberBehind(kEntityDoctype),
          [this] { return serialNumber(); }},
         {"enclosure document's user data", kSetStruct, kParamInvalid,
          [this](const std::string& text) {
@@ -334,10 +365,12 @@ TEST_F(NodeXmlTexts, AReferenceToNulIsRefusedHoweverTheRequestIsSpelled)
 
     const std::vector<std::string> before = documents();
     const std::string name = nodeName();
-    for (const Way& way : ways) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
-            EXPECT_EQ(ask(c.command, document(way.spell(c.request("x&#0;y")))), c.refusal);
+    for (const char* refused : {"x&#0;y", "x&e;y"}) {
+        for (const Way& way : ways) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", " + way.name + ", " + refused);
+                EXPECT_EQ(ask(c.command, document(way.spell(c.request(refused)))), c.refusal);
+            }
         }
     }
     EXPECT_EQ(documents(), before);

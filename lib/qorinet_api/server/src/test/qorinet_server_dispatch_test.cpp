@@ -314,12 +314,13 @@ TEST_F(QORINetDispatchTest, UnusableDocumentsNeverReachTheLibrary)
     }
 }
 
-// A set whose request refers to U+0000 never reaches the library: its parse kept the texts only
-// up to the reference. It is answered as the library answers a value it does not take.
-TEST_F(QORINetDispatchTest, SetsReferringToU0000AreRefusedAsTheLibraryRefusesAValue)
+// A set whose request refers to U+0000 or to an entity XML does not predefine never reaches the
+// library: its parse kept the texts only up to the reference, or the entity's reference as it
+// stands. It is answered as the library answers a value it does not take.
+TEST_F(QORINetDispatchTest, SetsReferringToU0000OrAnEntityAreRefusedAsTheLibraryRefusesAValue)
 {
     for (const uint32_t command : {48U, 56U}) {
-        for (const char* value : {"x&#0;y", "x&#x0;y", "x&#x00000;y", "&#0;"}) {
+        for (const char* value : {"x&#0;y", "x&#x0;y", "x&#x00000;y", "&#0;", "x&e;y", "&LT;"}) {
             SCOPED_TRACE(std::to_string(command) + " " + value);
             const std::string xml = std::string("<Cmd><target>BoardID0/boardproperties/BoardInfo</target>"
                                                 "<command>SerialNumber</command><string>") + value + "</string></Cmd>";
@@ -328,8 +329,8 @@ TEST_F(QORINetDispatchTest, SetsReferringToU0000AreRefusedAsTheLibraryRefusesAVa
         }
     }
     // A reference to the digit zero, or one the document only spells, is a text like any other.
-    ask(56, document("<Cmd><target>t</target><command>c</command><string>x&#48;&amp;#0;</string></Cmd>"));
-    EXPECT_EQ(callLog().take(), (Entries {"+56", "SetParamXML_str t c x0&#0;", "-56"}));
+    ask(56, document("<Cmd><target>t</target><command>c</command><string>x&#48;&amp;#0;&amp;e;</string></Cmd>"));
+    EXPECT_EQ(callLog().take(), (Entries {"+56", "SetParamXML_str t c x0&#0;&e;", "-56"}));
 }
 
 TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
@@ -349,6 +350,7 @@ TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
         "<Cmd><Node><id>99999999999</id></Node></Cmd>",
         "<Cmd><Node>",
         "<Cmd><Node><id>7&#0;9</id></Node></Cmd>", // the parse would keep "7"
+        "<Cmd><Node><id>7&e;9</id></Node></Cmd>",  // and "7&e;9"
     };
     for (const std::string& xml : refused) {
         SCOPED_TRACE(xml);
@@ -387,6 +389,7 @@ TEST_F(QORINetDispatchTest, NodeInfoRefusesANameThatCannotBeTheNodes)
         "a&#xD800;b", "\xC0\xAF", "\xF4\x90\x80\x80",
         "&#1;" + std::string(250, 'n'),  // within its bound, and still not taken
         "a&#0;b", "a&#x0;b", "a&#x00000;b", // the parse would keep "a"
+        "a&e;b", "a&LT;b",                  // and "a&e;b"
     };
     for (const std::string& name : refused) {
         SCOPED_TRACE(name.substr(0, 12) + "... of " + std::to_string(name.size()));

@@ -1,9 +1,11 @@
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 
 #include "param_text_fixture.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_prop_handlers.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <fmt/format.h>
@@ -113,6 +115,49 @@ TEST_F(ParamStructStr, SetRefusesWhatTheRowDoesNotOffer)
     for (const auto& c : cases) {
         EXPECT_EQ(InternalSetParamStruct_str(c.target, c.item, "1"), c.result) << c.target << " " << c.item;
         EXPECT_TRUE(seen.empty()) << c.target << " " << c.item;
+    }
+}
+
+// A value longer than a setter takes is refused before anything parses it: its record names its
+// length and the bound, not the fault a check would have found in it, and no handler runs. One
+// at the bound is checked as before.
+TEST_F(ParamStructStr, AValueLongerThanTheBoundIsRefusedBeforeItIsChecked)
+{
+    log_test::LogEnvironment logs;
+    const std::filesystem::path devLog = logs.dir.path() / "dev.log";
+    uni::log::setLogAppend(false);
+    uni::log::setLogLevel(uni::log::LogOnError);
+    const std::string atBound(kMaxSetterValueBytes, 'x');
+    const std::string overBound =
+        fmt::format("A value of {} bytes is longer than the {} a setter takes", kMaxSetterValueBytes + 1,
+                    kMaxSetterValueBytes);
+    const struct {
+        const char* what;
+        std::string value;
+        int32_t result;
+        std::string record; // the call's first error record; empty: none
+    } cases[] = {
+        {"a text at the bound", atBound, 0, ""},
+        {"a document just over it", "<a>" + atBound.substr(6) + "</a>", ERR_PARAM_INVALID, overBound},
+        {"a text just over it that is no XML text", atBound + "\x01", ERR_PARAM_INVALID, overBound},
+        {"a text at the bound that is no XML text", atBound.substr(1) + "\x01", ERR_PARAM_INVALID,
+         "The value \"" + atBound.substr(0, 64) + "...\" is not taken: it holds U+0001, which XML does not allow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        log_test::setUp({}, 0, devLog, 0);
+        EXPECT_EQ(InternalSetParamStruct_str("BoardId1/AI2", "Range", c.value), c.result);
+        EXPECT_EQ(seen.size(), c.result == 0 ? 1U : 0U);
+        std::vector<std::string> errors;
+        uni::log::flush();
+        for (const log_test::LogLine& line : log_test::readLog(devLog))
+            if (line.level == "E")
+                errors.push_back(line.message);
+        if (c.record.empty())
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        else
+            EXPECT_EQ(errors.empty() ? "(none)" : errors.front(), c.record);
     }
 }
 
