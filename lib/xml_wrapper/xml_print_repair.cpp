@@ -345,6 +345,15 @@ std::optional<PrintRepair> firstUnreadableItem(const pugi::xml_node& node)
     return PrintRepair {itemPath(*first.first, {}), described(*first.first)};
 }
 
+pugi::xml_node copyInto(pugi::xml_document& holder, const pugi::xml_node& node)
+{
+    if (node.type() != pugi::node_document)
+        return holder.append_copy(node);
+    for (const pugi::xml_node& child : node.children())
+        holder.append_copy(child);
+    return holder;
+}
+
 PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::xml_document& holder, TextCheck texts)
 {
     const bool document = node.type() == pugi::node_document;
@@ -355,15 +364,8 @@ PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::
     if (checked.completed && checked.outerUses.empty())
         return {node, checked.emptyElements, checked.levels, texts == TextCheck::InTree};
 
-    pugi::xml_node copy = holder;
-    std::string prefix;
-    if (document) {
-        for (const pugi::xml_node child : node.children())
-            holder.append_copy(child);
-    } else {
-        copy = holder.append_copy(node);
-        prefix = pathOf(node.parent());
-    }
+    const pugi::xml_node copy = copyInto(holder, node);
+    const std::string prefix = document ? std::string() : pathOf(node.parent());
     RepairReport report(installedReporter.load(std::memory_order_acquire));
     Mender mender(report);
     const detail::PrintWalk mending = detail::walkPrint(copy, part, outer, TextCheck::InTree, mender);

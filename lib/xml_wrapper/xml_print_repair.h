@@ -80,6 +80,10 @@ struct PrintableNode {
     // mending. A mended copy's texts are always checked in the tree.
     bool textsChecked = true;
 };
+// The node's copy in the holder: of a document node, the holder itself holding copies of its
+// children; of any other node, its copy appended to the holder.
+pugi::xml_node copyInto(pugi::xml_document& holder, const pugi::xml_node& node);
+
 PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::xml_document& holder,
                             TextCheck texts = TextCheck::InTree);
 

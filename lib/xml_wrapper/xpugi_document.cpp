@@ -103,12 +103,8 @@ void unindentedBelow(pugi::xml_node top)
 // content on their lines.
 PrintableNode unindented(const pugi::xml_node& node, PrintableNode shown, pugi::xml_document& holder)
 {
-    if (shown.node == node) {
-        if (node.type() == pugi::node_document)
-            for (const pugi::xml_node& child : node.children())
-                holder.append_copy(child);
-        shown.node = node.type() == pugi::node_document ? holder : holder.append_copy(node);
-    }
+    if (shown.node == node)
+        shown.node = copyInto(holder, node);
     unindentedBelow(shown.node);
     return shown;
 }
