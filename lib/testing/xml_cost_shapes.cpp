@@ -86,4 +86,55 @@ xpugi::DocumentPtr chainOf(size_t levels)
     return document;
 }
 
+xpugi::DocumentPtr rootOfAttributesAndChildren(size_t count)
+{
+    auto document = xpugi::newDocument();
+    pugi::xml_node root = document->append_child("SerialNumber");
+    for (size_t i = 0; i < count; ++i)
+        root.append_attribute(numbered("a", i).c_str()) = "1";
+    for (size_t i = 0; i < count; ++i)
+        root.append_child("e");
+    return document;
+}
+
+xpugi::DocumentPtr textInSmallNodes(size_t bytes, size_t nodeBytes)
+{
+    auto document = xpugi::newDocument();
+    pugi::xml_node root = document->append_child("SerialNumber");
+    const std::string text(nodeBytes, 't');
+    for (size_t filled = 0; filled < bytes; filled += nodeBytes) {
+        root.append_child(pugi::node_pcdata).set_value(text.c_str());
+        root.append_child("b");
+    }
+    return document;
+}
+
+xpugi::DocumentPtr textInOneNode(size_t bytes)
+{
+    auto document = xpugi::newDocument();
+    document->append_child("SerialNumber").append_child(pugi::node_pcdata).set_value(std::string(bytes, 't').c_str());
+    return document;
+}
+
+xpugi::DocumentPtr elementsOfOneParent(size_t count)
+{
+    auto document = xpugi::newDocument();
+    pugi::xml_node root = document->append_child("SerialNumber");
+    for (size_t i = 0; i < count; ++i)
+        root.append_child("e");
+    return document;
+}
+
+xpugi::DocumentPtr attributesOfOneElement(size_t count)
+{
+    auto document = xpugi::newDocument();
+    pugi::xml_node root = document->append_child("SerialNumber");
+    pugi::xml_node child = root.append_child("e");
+    for (size_t i = 0; i < count; ++i) {
+        root.append_attribute(numbered("a", i).c_str()) = "1";
+        child.append_attribute(numbered("a", i).c_str()) = "1";
+    }
+    return document;
+}
+
 } // namespace qn_testing

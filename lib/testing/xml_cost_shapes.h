@@ -1,8 +1,10 @@
 #pragma once
 
-// Trees whose names and shapes cost an XML layer most when it checks, prints or copies them: a
-// long namespace name, many prefixes declared above a part, names chosen to fall on one slot of a
-// table hashed by libstdc++'s std::hash, a deep chain. For the scaling test and the benchmarks.
+// Trees whose names and shapes cost an XML layer most when it checks, prints, copies or
+// evaluates them: a long namespace name, many prefixes declared above a part, names chosen to fall
+// on one slot of a table hashed by libstdc++'s std::hash, a deep chain, a root of many attributes
+// and many children, text in many small nodes or in one large one, many elements of one parent,
+// many attributes on one element. For the scaling tests and the benchmarks.
 
 #include <cstddef>
 #include <string>
@@ -22,6 +24,17 @@ xpugi::DocumentPtr prefixesDeclaredAbove(size_t count, bool usedByChildren);
 xpugi::DocumentPtr attributesOfOneStdHashSlot(size_t count, size_t elements);
 // A chain of that many nested elements.
 xpugi::DocumentPtr chainOf(size_t levels);
+// A root of that many short attributes and that many empty children.
+xpugi::DocumentPtr rootOfAttributesAndChildren(size_t count);
+// About that many bytes of text below the root, in text nodes of nodeBytes each between empty
+// elements <b/>.
+xpugi::DocumentPtr textInSmallNodes(size_t bytes, size_t nodeBytes);
+// That many bytes of text in the root's one text node.
+xpugi::DocumentPtr textInOneNode(size_t bytes);
+// A root of that many empty children.
+xpugi::DocumentPtr elementsOfOneParent(size_t count);
+// A root of that many attributes, and a child of them too.
+xpugi::DocumentPtr attributesOfOneElement(size_t count);
 
 // The most names namesOfOneStdHashSlot finds.
 inline constexpr size_t kMostNamesOfOneSlot = 2048;
