@@ -1,45 +1,19 @@
 // The check, the prints and the part prints cost time linear in the tree, whatever names and
 // shapes it holds: each shape at a size and at sixteen times that size, the thread's CPU time of
-// each walk compared. Linear work grows sixteen times, work that grows with the square of the
-// size 256 times; the bound of 64 leaves room for what a loaded machine and a larger working set
-// add.
+// each walk compared (testing/cpu_scaling.h).
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <ctime>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "testing/cpu_scaling.h"
 #include "testing/xml_cost_shapes.h"
 #include "xml_wrapper/xml_print_repair.h"
 #include "xml_wrapper/xpugi_document.h"
 
 namespace xml_print_scaling_test {
-
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The least CPU time over a few runs of the work repeated so often: what the work costs, without
-// what the machine added.
-double leastCpuSeconds(const std::function<void()>& work, size_t repeats)
-{
-    double least = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < 3; ++run) {
-        const double start = threadCpuSeconds();
-        for (size_t i = 0; i < repeats; ++i)
-            work();
-        least = std::min(least, threadCpuSeconds() - start);
-    }
-    return least;
-}
 
 struct Shape {
     const char* what;
@@ -68,6 +42,12 @@ TEST(XmlPrintScaling, EveryWalkGrowsAsTheTreeDoes)
         {"names of one slot of std::hash", qn_testing::kMostNamesOfOneSlot / 16,
          [](size_t count) { return qn_testing::attributesOfOneStdHashSlot(count, 32); }},
         {"a deep chain", 2000, qn_testing::chainOf},
+        {"a root of many attributes and many children", 1024, qn_testing::rootOfAttributesAndChildren},
+        {"text in many small nodes", 64 << 10,
+         [](size_t bytes) { return qn_testing::textInSmallNodes(bytes, 1100); }},
+        {"text in one large node", 64 << 10, qn_testing::textInOneNode},
+        {"many elements of one parent", 2048, qn_testing::elementsOfOneParent},
+        {"many attributes on one element", 1024, qn_testing::attributesOfOneElement},
     };
     const std::vector<Walk> walks = {
         {"the check", [](const pugi::xml_document& d) { return xpugi::firstUnreadableItem(d) ? 1u : 0u; }},
@@ -85,14 +65,10 @@ TEST(XmlPrintScaling, EveryWalkGrowsAsTheTreeDoes)
             const auto on = [&](const xpugi::DocumentPtr& document) {
                 return [&written, &walk, document] { written += walk.run(*document); };
             };
-            // Repeated so that the smaller size takes a measurable time.
-            const double once = leastCpuSeconds(on(small), 1);
-            const auto repeats = static_cast<size_t>(std::ceil(0.005 / std::max(once, 1e-6)));
-            const double smallCpu = leastCpuSeconds(on(small), repeats);
-            const double largeCpu = leastCpuSeconds(on(large), repeats);
-            EXPECT_LT(largeCpu, 64 * smallCpu) << walk.what << " of " << shape.what << ": " << smallCpu << " s, then "
-                                               << largeCpu << " s at sixteen times the size (" << repeats
-                                               << " times each; " << written << " bytes written)";
+            const qn_testing::ScalingCost cost = qn_testing::scalingCost(on(small), on(large));
+            EXPECT_LT(cost.largeCpu, qn_testing::kScalingBound * cost.smallCpu)
+                << walk.what << " of " << shape.what << ": " << cost.smallCpu << " s, then " << cost.largeCpu
+                << " s at sixteen times the size (" << cost.repeats << " times each; " << written << " bytes written)";
         }
     }
 }

@@ -1,0 +1,36 @@
+#include "testing/cpu_scaling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace qn_testing {
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double leastCpuSeconds(const std::function<void()>& work, size_t repeats)
+{
+    double least = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < 3; ++run) {
+        const double start = threadCpuSeconds();
+        for (size_t i = 0; i < repeats; ++i)
+            work();
+        least = std::min(least, threadCpuSeconds() - start);
+    }
+    return least;
+}
+
+ScalingCost scalingCost(const std::function<void()>& small, const std::function<void()>& large)
+{
+    const double once = leastCpuSeconds(small, 1);
+    const auto repeats = static_cast<size_t>(std::ceil(0.005 / std::max(once, 1e-6)));
+    return {leastCpuSeconds(small, repeats), leastCpuSeconds(large, repeats), repeats};
+}
+
+} // namespace qn_testing
