@@ -249,6 +249,14 @@ inline constexpr char SystemVersions[] = "SystemVersions";
 inline constexpr char EnclosureCount[] = "EnclosureCount";
 } // namespace hxcor_item
 
+// Values of the library's configuration ("driver/api/config/<group>") that the node's server sets.
+namespace hxcor_config {
+// The one value of "enclosure_e2prom" / "redirect_file" besides an empty text (no redirect):
+// the file that stands in for the enclosure EEPROM, in the library's configuration directory.
+// The library writes no other file for it, whatever a caller sets.
+inline constexpr char EnclosureRedirectFile[] = "enclosure_eeprom.bin";
+} // namespace hxcor_config
+
 // Exported under their C++ (typed) names.
 
 int KaloDriverInit(int* boardCount);

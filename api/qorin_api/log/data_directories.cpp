@@ -2,6 +2,7 @@
 
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "uni/file_functions.h"
+#include "uni/qorin_config_directory.h"
 #include "uni/safe_file_writer.h"
 
 #include <dlfcn.h>
@@ -164,16 +165,7 @@ std::error_code createDataDirectories(const fs::path& directory)
 
 std::string configDirectoryCandidate()
 {
-    if (const char* dir = std::getenv("ZORVATEK_QORIN_CONFIG_DIR"))
-        return join(dir, "/Qorin");
-    if (const char* home = std::getenv("ZORVATEK_HOME"))
-        return join(home, "/Qorin");
-    const std::string etc = fallbackRoot() + "/etc/Zorvatek";
-    if (fs::exists(etc))
-        return join(etc, "/Qorin");
-    if (const char* home = std::getenv("HOME"))
-        return join(home, "/Zorvatek/Qorin");
-    return {};
+    return qorinConfigDirectory(fallbackRoot());
 }
 
 int32_t getConfigDirectory(std::string& out)

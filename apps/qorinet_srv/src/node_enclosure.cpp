@@ -4,6 +4,7 @@
 
 #include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "uni/qorin_config_directory.h"
 #include "uni/safe_file_writer.h"
 
 #include <fmt/format.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -40,6 +40,23 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b)
 void info(const std::string& text)
 {
     unilogger_QNSRV().write(UniLogSeverityLevel::INFO, text);
+}
+
+// The directory the library reads its redirect file from; empty, and told, when the
+// environment names none or it cannot be looked at.
+std::string libraryConfigDirectory()
+{
+    std::string directory;
+    try {
+        directory = uni::qorinConfigDirectory();
+    } catch (const std::filesystem::filesystem_error& error) {
+        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeServer: enclosure not redirected: {}", error.what());
+        return {};
+    }
+    if (directory.empty())
+        unilogger_QNSRV().write(UniLogSeverityLevel::ERROR,
+                                "NodeServer: enclosure not redirected: no configuration directory of the library");
+    return directory;
 }
 
 } // namespace node_enclosure_detail
@@ -108,42 +125,52 @@ void NodeEnclosure::redirectEnclosure(std::unique_ptr<IfNodeFirmware>& firmware)
     const int rc = readEnclosureInfo(firmware.get(), buffer);
     if (rc == ENCLOSURE_NO_CONTROLLER)
         firmware.reset();
-    if (rc == ENCLOSURE_FROM_PANEL || rc == ENCLOSURE_DEFAULT) {
-        enclosureEepromFile_ = homeDir_ + "/" + kEnclosureRedirectFileName;
-        std::string target = "driver/api/config/enclosure_e2prom";
-        std::string item = "redirect_file";
-        std::string value = enclosureEepromFile_;
-        setParam(target.data(), item.data(), value.data());  // the library reports a bad path itself
-        const auto error = uni::writeFileSafely(
-            enclosureEepromFile_, std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()),
-            uni::kSharedFileMode);
-        if (error)
-            unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeServer: could not write {}: {}",
-                                  enclosureEepromFile_, error.message());
-    }
     redirectDone_ = true;
+    if (rc != ENCLOSURE_FROM_PANEL && rc != ENCLOSURE_DEFAULT)
+        return;
+    const std::string directory = node_enclosure_detail::libraryConfigDirectory();
+    if (directory.empty())
+        return;
+    enclosureEepromFile_ = directory + "/" + hxcor_config::EnclosureRedirectFile;
+    handedImage_ = buffer;
+    std::string target = "driver/api/config/enclosure_e2prom";
+    std::string item = "redirect_file";
+    std::string value = hxcor_config::EnclosureRedirectFile;
+    setParam(target.data(), item.data(), value.data());
+    std::string problem;
+    if (!qorinet_api::ensureDirectory(directory, &problem)) {
+        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeServer: could not write {}: {}", enclosureEepromFile_,
+                              problem);
+        return;
+    }
+    const auto error = uni::writeFileSafely(
+        enclosureEepromFile_, std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()),
+        uni::kSharedFileMode);
+    if (error)
+        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeServer: could not write {}: {}", enclosureEepromFile_,
+                              uni::fileRefusalText(error));
 }
 
 void NodeEnclosure::eventStoreEnclosureInfo(IfNodeFirmware* firmware) const
 {
-    std::vector<uint8_t> buffer(kEnclosureImageSize, 0);
-    size_t got = 0;
-    if (!enclosureEepromFile_.empty()) {
-        std::ifstream file(enclosureEepromFile_, std::ios::binary);
-        file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-        got = static_cast<size_t>(file.gcount());
-    }
+    std::string content;
+    std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!enclosureEepromFile_.empty())
+        error = uni::readFileSafely(enclosureEepromFile_, kEnclosureImageSize, content);
     printLine_("Path to eeprom file: " + enclosureEepromFile_);
     if (firmware == nullptr)
         return;
     printLine_("EVENT: Write Enclosure data to EEPROM: ");
-    // Zeros in place of a file not read would wipe the panel's record.
-    if (got != kEnclosureImageSize) {
-        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR,
-                              "NodeServer: enclosure file '{}' gave {} of {} bytes, panel not written",
-                              enclosureEepromFile_, got, kEnclosureImageSize);
+    // Zeros in place of what was not read would wipe the panel's record.
+    if (error || content.size() < kStoredEnclosureImageSize) {
+        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeServer: enclosure file '{}' {}, panel not written",
+                              enclosureEepromFile_,
+                              error ? uni::fileRefusalText(error)
+                                    : fmt::format("gave {} of {} bytes", content.size(), kStoredEnclosureImageSize));
         return;
     }
+    std::vector<uint8_t> buffer = handedImage_;
+    std::copy(content.begin(), content.end(), buffer.begin());
     firmware->storeEnclosureInfo(buffer);
 }
 

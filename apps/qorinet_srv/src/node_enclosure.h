@@ -31,7 +31,10 @@ constexpr const char* kSerialNumberFile = "/writeable/Zorvatek/serial_number.txt
 // "serial_number.txt" in ZORVATEK_WRITEABLE when that is set, else kSerialNumberFile, the fixed
 // path that readers outside the node look at.
 std::string serialNumberFilePath(const qorinet_api::EnvironmentLookup& environment);
-constexpr const char* kEnclosureRedirectFileName = "enclosure_eeprom.bin";
+
+// What the library writes back of the image when a client stores enclosure data: its first
+// part; the rest stays as the node handed it over.
+constexpr size_t kStoredEnclosureImageSize = 256;
 
 // The image used when the panel has none to give.
 std::vector<uint8_t> defaultEnclosureImage();
@@ -47,13 +50,17 @@ public:
 };
 
 // The enclosure image between the front panel and the hardware-access library: fetched from the
-// panel (or the default) and handed to the library as a redirect file once per process, copied
-// back to the panel when a client stored enclosure data. Main thread only.
+// panel (or the default) and handed to the library as its redirect file once per process, copied
+// back to the panel when a client stored enclosure data. The redirect file is the library's one
+// (hxcor_config::EnclosureRedirectFile in the library's configuration directory): the library
+// takes no other name. Main thread only.
 class NodeEnclosure {
 public:
     using PrintLine = std::function<void(const std::string& line)>;
 
     // homeDir empty: no redirect file. printLine takes the lines meant for standard output.
+    // The library's configuration directory comes from the process environment, as the
+    // library finds it.
     NodeEnclosure(EnclosureSource source, std::string homeDir, PrintLine printLine = {});
 
     // buffer arrives as 512 zero bytes; a panel image of another size counts as unreadable.
@@ -61,8 +68,9 @@ public:
     // The redirect step before the driver starts: runs once, and only while the library's
     // KaLoSetParamStruct_str is bound. Drops firmware when no micro-controller answers.
     void redirectEnclosure(std::unique_ptr<IfNodeFirmware>& firmware);
-    // After a client stored enclosure data: the redirect file goes to the panel, but only when
-    // it was read whole.
+    // After a client stored enclosure data: the redirect file goes to the panel over the image
+    // handed to the library, but only when it holds at least what the library stores, read as
+    // the regular file of at most kEnclosureImageSize bytes that it must be.
     void eventStoreEnclosureInfo(IfNodeFirmware* firmware) const;
 
     bool redirectDone() const { return redirectDone_; }
@@ -73,6 +81,7 @@ private:
     std::string homeDir_;
     PrintLine printLine_;
     std::string enclosureEepromFile_;
+    std::vector<uint8_t> handedImage_;
     bool redirectDone_ = false;
 };
 

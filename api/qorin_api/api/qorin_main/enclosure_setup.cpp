@@ -1,6 +1,7 @@
 // Enclosure list and the choice between hardware and simulation at start-up, the simulated
 // boards with their CAN and UART data, and the stored enclosure content.
 
+#include "qorin_api/model/config/enclosure_redirect.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/log/api_trace.h"
@@ -62,25 +63,20 @@ bool readBounded(const fs::path& path, size_t limit, std::vector<uint8_t>& bytes
     return true;
 }
 
-// A plain file name: no directory part, not "." or "..".
-bool isPlainFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
-// The redirect file in the configuration directory; empty when it is named otherwise or
-// cannot be read.
-std::vector<uint8_t> readRedirectFile(const std::string& name)
+// The node's redirect file in the configuration directory; empty when the key names another
+// or the file cannot be read.
+std::vector<uint8_t> readRedirectFile(const std::string& redirect)
 {
     std::vector<uint8_t> bytes;
-    if (!isPlainFileName(name)) {
-        QORIN_LOG_WARNING("Enclosure redirect file refused, it must be a file name in the configuration "
+    if (!namesEnclosureRedirectFile(redirect)) {
+        QORIN_LOG_WARNING("Enclosure redirect refused, it may name only the file {} of the configuration "
                           "directory:  std::string name = '{}',",
-                          name);
+                          hxcor_config::EnclosureRedirectFile, redirect);
         return bytes;
     }
     const std::string directory = configDirectory();
-    if (directory.empty() || !readBounded(fs::path(directory) / name, kRedirectFileBytes, bytes))
+    if (directory.empty() ||
+        !readBounded(fs::path(directory) / hxcor_config::EnclosureRedirectFile, kRedirectFileBytes, bytes))
         bytes.clear();
     return bytes;
 }
@@ -143,7 +139,7 @@ void identifyOrEnumerate(QorinEnclosureMgr& enclosures)
 
 void buildEnclosureList(QorinEnclosureMgr& enclosures, bool secondFamily)
 {
-    const std::string redirect = QorinConfig::instance().getString("enclosure_e2prom/redirect_file");
+    const std::string redirect = QorinConfig::instance().getString(kEnclosureRedirectKey);
     std::vector<uint8_t> stored;
     if (readEnclosureStore(stored)) {
         enclosures.setEnclosureCount(1);

@@ -1,7 +1,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
 
+#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/log/data_directories.h"
-#include "uni/file_functions.h"
 #include "uni/safe_file_writer.h"
 
 #include <filesystem>
@@ -47,7 +47,7 @@ bool deleteEnclosureStore()
                                    error);
 }
 
-bool writeEnclosureRedirectFile(const std::string& name, const uint8_t* bytes, size_t length)
+bool writeEnclosureRedirectFile(const uint8_t* bytes, size_t length)
 {
-    return uni::isPlainFileName(name) && name != "." && name != ".." && enclosure_store_detail::writeInConfigDirectory(name, bytes, length);
+    return enclosure_store_detail::writeInConfigDirectory(hxcor_config::EnclosureRedirectFile, bytes, length);
 }

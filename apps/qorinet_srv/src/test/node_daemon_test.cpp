@@ -266,8 +266,9 @@ TEST_F(NodeDaemonTest, NodeDaemon_FakePanelNodeIsRenamedByAClientAndStopsOnCtrlC
     const std::string log = fileText(home() / "qorinet_srv" / "log" / "qorinet_srv.log");
     EXPECT_NE(log.find("setNodeTitle called with Rig 7"), std::string::npos) << log;
     EXPECT_NE(fileText(home() / "qorinet_srv.xml").find("Rig 7"), std::string::npos);
-    // Without a panel image the library gets the default enclosure image.
-    EXPECT_EQ(std::filesystem::file_size(home() / "enclosure_eeprom.bin"), 512u);
+    // Without a panel image the library gets the default enclosure image, in its own
+    // configuration directory ($ZORVATEK_HOME/Qorin here).
+    EXPECT_EQ(std::filesystem::file_size(home() / "Qorin" / "enclosure_eeprom.bin"), 512u);
 }
 
 TEST_F(NodeDaemonTest, NodeDaemon_TitleFromAClientReachesTheSerialPanelCleaned)

@@ -2,6 +2,7 @@
 #include "qorinet_srv/src/node_firmware_fake.h"
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_api/server/src/test/library_directories.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/temp_dir.h"
 
@@ -86,8 +87,14 @@ protected:
         return std::vector<uint8_t>(content.begin(), content.end());
     }
 
+    // Where the library keeps its redirect file under the directories the fixture sets.
+    static constexpr const char* kLibraryFile = "ZORVATEK_QORIN_CONFIG_DIR/Qorin/enclosure_eeprom.bin";
+    std::filesystem::path libraryFile() const { return home / kLibraryFile; }
+    void writeLibraryFile(const std::string& content) const { home.write(kLibraryFile, content); }
+
     qn_testing::CapturingLogBackend log;
     qn_testing::TempDir home;
+    library_testing::ScopedLibraryDirectories libraryDirectories {home};
     std::vector<std::string> printed;
 };
 
@@ -143,23 +150,26 @@ TEST_F(NodeEnclosureTest, ReadTakesTheImageFromTheSourceAsked)
     EXPECT_EQ(log.count("QNSRV", "uC check: 1"), 1u);
 }
 
-TEST_F(NodeEnclosureTest, RedirectWritesTheImageOnceAndNamesItToTheLibrary)
+// The library takes the redirect file's name only, and reads and writes it in its own
+// configuration directory: the node names that one and puts the image there.
+TEST_F(NodeEnclosureTest, RedirectNamesTheLibrarysFileAndWritesTheImageThereOnce)
 {
     std::unique_ptr<IfNodeFirmware> firmware = std::make_unique<ScriptedPanel>();
     auto node = enclosure(ENC_SOURCE_NONE, home.path().string());
     node.redirectEnclosure(firmware);
-    const auto file = home / "enclosure_eeprom.bin";
-    EXPECT_EQ(node.enclosureEepromFile(), file.string());
-    EXPECT_EQ(fileBytes(file), defaultEnclosureImage());
+    EXPECT_EQ(node.enclosureEepromFile(), libraryFile().string());
+    EXPECT_EQ(fileBytes(libraryFile()), defaultEnclosureImage());
+    EXPECT_EQ(qn_testing::TempDir::modeOf(libraryFile()), 0644u);
     EXPECT_THAT(paramCalls, ElementsAre(std::vector<std::string> {"driver/api/config/enclosure_e2prom",
-                                                                  "redirect_file", file.string()}));
+                                                                  "redirect_file", "enclosure_eeprom.bin"}));
+    EXPECT_FALSE(std::filesystem::exists(home / "enclosure_eeprom.bin"));
     EXPECT_TRUE(node.redirectDone());
     ASSERT_NE(firmware, nullptr);
 
     // A restart of the servers does not write it again.
-    home.write("enclosure_eeprom.bin", "kept");
+    writeLibraryFile("kept");
     node.redirectEnclosure(firmware);
-    EXPECT_EQ(qn_testing::TempDir::read(file), "kept");
+    EXPECT_EQ(qn_testing::TempDir::read(libraryFile()), "kept");
     EXPECT_EQ(paramCalls.size(), 1u);
 }
 
@@ -182,7 +192,7 @@ TEST_F(NodeEnclosureTest, RedirectWithoutImageOrLibrary)
         EXPECT_TRUE(node.redirectDone());
     }
     EXPECT_THAT(paramCalls, IsEmpty());
-    EXPECT_FALSE(std::filesystem::exists(home / "enclosure_eeprom.bin"));
+    EXPECT_FALSE(std::filesystem::exists(libraryFile()));
 
     hxcorEntryPoints.KaLoSetParamStruct_str = nullptr;
     std::unique_ptr<IfNodeFirmware> firmware;
@@ -198,34 +208,68 @@ TEST_F(NodeEnclosureTest, RedirectWithoutImageOrLibrary)
 
 TEST_F(NodeEnclosureTest, UnwritableRedirectFileIsLoggedAndStillNamed)
 {
+    // The configuration directory would lie below a regular file.
+    const auto plain = home.write("plain", "x");
+    ::setenv("ZORVATEK_QORIN_CONFIG_DIR", plain.c_str(), 1);
     std::unique_ptr<IfNodeFirmware> firmware;
-    auto node = enclosure(ENC_SOURCE_NONE, (home / "missing").string());
+    auto node = enclosure(ENC_SOURCE_NONE, home.path().string());
     node.redirectEnclosure(firmware);
     EXPECT_EQ(paramCalls.size(), 1u);
     EXPECT_TRUE(node.redirectDone());
     ASSERT_EQ(log.messages("QNSRV").empty(), false);
-    EXPECT_THAT(log.messages("QNSRV").back(), ::testing::StartsWith("NodeServer: could not write "));
+    EXPECT_THAT(log.messages("QNSRV").back(),
+                ::testing::StartsWith("NodeServer: could not write " + (plain / "Qorin" / "enclosure_eeprom.bin").string()));
 }
 
-TEST_F(NodeEnclosureTest, StoredEnclosureGoesToThePanelOnlyWhenReadWhole)
+// What the library stores is the image's first 256 bytes; the panel gets them over the image it
+// gave, so the rest of its record stays. A file that holds less, or that is no short regular
+// file, reaches the panel not at all.
+TEST_F(NodeEnclosureTest, StoredEnclosureGoesToThePanelOverTheImageHandedOver)
 {
-    std::unique_ptr<IfNodeFirmware> none;
-    auto node = enclosure(ENC_SOURCE_NONE, home.path().string());
-    node.redirectEnclosure(none);
-    std::vector<uint8_t> image(512);
-    for (size_t i = 0; i < image.size(); ++i)
-        image[i] = static_cast<uint8_t>(i);
-    home.write("enclosure_eeprom.bin", std::string(image.begin(), image.end()));
+    auto panel = std::make_unique<ScriptedPanel>();
+    for (size_t i = 0; i < panel->image.size(); ++i)
+        panel->image[i] = static_cast<uint8_t>(i);
+    const std::vector<uint8_t> handed = panel->image;
+    std::unique_ptr<IfNodeFirmware> firmware = std::move(panel);
+    auto node = enclosure(ENC_SOURCE_QORINET, home.path().string());
+    node.redirectEnclosure(firmware);
+    auto& scripted = static_cast<ScriptedPanel&>(*firmware);
+    ASSERT_EQ(fileBytes(libraryFile()), handed);
 
-    ScriptedPanel panel;
-    node.eventStoreEnclosureInfo(&panel);
-    EXPECT_THAT(panel.stored, ElementsAre(image));
-    EXPECT_THAT(printed, ElementsAre("Path to eeprom file: " + (home / "enclosure_eeprom.bin").string(),
-                                     "EVENT: Write Enclosure data to EEPROM: "));
-
-    home.write("enclosure_eeprom.bin", "short");
-    node.eventStoreEnclosureInfo(&panel);
-    EXPECT_EQ(panel.stored.size(), 1u);
+    const std::string stored(256, '\x5A');
+    std::vector<uint8_t> storedOverHanded = handed;
+    std::fill(storedOverHanded.begin(), storedOverHanded.begin() + 256, 0x5A);
+    const std::string whole(512, '\x33');
+    const auto link = home.write("elsewhere", std::string(512, '\x77'));
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        std::optional<std::vector<uint8_t>> sent;
+    } cases[] = {
+        {"the library's store", [&] { writeLibraryFile(stored); }, storedOverHanded},
+        {"a whole image", [&] { writeLibraryFile(whole); },
+         std::vector<uint8_t>(512, 0x33)},
+        {"short", [&] { writeLibraryFile(std::string(255, 'x')); }, std::nullopt},
+        {"too long", [&] { writeLibraryFile(std::string(513, 'x')); }, std::nullopt},
+        {"a link", [&] { std::filesystem::create_symlink(link, libraryFile()); }, std::nullopt},
+        {"gone", [] {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(libraryFile());
+        c.plant();
+        scripted.stored.clear();
+        printed.clear();
+        node.eventStoreEnclosureInfo(&scripted);
+        EXPECT_THAT(printed, ElementsAre("Path to eeprom file: " + libraryFile().string(),
+                                         "EVENT: Write Enclosure data to EEPROM: "));
+        if (c.sent) {
+            EXPECT_THAT(scripted.stored, ElementsAre(*c.sent));
+        } else {
+            EXPECT_THAT(scripted.stored, IsEmpty());
+            EXPECT_THAT(log.messages("QNSRV").back(), ::testing::EndsWith(", panel not written"));
+        }
+    }
 
     ScriptedPanel other;
     enclosure(ENC_SOURCE_AUTO, home.path().string()).eventStoreEnclosureInfo(&other);

@@ -2,11 +2,15 @@
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
 
 namespace enclosure_setup_test {
 
@@ -126,6 +130,36 @@ TEST_F(EnclosureSetup_Driver, SimulationOffWithoutDevicesHasNoBoards)
     EXPECT_EQ(enclosures.getDataSource(), 2) << "a refused redirect name still counts as the source";
     EXPECT_EQ(enclosures.getEnclosureCount(), 1u);
     EXPECT_NE(enclosures.getEnclosureXmlDocument(0), nullptr);
+}
+
+// Start-up takes the enclosure from the node's redirect file, and from no file of another name
+// the key may hold, the library's own configuration among them.
+TEST_F(EnclosureSetup_Driver, StartUpReadsOnlyTheNodesRedirectFile)
+{
+    EncIdentData record;
+    record.type = 0;
+    record.identityCode = 0x01020300;
+    std::array<char, 256> image {};
+    ASSERT_EQ(EncIdentEncode(record, image.data(), image.size()), 0);
+    fs::create_directories(env.configDirectory());
+    for (const char* name : {"enclosure_eeprom.bin", "hxcor_api_config.xml", "enc.bin"})
+        std::ofstream(env.configDirectory() / name, std::ios::binary).write(image.data(), image.size());
+
+    const struct {
+        const char* redirect;
+        bool read;
+    } cases[] = {{"enclosure_eeprom.bin", true}, {"hxcor_api_config.xml", false}, {"enc.bin", false}};
+    for (const auto& c : cases) {
+        QorinConfig& config = QorinConfig::instance();
+        config.setValue("simulation/mode", "SIMMODE_OFF");
+        config.setValue("enclosure_e2prom/redirect_file", c.redirect);
+        int count = 9;
+        ASSERT_EQ(driverInit(&count), ERR_NONE) << c.redirect;
+        const QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+        EXPECT_EQ(enclosures.getDataSource(), 2) << c.redirect;
+        EXPECT_EQ(enclosures.getEnclosure(0).getEncIdent() == 0x01020300u, c.read) << c.redirect;
+        ASSERT_EQ(driverDeInit(), ERR_NONE);
+    }
 }
 
 TEST_F(EnclosureSetup_Driver, OnlyBoardsWithADefinitionAreCreated)

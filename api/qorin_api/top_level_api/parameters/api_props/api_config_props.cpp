@@ -1,10 +1,10 @@
 #include "qorin_api/top_level_api/parameters/api_props/api_config_props.h"
 
+#include "qorin_api/model/config/enclosure_redirect.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
 #include "qorin_api/top_level_api/parameters/param_text/split_string.h"
-#include "qorin_api/top_level_api/parameters/api_props/plain_file_name.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -40,8 +40,9 @@ bool isInt32(const std::string& value, int32_t low, int32_t high)
 // Whether the text is a value of the key's type.
 bool fitsKey(const std::string& key, const QorinConfig::Entry& entry, const std::string& value)
 {
-    if (::strcasecmp(key.c_str(), "enclosure_e2prom/redirect_file") == 0)
-        return isPlainFileName(value);
+    // The redirect names no file of the caller's choosing: on with the node's one name, or off.
+    if (::strcasecmp(key.c_str(), kEnclosureRedirectKey) == 0)
+        return value.empty() || namesEnclosureRedirectFile(value);
     if (entry.typeName == "bool")
         return isOneOf(value, {"true", "1", "on", "yes", "false", "0", "off", "no"});
     if (entry.typeName == "int") {

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_store.h"
 
+#include "qorin_api/model/config/enclosure_redirect.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
@@ -50,14 +51,17 @@ EncIdentData identityOf(const QorinEnclosureMgr& enclosures, QorinEnclosure& enc
 }
 
 // The encoded image into the redirect file, or into "enclosure.dat" when `redirect` is empty.
+// A redirect value other than the node's one name writes nothing: no text decides which file.
 int32_t storeImage(const EncIdentData& record, const std::string& redirect)
 {
     std::array<uint8_t, kImageBytes> image {};
     if (const int status = EncIdentEncode(record, image.data(), image.size()); status != 0)
         return status;
-    if (!redirect.empty())
-        return writeEnclosureRedirectFile(redirect, image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED;
-    return writeEnclosureStore(image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED_ADMIN_ONLY;
+    if (redirect.empty())
+        return writeEnclosureStore(image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED_ADMIN_ONLY;
+    if (!namesEnclosureRedirectFile(redirect))
+        return ERROR_EEPROM_WRITE_FAILED;
+    return writeEnclosureRedirectFile(image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED;
 }
 
 // The controller board that carries the enclosure identity in its base EEPROM.
@@ -123,9 +127,9 @@ int32_t SetEnclosureStoreData_Str(int32_t nEnclosureNo, int32_t, const std::stri
     encIdentDataToXml(record, identity);
 
     const QorinConfig& config = QorinConfig::instance();
-    if (!config.contains("enclosure_e2prom/redirect_file"))
+    if (!config.contains(kEnclosureRedirectKey))
         return 0;
-    const std::string redirect = config.getString("enclosure_e2prom/redirect_file");
+    const std::string redirect = config.getString(kEnclosureRedirectKey);
     switch (enclosure.getEncFamily()) {
     case ENC_FAMILY_UNKNOWN:
     case ENC_FAMILY_FENRA:

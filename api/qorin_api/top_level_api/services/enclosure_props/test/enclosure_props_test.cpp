@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/prop_table_rows.h"
+#include "testing/temp_dir.h"
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_prop_tables.h"
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_store.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -266,12 +268,13 @@ TEST_F(EnclosureProps, MaxUserDataOfAnIdentifiedEnclosure)
 
 TEST_F(EnclosureProps, StoreDataWritesTheImageToTheRedirectFile)
 {
-    QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", "enc.bin");
+    QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", "enclosure_eeprom.bin");
     enclosure().setEncIdent(0x01020300);
     enclosure().setName("Rack");
     ASSERT_EQ(set("StoreData", ""), 0);
-    const fs::path file = directory(&uni::getConfigDirectory) / "enc.bin";
+    const fs::path file = directory(&uni::getConfigDirectory) / "enclosure_eeprom.bin";
     ASSERT_EQ(fs::file_size(file), 256u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(file), 0644u);
     std::ifstream in(file, std::ios::binary);
     std::array<uint16_t, 128> words {};
     in.read(reinterpret_cast<char*>(words.data()), 256);
@@ -282,31 +285,53 @@ TEST_F(EnclosureProps, StoreDataWritesTheImageToTheRedirectFile)
     EXPECT_EQ(decoded.userData, "0102");
 
     struct Case {
-        const char* redirect;
         const char* userData;
         const char* serial;
         int result;
     };
-    const Case cases[] = {
-        {"enc.bin", "010", "1A", ERR_INVALID_VALUE},
-        {"../enc.bin", "01", "1A", ERROR_EEPROM_WRITE_FAILED},
-        {"sub/enc.bin", "01", "1A", ERROR_EEPROM_WRITE_FAILED},
-        {"enc2.bin", "01", "zz", 0},
-    };
+    const Case cases[] = {{"010", "1A", ERR_INVALID_VALUE}, {"01", "zz", 0}};
     for (const Case& c : cases) {
-        QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", c.redirect);
         auto document = std::make_shared<pugi::xml_document>();
         pugi::xml_node info = document->append_child("E").append_child("EnclosureInfo");
         info.append_child("SerialNumber").text().set(c.serial);
         info.append_child("UserData").text().set(c.userData);
         enclosure().setXmlDocument(document);
-        EXPECT_EQ(set("StoreData", ""), c.result) << c.redirect << " " << c.userData;
+        EXPECT_EQ(set("StoreData", ""), c.result) << c.userData;
     }
-    EXPECT_FALSE(fs::exists(directory(&uni::getConfigDirectory).parent_path() / "enc.bin"));
 
     enclosure().setXmlDocument(nullptr);
     EXPECT_EQ(set("StoreData", ""), ERR_INTERNAL_ERROR);
     EXPECT_EQ(SetEnclosureStoreData_Str(5, 0, ""), ERR_BOARD_NOT_FOUND);
+}
+
+// However the key came to hold another text, the store writes no file of that name, for
+// either family that stores into the redirect file: not the library's configuration, not a
+// fresh name, not one outside the directory.
+TEST_F(EnclosureProps, StoreDataWritesNoFileTheRedirectKeyNamesOtherwise)
+{
+    const fs::path config = directory(&uni::getConfigDirectory);
+    std::ofstream(config / "hxcor_api_config.xml") << "<Configuration/>";
+    // Below the variable's folder: "../enc.bin" of the configuration directory lands there too.
+    const auto listing = [&config] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& entry : fs::recursive_directory_iterator(config.parent_path()))
+            if (entry.is_regular_file())
+                files.emplace_back(entry.path().string(), qn_testing::TempDir::read(entry.path()));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const fs::path outside = env.dir.path() / "enclosure_eeprom.bin";
+    const auto before = listing();
+    for (const uint32_t family : {ENC_FAMILY_UNKNOWN, ENC_FAMILY_KALO2}) {
+        enclosure().setEncFamily(family);
+        for (const std::string redirect : {"hxcor_api_config.xml", "fresh_0001.bin", "../enc.bin", "sub/enc.bin",
+                                           outside.c_str(), "ENCLOSURE_EEPROM.BIN"}) {
+            QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", redirect);
+            EXPECT_EQ(set("StoreData", ""), ERROR_EEPROM_WRITE_FAILED) << redirect << " family " << family;
+        }
+    }
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(fs::exists(outside));
 }
 
 TEST_F(EnclosureProps, ClearRemovesTheStoreOfTheFamily)
