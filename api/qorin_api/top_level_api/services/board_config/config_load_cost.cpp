@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/board_config/config_load_cost.h"
 
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
@@ -142,6 +143,8 @@ public:
     {
         if (depth > kMaxConfigDepth) {
             cost.outside = true;
+            tooDeep = true;
+            refusedSetting = path + "/" + element.name();
             return false;
         }
         const std::string target = inPlace ? path : path + "/" + element.name();
@@ -154,8 +157,10 @@ public:
                     return false;
                 continue;
             }
-            if (!admits(reach, child.name()))
+            if (!admits(reach, child.name())) {
+                refusedSetting = target + "/" + child.name();
                 return false;
+            }
             const size_t bytes = target.size() + std::strlen(child.name()) + std::strlen(child.child_value());
             if (!add(reach.settings * (1 + kilobytes(bytes))))
                 return false;
@@ -164,6 +169,10 @@ public:
     }
 
     ConfigLoadCost cost;
+    // The target and item of the setting outside the board's configuration, or the path of the
+    // element nested too deep.
+    std::string refusedSetting;
+    bool tooDeep = false;
 
 private:
     bool admits(const Reach& reach, const char* item)
@@ -226,8 +235,25 @@ int checkConfigLoadCost(unsigned nBoardNo, const pugi::xml_document& document)
 {
     std::set<std::string> kinds;
     const ConfigLoadCost own = ownConfigCost(nBoardNo, &kinds);
-    Measure measure(recordOf(nBoardNo), kConfigLoadMultiple * own.charge, nullptr, &kinds);
+    const int64_t bound = kConfigLoadMultiple * own.charge;
+    Measure measure(recordOf(nBoardNo), bound, nullptr, &kinds);
     measureDocument(measure, nBoardNo, document);
-    return measure.cost.outside || measure.cost.charge > kConfigLoadMultiple * own.charge ? ERR_INTERNAL_ERROR
-                                                                                       : ERR_NONE;
+    if (measure.tooDeep) {
+        QORIN_LOG_WARNING("The configuration document for board {} is refused: {} nests deeper than {} levels",
+                          nBoardNo, measure.refusedSetting, kMaxConfigDepth);
+        return ERR_INTERNAL_ERROR;
+    }
+    if (measure.cost.outside) {
+        QORIN_LOG_WARNING("The configuration document for board {} is refused: {} is no setting of the board's "
+                          "configuration",
+                          nBoardNo, measure.refusedSetting);
+        return ERR_INTERNAL_ERROR;
+    }
+    if (measure.cost.charge > bound) {
+        QORIN_LOG_WARNING("The configuration document for board {} is refused: it costs more to load than {} times "
+                          "the board's own configuration ({} charges of nodes, texts and settings)",
+                          nBoardNo, kConfigLoadMultiple, bound);
+        return ERR_INTERNAL_ERROR;
+    }
+    return ERR_NONE;
 }

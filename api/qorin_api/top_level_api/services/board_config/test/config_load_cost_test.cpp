@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi_document.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,41 +143,49 @@ TEST_F(ConfigLoadCost, TheResultHoldsAtMostOneElementPerSetting)
 
 TEST_F(ConfigLoadCost, SettingsThatNoConfigurationOfTheBoardHoldsAreRefused)
 {
+    const std::filesystem::path log = logs.dir / "refusals.log";
+    log_test::setUp({}, 0, log, 0);
+    uni::log::setLogLevel(uni::log::LogOnWarning);
     const std::string acquisition = "<Configuration><Acquisition><AcqProp><SampleRate>2000</SampleRate></AcqProp>";
     struct Case {
         std::string sections;
-        bool admitted;
+        const char* refusal; // what the warning names; null for a document that loads
     };
     std::string deep = "<Range>1</Range>";
     for (int level = 0; level <= kMaxConfigDepth; ++level)
         deep = "<G>" + deep + "</G>";
     const Case cases[] = {
         // Board items: documents, configurations and checks of the board, not its settings.
-        {"<z/></Acquisition><Channel/>", false},
-        {"<config>&lt;Configuration/&gt;</config></Acquisition><Channel/>", false},
-        {"</Acquisition><Channel><BoardInfo><groupai>0;1</groupai></BoardInfo></Channel>", false},
+        {"<z/></Acquisition><Channel/>", "BoardId00/z is no setting"},
+        {"<config>&lt;Configuration/&gt;</config></Acquisition><Channel/>", "BoardId00/config is no setting"},
+        {"</Acquisition><Channel><BoardInfo><groupai>0;1</groupai></BoardInfo></Channel>",
+         "BoardId00/BoardInfo/groupai is no setting"},
         // A kind of target the board's configuration never names.
-        {"</Acquisition><Channel><i2c><Write>1</Write></i2c></Channel>", false},
-        {"</Acquisition><Channel>" + deep + "</Channel>", false},
+        {"</Acquisition><Channel><i2c><Write>1</Write></i2c></Channel>", "BoardId00/i2c/Write is no setting"},
+        {"</Acquisition><Channel>" + deep + "</Channel>", "/G nests deeper than 32 levels"},
         // Settings each refused on its own, or reaching the board's channels.
-        {"</Acquisition><Channel><AI7><Range>1</Range></AI7><Nowhere><Range>1</Range></Nowhere></Channel>", true},
+        {"</Acquisition><Channel><AI7><Range>1</Range></AI7><Nowhere><Range>1</Range></Nowhere></Channel>", nullptr},
         {"<AcqProp><Unknown>1</Unknown></AcqProp></Acquisition><Channel><channelall><Range>1</Range></channelall>"
          "</Channel>",
-         true},
+         nullptr},
     };
     for (const Case& c : cases) {
         const std::string text = acquisition + c.sections + "</Configuration>";
         SCOPED_TRACE(text);
         settings.writes.clear();
         const int result = SetBoardConfigXML_Str(0, 0, text);
-        if (c.admitted) {
+        if (c.refusal == nullptr) {
             EXPECT_NE(result, ERR_INTERNAL_ERROR);
             EXPECT_EQ(settings.writes.at(0), "AcqProp/SampleRate=2000");
-        } else {
-            EXPECT_EQ(result, ERR_INTERNAL_ERROR);
-            EXPECT_TRUE(settings.writes.empty()) << settings.writes.front();
+            continue;
         }
+        EXPECT_EQ(result, ERR_INTERNAL_ERROR);
+        EXPECT_TRUE(settings.writes.empty()) << settings.writes.front();
+        const std::vector<std::string> messages = log_test::recordMessages(log);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages.back().find(c.refusal), std::string::npos) << messages.back();
     }
+    uni::log::setLogLevel(uni::log::LogOff);
 }
 
 TEST_F(ConfigLoadCost, ABoardItemOfTheBoardsOwnConfigurationIsASetting)
