@@ -1,6 +1,8 @@
 // The board configuration of a simulated 7324 dLV through the exported text interface: the
 // configuration document built ("config" GET) and loaded ("config" SET), each beside the same
-// number of direct text calls (one read or write per setting of the document), the default
+// number of direct text calls (one read or write per setting of the document), the load's check
+// of what a document costs, the loads of the costliest documents a client may send (as long as
+// a value may be), each with its answer and the size of the load result it leaves, the default
 // configuration ("defaultconfig" GET), and a virtual board build ("virtualboard" "key" SET)
 // beside the re-initialisation of the installed board it describes.
 
@@ -10,10 +12,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver_bench_environment.h"
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
+#include "qorin_api/top_level_api/services/board_config/config_load_cost.h"
 
 namespace {
 
@@ -109,6 +114,64 @@ void BM_ConfigLoad(benchmark::State& state)
         benchmark::DoNotOptimize(set("BoardId0", "config", config));
 }
 BENCHMARK(BM_ConfigLoad)->Unit(benchmark::kMicrosecond);
+
+// The load's check of what a document costs, on the board's own configuration.
+void BM_ConfigLoadCheck(benchmark::State& state)
+{
+    Fixture fixture;
+    pugi::xml_document config;
+    config.load_string(get("BoardId0", "config").c_str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkConfigLoadCost(0, config));
+}
+BENCHMARK(BM_ConfigLoadCheck)->Unit(benchmark::kMicrosecond);
+
+// A document of one leaf repeated below an element, as long as a setter's value may be.
+struct LoadShape {
+    const char* name;
+    const char* open;
+    const char* leaf;
+    const char* close;
+};
+
+constexpr LoadShape kLoadShapes[] = {
+    // Every leaf a setting of every channel of the board.
+    {"channelall", "<Configuration><Acquisition/><Channel><channelall>", "<Range Unit=\"V\">10 V</Range>",
+     "</channelall></Channel></Configuration>"},
+    // Every leaf a board item that does not exist.
+    {"board items", "<Configuration><Acquisition/><Channel>", "<z/>", "</Channel></Configuration>"},
+    // Every leaf an item of one channel that does not exist.
+    {"channel items", "<Configuration><Acquisition/><Channel><AI0>", "<z/>", "</AI0></Channel></Configuration>"},
+};
+
+std::string documentOf(const LoadShape& shape)
+{
+    const std::string open = shape.open;
+    const std::string leaf = shape.leaf;
+    const std::string close = shape.close;
+    std::string document = open;
+    const size_t leaves = (kMaxSetterValueBytes - open.size() - close.size()) / leaf.size();
+    document.reserve(open.size() + leaves * leaf.size() + close.size());
+    for (size_t i = 0; i < leaves; ++i)
+        document += leaf;
+    return document + close;
+}
+
+void BM_ConfigLoadShape(benchmark::State& state)
+{
+    Fixture fixture;
+    const LoadShape& shape = kLoadShapes[state.range(0)];
+    const std::string document = documentOf(shape);
+    int result = 0;
+    for (auto _ : state)
+        result = set("BoardId0", "config", document);
+    state.SetLabel(shape.name);
+    state.counters["answer"] = result;
+    std::vector<char> results(96U << 20U);
+    KaLoGetParamStruct_str("BoardId0", "configresult", results.data(), static_cast<uint32_t>(results.size()));
+    state.counters["result_bytes"] = static_cast<double>(std::string_view(results.data()).size());
+}
+BENCHMARK(BM_ConfigLoadShape)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Baseline of the load: one text write per value of the document.
 void BM_ConfigDirectWrites(benchmark::State& state)

@@ -1,9 +1,10 @@
 // Board configuration documents a client sets as text ("config") or names as a file
 // ("configfile"), on a board whose settings live in a store: both ways give the same answer,
 // the same writes and the same result document; every write goes to the board loaded; a text
-// that does not parse leaves the board's configuration as it was; and loading the same
-// document again, onto the settings the first load left, answers the same and writes no
-// setting the first load did not.
+// that does not parse, or that costs more to load than a load may, leaves the board's
+// configuration and load results as they were and writes nothing; a load result holds at most
+// one element per element and per mode of the document; and loading the same document again, onto the
+// settings the first load left, answers the same and writes no setting the first load did not.
 //
 // Input: byte 0 picks the verbosity of the result document, the rest is the document.
 
@@ -16,8 +17,11 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/top_level_api/services/board_config/test/config_store.h"
+#include "qorin_api/top_level_api/services/board_config/config_load_cost.h"
 #include "qorin_api/top_level_api/services/board_info/config_targets.h"
+#include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -91,13 +95,38 @@ std::filesystem::path logDirectory()
     return path;
 }
 
+// The elements of the node's subtree.
+size_t elementsBelow(const pugi::xml_node& root)
+{
+    size_t count = 0;
+    for (pugi::xml_node node = root; node; node = node.first_child() ? node.first_child() : nextAfterSubtree(node, root))
+        count += node.type() == pugi::node_element;
+    return count;
+}
+
 Load loadText(bool verbose, const std::string& text)
 {
     Bench bench(verbose);
     const std::string before = bench.configText();
+    const std::string resultsBefore = bench.resultText();
+    pugi::xml_document parsed;
+    const bool parses = parsed.load_string(text.c_str());
+    const bool tooCostly = parses && checkConfigLoadCost(0, parsed) != ERR_NONE;
     const int result = SetBoardConfigXML_Str(0, 0, text);
-    if (result == ERR_INTERNAL_ERROR && !pugi::xml_document().load_string(text.c_str()))
+    if (result == ERR_INTERNAL_ERROR && !parses)
         FUZZ_CHECK(bench.configText() == before);
+    if (tooCostly && xpugi::fitsClientDepth(parsed)) {
+        FUZZ_CHECK(result == ERR_INTERNAL_ERROR);
+        FUZZ_CHECK(bench.settings.writes.empty());
+        FUZZ_CHECK(bench.configText() == before);
+        FUZZ_CHECK(bench.resultText() == resultsBefore);
+    }
+    if (parses && xpugi::fitsClientDepth(parsed) && result != ERR_INTERNAL_ERROR) {
+        // Results and its two sections; below them one element per element of the document's
+        // sections applied, and one per mode set, which a "Mode" element that is no leaf adds.
+        const auto results = Bench::board().getConfigResultDoc();
+        FUZZ_CHECK(results != nullptr && elementsBelow(*results) <= 3 + 2 * elementsBelow(parsed));
+    }
     for (const std::string& target : bench.settings.boards)
         FUZZ_CHECK(target.rfind("0:", 0) == 0);
     return {result, bench.settings.writes, bench.resultText()};

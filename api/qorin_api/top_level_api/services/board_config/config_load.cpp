@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/services/board_config/config_document.h"
+#include "qorin_api/top_level_api/services/board_config/config_load_cost.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
@@ -38,12 +39,11 @@ struct PendingSetting {
 // Key: target "/" item, byte-wise ordered.
 using PendingSettingMap = std::map<std::string, PendingSetting>;
 
-// One load: the verbosity, each setting's latest code in the order the settings were first
-// applied, and whether the document went deeper than a load follows.
+// One load: the verbosity and each setting's latest code in the order the settings were first
+// applied.
 class LoadContext {
 public:
     bool verbose = false;
-    bool tooDeep = false;
 
     // A setting through the text interface; a running acquisition (514) does not refuse it.
     int apply(const std::string& target, const std::string& item, const std::string& value)
@@ -79,7 +79,7 @@ pugi::xml_node appendResult(pugi::xml_node parent, const char* name)
 
 // True when a setting in or below the element failed or warned.
 bool ApplyConfigNode(LoadContext& load, const pugi::xml_node& element, pugi::xml_node parentResult,
-                     const std::string& path, bool inPlace, bool parentModeSet, bool skipAcqProp, int depth)
+                     const std::string& path, bool inPlace, bool parentModeSet, bool skipAcqProp)
 {
     if (isConfigLeaf(element)) {
         if (parentModeSet && isNamed(element, channelprop::mode))
@@ -91,10 +91,6 @@ bool ApplyConfigNode(LoadContext& load, const pugi::xml_node& element, pugi::xml
     }
     if (skipAcqProp && isNamed(element, "AcqProp"))
         return false;
-    if (depth > kMaxConfigDepth) {
-        load.tooDeep = true;
-        return true;
-    }
     const std::string elementPath = inPlace ? path : path + "/" + element.name();
     const pugi::xml_node result = inPlace ? parentResult : appendResult(parentResult, element.name());
 
@@ -109,10 +105,10 @@ bool ApplyConfigNode(LoadContext& load, const pugi::xml_node& element, pugi::xml
     bool failed = false;
     const pugi::xml_node acqProp = element.child("AcqProp");
     if (acqProp)
-        failed = ApplyConfigNode(load, acqProp, result, elementPath, false, modeSet, false, depth + 1);
+        failed = ApplyConfigNode(load, acqProp, result, elementPath, false, modeSet, false);
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element)
-            failed |= ApplyConfigNode(load, child, result, elementPath, false, modeSet, bool(acqProp), depth + 1);
+            failed |= ApplyConfigNode(load, child, result, elementPath, false, modeSet, bool(acqProp));
     }
     if (!failed && !load.verbose && !inPlace)
         parentResult.remove_child(result);
@@ -120,13 +116,14 @@ bool ApplyConfigNode(LoadContext& load, const pugi::xml_node& element, pugi::xml
 }
 
 // The leaves of `loaded` whose counterparts in `readBack` (paired by position) differ, under the
-// full path of the first pass.
+// full path of the first pass: target, item and value are the loaded document's own, so an
+// element paired with another ("aigrp" with "AI0") sets again only what the document names.
 void collectDifferences(const pugi::xml_node& loaded, const pugi::xml_node& readBack, const std::string& path,
-                        PendingSettingMap& pending, int depth)
+                        PendingSettingMap& pending)
 {
     pugi::xml_node a = loaded.first_child();
     pugi::xml_node b = readBack.first_child();
-    for (; a && b && depth <= kMaxConfigDepth; a = a.next_sibling(), b = b.next_sibling()) {
+    for (; a && b; a = a.next_sibling(), b = b.next_sibling()) {
         if (b.type() != pugi::node_element || a.type() != pugi::node_element)
             continue;
         if (isConfigLeaf(a) && isConfigLeaf(b)) {
@@ -136,7 +133,7 @@ void collectDifferences(const pugi::xml_node& loaded, const pugi::xml_node& read
             }
             continue;
         }
-        collectDifferences(a, b, path + "/" + a.name(), pending, depth + 1);
+        collectDifferences(a, b, path + "/" + a.name(), pending);
     }
 }
 
@@ -163,9 +160,38 @@ void ApplyConfigDifferences(LoadContext& load, const std::string& target, const 
         const pugi::xml_node a = selectNode(loaded.document_element(), section);
         const pugi::xml_node b = selectNode(readBack.document_element(), section);
         if (a && b)
-            collectDifferences(a, b, target, pending, 0);
+            collectDifferences(a, b, target, pending);
         ApplyPendingSettings(load, selectNode(results.document_element(), section), pending);
     }
+}
+
+// Steps past the checks: the document (the slot's, or the one stored there once admitted) is
+// applied and its results stored.
+int applyConfigDocument(QorinBoard& board, unsigned nBoardNo, const pugi::xml_document& document)
+{
+    pugi::xml_document loaded;
+    loaded.reset(document);
+    auto results = std::make_shared<pugi::xml_document>();
+    pugi::xml_node resultRoot = results->append_child("Results");
+    if (!resultRoot || !resultRoot.append_child("Acquisition") || !resultRoot.append_child("Channel"))
+        return ERR_INTERNAL_ERROR;
+
+    LoadContext load;
+    load.verbose = IsConfigResultVerbose();
+    const std::string target = configBoardTarget(nBoardNo);
+    for (const char* section : {"Acquisition", "Channel"}) {
+        const pugi::xml_node source = selectNode(loaded.document_element(), section);
+        const pugi::xml_node result = selectNode(resultRoot, section);
+        if (!source || !result)
+            return ERR_INTERNAL_ERROR;
+        if (source.first_child())
+            ApplyConfigNode(load, source, result, target, true, false, false);
+    }
+    auto readBack = std::make_shared<pugi::xml_document>();
+    (void)BuildBoardConfigXML(nBoardNo, readBack, std::make_shared<pugi::xml_document>());
+    ApplyConfigDifferences(load, target, *results, loaded, *readBack);
+    board.setConfigResultDoc(results);
+    return load.folded();
 }
 
 } // namespace config_load_detail
@@ -189,29 +215,17 @@ int BoardLoadParameters(int nBoardNo)
     const ConfigDocumentPtr document = board->getConfigDocShared();
     if (!document || !document->first_child())
         return ERR_NONE;
-    pugi::xml_document loaded;
-    loaded.reset(*document);
-    auto results = std::make_shared<pugi::xml_document>();
-    pugi::xml_node resultRoot = results->append_child("Results");
-    if (!resultRoot || !resultRoot.append_child("Acquisition") || !resultRoot.append_child("Channel"))
-        return ERR_INTERNAL_ERROR;
+    return applyConfigDocument(*board, static_cast<unsigned>(nBoardNo), *document);
+}
 
-    LoadContext load;
-    load.verbose = IsConfigResultVerbose();
-    const std::string target = configBoardTarget(static_cast<unsigned>(nBoardNo));
-    for (const char* section : {"Acquisition", "Channel"}) {
-        const pugi::xml_node source = selectNode(loaded.document_element(), section);
-        const pugi::xml_node result = selectNode(resultRoot, section);
-        if (!source || !result)
-            return ERR_INTERNAL_ERROR;
-        if (source.first_child())
-            ApplyConfigNode(load, source, result, target, true, false, false, 0);
-        if (load.tooDeep)
-            return ERR_INTERNAL_ERROR;
-    }
-    auto readBack = std::make_shared<pugi::xml_document>();
-    (void)BuildBoardConfigXML(static_cast<unsigned>(nBoardNo), readBack, std::make_shared<pugi::xml_document>());
-    ApplyConfigDifferences(load, target, *results, loaded, *readBack);
-    board->setConfigResultDoc(results);
-    return load.folded();
+int BoardLoadParameters(int nBoardNo, ConfigDocumentPtr document)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
+    if (static_cast<unsigned>(nBoardNo) > 128)
+        return ERR_BOARD_NOT_FOUND;
+    if (const int refused = checkConfigLoadCost(static_cast<unsigned>(nBoardNo), *document); refused != ERR_NONE)
+        return refused;
+    board->setConfigDoc(document);
+    return applyConfigDocument(*board, static_cast<unsigned>(nBoardNo), *document);
 }

@@ -169,7 +169,8 @@ int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
 
 int SetBoardConfigXML_Str(int nBoardNo, int, const std::string& value)
 {
-    QorinBoard& board = managedBoard(nBoardNo);
+    // Without the board manager the call throws before it looks at the value.
+    (void)managedBoard(nBoardNo);
     if (value.empty())
         return ERR_PARAM_INVALID;
     auto document = std::make_shared<pugi::xml_document>();
@@ -177,8 +178,7 @@ int SetBoardConfigXML_Str(int nBoardNo, int, const std::string& value)
         return ERR_INTERNAL_ERROR;
     if (!xpugi::fitsClientDepth(*document))
         return ERR_PARAM_INVALID;
-    board.setConfigDoc(document);
-    return BoardLoadParameters(nBoardNo);
+    return BoardLoadParameters(nBoardNo, document);
 }
 
 int SetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& value)
@@ -195,8 +195,11 @@ int SetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& value)
     const bool loaded = loadConfigFile(*path, *document);
     if (loaded && !xpugi::fitsClientDepth(*document))
         return ERR_PARAM_INVALID;
-    board.setConfigDoc(loaded ? document : nullptr);
-    return board.getConfigDoc() != nullptr ? BoardLoadParameters(nBoardNo) : ERR_INTERNAL_ERROR;
+    if (!loaded) {
+        board.setConfigDoc(nullptr);
+        return ERR_INTERNAL_ERROR;
+    }
+    return BoardLoadParameters(nBoardNo, document);
 }
 
 int SetDefaultBoardConfigXML_Str(int nBoardNo, int nChannelNo, const std::string& value)

@@ -91,6 +91,23 @@ TEST_F(BoardLoadParameters, BuildLoadAndBuildAgainGiveTheSameDocument)
     EXPECT_EQ(xpugi::toString(*board(0).getConfigDoc(), false), built);
 }
 
+TEST_F(BoardLoadParameters, TheSecondPassSetsAgainOnlyWhatTheDocumentNames)
+{
+    setProperties(0, kProperties);
+    storeDefaults(settings);
+    table.record(0).m_ai_group = {1};
+    // The group is paired with AI0 of the read-back, its Range with AI0's Used, its Used with
+    // AI0's Mode: both differ and are set again, on the group.
+    ASSERT_EQ(load("<Configuration><Acquisition/><Channel><aigrp><Range>5 V</Range><Used>False</Used></aigrp>"
+                   "<AI0><Used>True</Used></AI0></Channel></Configuration>"),
+              ERR_NONE);
+    const std::vector<std::string> group {"aigrp100001/Range=5 V", "aigrp100001/Used=False"};
+    EXPECT_EQ(std::vector<std::string>(settings.writes.begin(), settings.writes.begin() + 3),
+              (std::vector<std::string> {group[0], group[1], "AI0/Used=True"}));
+    EXPECT_EQ(std::vector<std::string>(settings.writes.begin() + 3, settings.writes.end()), group)
+        << "nothing on AI0, which has no partner left in the read-back, nor on any target the document does not name";
+}
+
 TEST_F(BoardLoadParameters, RefusesWhatItCannotLoad)
 {
     EXPECT_EQ(::BoardLoadParameters(129), ERR_BOARD_NOT_FOUND);
@@ -101,8 +118,12 @@ TEST_F(BoardLoadParameters, RefusesWhatItCannotLoad)
     std::string nested = "<P>1</P>";
     for (int level = 0; level < 40; ++level)
         nested = "<G>" + nested + "</G>";
-    EXPECT_EQ(load("<Configuration><Acquisition>" + nested + "</Acquisition><Channel/></Configuration>"),
-              ERR_INTERNAL_ERROR);
+    // A client's document nested deeper than the load follows is refused before it is kept.
+    const ConfigDocumentPtr slot = board(0).getConfigDocShared();
+    auto deep = std::make_shared<pugi::xml_document>();
+    ASSERT_TRUE(deep->load_string(("<Configuration><Acquisition>" + nested + "</Acquisition><Channel/></Configuration>").c_str()));
+    EXPECT_EQ(::BoardLoadParameters(0, deep), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(board(0).getConfigDocShared(), slot);
 }
 
 } // namespace board_config_test::config_load_test
