@@ -1,8 +1,9 @@
 // Requests of the simulator target driver/api/QorinSystemSim on a simulated 7324 dLV and a
 // CAN-FD board: a query answers the element its root names, or a code, and an unknown root is
 // refused; a policy, a sensor on an analog input or a CAN-FD behaviour is taken or refused
-// with the codes of the request's form, and a sensor never lands on a channel the board does
-// not have.
+// with the codes of the request's form, a sensor never lands on a channel the board does not
+// have, and the DS2482 line the bench puts on the dLV's AI1 never holds more chips than a line
+// carries.
 //
 // Input: byte 0 picks the query, the policy, the sensor or the behaviour; then the item, a
 // zero byte and the value.
@@ -13,6 +14,8 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
+#include "qorin_api/sim/one_wire/ds2482.h"
+#include "qorin_api/sim/qorin_board_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_sleep.h"
 #include "qorin_api/testing/fake_board_access.h"
@@ -48,6 +51,7 @@ public:
         auto document = std::make_shared<pugi::xml_document>();
         document->load_string("<B><BoardFeatures><AI><Channels>4</Channels></AI></BoardFeatures></B>");
         fuzz::ScopedBoards::board(0).setPropertyDoc(document);
+        system->getBoardSim(0).i2c().setOneWireChannel(1, line_, 0);
     }
     ~Bench()
     {
@@ -57,7 +61,10 @@ public:
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;
 
+    size_t chipsOnLine() const { return line_->getDevices(0).size(); }
+
 private:
+    std::shared_ptr<qorin_api_sim::ds2482::Device> line_ = std::make_shared<qorin_api_sim::ds2482::Device>(0x18, 1);
     qn_testing::FakeBoardAccess boards_;
     fuzz::ScopedBoards tables_ {2};
     sim::SimSleepFunction previousSleep_;
@@ -124,6 +131,7 @@ QN_FUZZ_TARGET(sim_requests)
         break;
     case 1:
         checkSet("1WireDevice", item, value);
+        FUZZ_CHECK(bench.chipsOnLine() <= qorin_api_sim::ds2482::kMaxChainChips);
         break;
     default:
         checkSet("SimBehaviour", item, value);

@@ -32,6 +32,10 @@ namespace acq_sim {
 class IfAcqSystemSim;
 }
 
+namespace can {
+class IfCANDataSimulationBackend;
+}
+
 namespace sim {
 
 class QorinSystemSim;
@@ -118,7 +122,9 @@ public:
     // Loops a written frame back when the channel is a loop-back one and no CAN data replays.
     uint32_t writeCanFrame(const CanTxFrame& frame);
     // Fills the stream ring from its start with the frames due; overflow 1 (and count 0) when
-    // they do not fit, to be offered again at the next read.
+    // they do not fit, to be offered again at the next read. Overflow 1 also, with the frames
+    // that came back, when looped-back frames were dropped since the last read because the
+    // frames waiting filled the ring.
     uint32_t readCanFrames(uint32_t& index, uint32_t& count, uint32_t& overflow);
     // Adds the UART items due to the stream ring; 544 when some did not fit.
     uint32_t readUart(uint32_t& index, uint32_t& count, uint32_t& overflow);
@@ -180,6 +186,8 @@ private:
     double acquisitionSeconds() const;
     uint32_t readCanReplay(double now, uint32_t& count, uint32_t& overflow);
     uint32_t readCanPending(double now, uint32_t& count, uint32_t& overflow);
+    // Hands a written frame to the backend for loop-back; remembers a frame it drops.
+    void queueLoopedBack(can::IfCANDataSimulationBackend& data, const uint8_t* record);
     // One replayed UART line or timed line: times in microseconds from the replay's start.
     struct UartReplayEntry {
         uint64_t time;
@@ -217,6 +225,9 @@ private:
     // After the banks: its hooks go before they do.
     std::shared_ptr<IfQorinCANSim> can_;
     double canReplayTime_ = 0.0; // seconds
+    // A looped-back frame found the CAN backend's queue full; written inside a CAN write, read
+    // and cleared inside a read.
+    std::atomic<bool> canFramesDropped_ {false};
     // Bound by init; reached through a pointer so that the register sub-simulations read the
     // acquisition clock without linking the simulated system.
     uint64_t (*elapsedTime_)(const QorinBoardSim&, uint64_t) = nullptr;

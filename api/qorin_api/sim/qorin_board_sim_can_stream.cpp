@@ -64,6 +64,7 @@ uint32_t QorinBoardSim::initAsyncDma(uint8_t* memory, uint32_t elementSize, uint
 {
     if (can::IfCANDataSimulationBackend* data = boardAccess().getCANDataSimulationBackend(board()))
         data->clearWrittenFrames();
+    canFramesDropped_ = false;
     return boolStatus(layRing(*streamBuffer_, memory, elementSize, elementCount));
 }
 
@@ -112,12 +113,20 @@ uint32_t QorinBoardSim::canTxCommitFrames(int channel, int count)
         acq_sim::MeasurementBuffer::Cursor cursor = ring.readCursor();
         for (int frame = 0; frame < count; ++frame) {
             cursor.load(record.data(), frameSize);
-            data->queueWrittenFrame(record.data());
+            queueLoopedBack(*data, record.data());
             cursor.advance(frameSize);
         }
     }
     ring.advanceRead(static_cast<uint64_t>(count));
     return ApiSuccess;
+}
+
+// The backend keeps at most what the receive ring holds, so the frames waiting for a read
+// never outgrow the ring they will be taken into; what it drops, the next read reports.
+void QorinBoardSim::queueLoopedBack(can::IfCANDataSimulationBackend& data, const uint8_t* record)
+{
+    if (!data.queueWrittenFrame(record))
+        canFramesDropped_ = true;
 }
 
 uint32_t QorinBoardSim::writeCanFrame(const CanTxFrame& frame)
@@ -131,7 +140,7 @@ uint32_t QorinBoardSim::writeCanFrame(const CanTxFrame& frame)
     // The backend reads a whole record of its size: never past the end of the frame.
     std::vector<uint8_t> record(std::max<size_t>(data->getRawFrameSize(), sizeof frame));
     std::memcpy(record.data(), &frame, sizeof frame);
-    data->queueWrittenFrame(record.data());
+    queueLoopedBack(*data, record.data());
     return ApiSuccess;
 }
 
@@ -192,6 +201,8 @@ uint32_t QorinBoardSim::readCanPending(double now, uint32_t& count, uint32_t& ov
     const uint64_t ringBytes = streamBuffer_->sizeBytes();
     uint8_t* destination = streamBuffer_->data();
     uint32_t written = 0;
+    if (canFramesDropped_.exchange(false))
+        overflow = 1;
     while (data->hasWrittenFrames()) {
         now += loopbackFrameSpacing;
         if (canReplayTime_ > now)

@@ -139,9 +139,10 @@ public:
     // out of range, an unknown adapter or a channel that neither serves.
     uint32_t setOneWireDevice(int board, int channel, const std::string& name);
     // list: items "chip" or "chip|TEDS file" separated by ","; the file's "EEPROM" region is
-    // the chip's content. 513 (nothing installed) for a board out of range, a file that cannot
-    // be read or lacks the region, an unknown chip, or several chips on a bridge that cannot
-    // chain them; std::invalid_argument for region data that is no hex byte text.
+    // the chip's content. The chips replace those of the channel. 513 (nothing installed) for a
+    // board out of range, more chips than one line carries (ds2482::kMaxChainChips), a file that
+    // cannot be read or lacks the region, an unknown chip, or several chips on a bridge that
+    // cannot chain them; std::invalid_argument for region data that is no hex byte text.
     uint32_t setOneWireDevices(int board, int channel, const std::string& list);
     // One item per attribute of the element, in document order.
     static std::vector<SimBehaviourItem> readSimBehaviourItems(const pugi::xml_node& element);
@@ -184,8 +185,8 @@ private:
     uint32_t stopCoordinated(int board);
     // A set-up board (not the extra board); null otherwise.
     QorinBoardSim* configurableBoard(int board);
-    // Installs the devices on the board's 1-Wire channel; see setOneWireDevices.
-    uint32_t installOneWireDevices(int board, int channel, const std::vector<std::shared_ptr<IfOWDevice>>& devices);
+    // The devices replace the chips of the board's 1-Wire channel; see setOneWireDevices.
+    uint32_t installOneWireDevices(int board, int channel, std::vector<std::shared_ptr<IfOWDevice>> devices);
 
     std::vector<std::unique_ptr<QorinBoardSim>> boards_;
     QorinBoardSim extraBoard_;

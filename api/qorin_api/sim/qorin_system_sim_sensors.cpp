@@ -1,5 +1,6 @@
 // What the API attaches to a simulated board on request: 1-Wire sensor memories
-// on analog channels and the fault behaviour of the CAN simulation.
+// on analog channels and the fault behaviour of the CAN simulation. A device list costs one
+// walk of its text and the making of at most the chips one line carries.
 #include "qorin_api/sim/connection_box/km43_device.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/qorin_system_sim.h"
@@ -11,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -32,16 +34,36 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator)
+// One item of a device list: the chip text and, after a "|", the path of its TEDS file.
+struct ListItem {
+    std::string chip;
+    std::optional<std::string> file;
+};
+
+// The items of a device list that name a chip, in list order; none when the list names more
+// chips than one 1-Wire line carries. Reading stops at the first chip past that bound, so the
+// items it keeps are bounded by ds2482::kMaxChainChips whatever the list's length.
+std::optional<std::vector<ListItem>> chainItems(std::string_view list)
 {
-    std::vector<std::string_view> parts;
-    size_t begin = 0;
-    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, begin)) {
-        parts.push_back(text.substr(begin, at - begin));
-        begin = at + 1;
+    std::vector<ListItem> items;
+    for (size_t begin = 0;;) {
+        const size_t end = std::min(list.find(',', begin), list.size());
+        const std::string_view item = list.substr(begin, end - begin);
+        const size_t bar = item.find('|');
+        const std::string_view chip = trimmed(item.substr(0, bar));
+        if (!chip.empty()) {
+            if (items.size() == qorin_api_sim::ds2482::kMaxChainChips)
+                return std::nullopt;
+            ListItem& added = items.emplace_back(ListItem {std::string(chip), std::nullopt});
+            if (bar != std::string_view::npos) {
+                const std::string_view rest = item.substr(bar + 1);
+                added.file = std::string(rest.substr(0, rest.find('|')));
+            }
+        }
+        if (end == list.size())
+            return items;
+        begin = end + 1;
     }
-    parts.push_back(text.substr(begin));
-    return parts;
 }
 
 // The EEPROM content of a TEDS file; empty when the file cannot be read or has
@@ -80,36 +102,35 @@ uint32_t QorinSystemSim::setOneWireDevice(int board, int channel, const std::str
             return ApiFailed;
         devices.push_back(std::move(device));
     }
-    return installOneWireDevices(board, channel, devices);
+    return installOneWireDevices(board, channel, std::move(devices));
 }
 
 uint32_t QorinSystemSim::setOneWireDevices(int board, int channel, const std::string& list)
 {
     if (configurableBoard(board) == nullptr)
         return ApiFailed;
+    const std::optional<std::vector<one_wire_list::ListItem>> items = one_wire_list::chainItems(list);
+    if (!items)
+        return ApiFailed;
     std::vector<std::shared_ptr<IfOWDevice>> devices;
-    for (const std::string_view item : one_wire_list::split(list, ',')) {
-        const std::vector<std::string_view> parts = one_wire_list::split(item, '|');
-        const std::string chip(one_wire_list::trimmed(parts[0]));
-        if (chip.empty())
-            continue;
+    for (const one_wire_list::ListItem& item : *items) {
         std::vector<uint8_t> content;
-        if (parts.size() > 1) {
-            std::optional<std::vector<uint8_t>> fromFile = one_wire_list::tedsFileContent(std::string(parts[1]));
+        if (item.file) {
+            std::optional<std::vector<uint8_t>> fromFile = one_wire_list::tedsFileContent(*item.file);
             if (!fromFile)
                 return ApiFailed;
             content = std::move(*fromFile);
         }
-        std::shared_ptr<IfOWDevice> device = createOneWireDevice(chip, content);
+        std::shared_ptr<IfOWDevice> device = createOneWireDevice(item.chip, content);
         if (!device)
             return ApiFailed;
         devices.push_back(std::move(device));
     }
-    return installOneWireDevices(board, channel, devices);
+    return installOneWireDevices(board, channel, std::move(devices));
 }
 
-uint32_t QorinSystemSim::installOneWireDevices(
-    int board, int channel, const std::vector<std::shared_ptr<IfOWDevice>>& devices)
+uint32_t QorinSystemSim::installOneWireDevices(int board, int channel,
+                                              std::vector<std::shared_ptr<IfOWDevice>> devices)
 {
     QorinBoardSim* sim = configurableBoard(board);
     if (sim == nullptr || channel < 0)
@@ -122,12 +143,11 @@ uint32_t QorinSystemSim::installOneWireDevices(
             found.bridge->setDevice(bridgeChannel, first);
             return ApiSuccess;
         }
-        // Only a DS2482 chains several chips on one channel.
+        // Only a DS2482 chains several chips on one channel; the list replaces its chain.
         auto chain = std::dynamic_pointer_cast<qorin_api_sim::ds2482::Device>(found.bridge);
         if (!chain)
             return ApiFailed;
-        for (const auto& device : devices)
-            chain->addDevice(bridgeChannel, device);
+        chain->setDevices(bridgeChannel, std::move(devices));
         return ApiSuccess;
     }
     // Boards without bridges read their sensors through the connection box.

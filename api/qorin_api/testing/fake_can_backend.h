@@ -5,6 +5,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -318,11 +319,14 @@ public:
         std::memcpy(destination, record.data(), recordBytes);
         return true;
     }
-    void queueWrittenFrame(const uint8_t* record) override
+    bool queueWrittenFrame(const uint8_t* record) override
     {
+        if (received.size() >= capacity)
+            return false;
         Record copy;
         std::memcpy(copy.data(), record, recordBytes);
         received.push_back(copy);
+        return true;
     }
     std::pair<int64_t, int64_t> getRawFrameTime(const uint8_t* record) override
     {
@@ -334,6 +338,7 @@ public:
     }
 
     std::deque<Record> received;
+    size_t capacity = SIZE_MAX; // frames kept before queueWrittenFrame refuses
     int clears = 0;
 };
 

@@ -110,7 +110,9 @@ public:
     // false when none waits.
     virtual bool takeWrittenFrame(uint8_t* record, double time) = 0;
     // A frame the application wrote (the driver's transmit record), to come back as received.
-    virtual void queueWrittenFrame(const uint8_t* record) = 0;
+    // False when it is not kept: the frames waiting fill the receive ring they will be taken
+    // into, and the frame is dropped as a full ring drops it.
+    virtual bool queueWrittenFrame(const uint8_t* record) = 0;
     // (seconds, nanoseconds) of a raw record.
     virtual std::pair<int64_t, int64_t> getRawFrameTime(const uint8_t* record) = 0;
 };

@@ -166,10 +166,9 @@ public:
     {
         return simulation_ && simulation_->takeWrittenFrame(record, time);
     }
-    void queueWrittenFrame(const uint8_t* record) override
+    bool queueWrittenFrame(const uint8_t* record) override
     {
-        if (simulation_)
-            simulation_->queueWrittenFrame(record);
+        return simulation_ && simulation_->queueWrittenFrame(record);
     }
     std::pair<int64_t, int64_t> getRawFrameTime(const uint8_t* record) override
     {

@@ -84,6 +84,13 @@ void Device::addDevice(uint8_t channel, std::shared_ptr<IfOWDevice> device)
         channels_[channel].push_back(std::move(device));
 }
 
+void Device::setDevices(uint8_t channel, std::vector<std::shared_ptr<IfOWDevice>> devices)
+{
+    std::lock_guard lock(mutex_);
+    if (channel < channels_.size())
+        channels_[channel].swap(devices);
+}
+
 _drv_return_code Device::onByte(uint8_t byte, bool start, bool stop)
 {
     std::lock_guard lock(mutex_);

@@ -7,6 +7,7 @@
 #include "qorin_api/sim/i2c_devices/chip_model.h"
 #include "qorin_api/sim/one_wire/ow_master.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace qorin_api_sim::ds2482 {
@@ -32,6 +33,11 @@ constexpr uint8_t kSingleBit = 0x20;
 constexpr uint8_t kTripletSecondBit = 0x40;
 constexpr uint8_t kBranchDirection = 0x80;
 
+// The most chips one channel's line carries: a channel module's identification memory, its
+// DS2406 port switch and the sensor's own TEDS memory, the longest chain the module recognition
+// reads from one analog input.
+constexpr size_t kMaxChainChips = 3;
+
 // The bridge's mutex is held while it calls its 1-Wire chips (lock order bridge, then chip).
 class Device final : public ChipModel<std::mutex>, public IfOWMaster {
 public:
@@ -50,6 +56,9 @@ public:
     std::vector<std::shared_ptr<IfOWDevice>> getDevices(uint8_t channel) const;
     // Appends to the channel's chips; a channel at or above the count changes nothing.
     void addDevice(uint8_t channel, std::shared_ptr<IfOWDevice> device);
+    // The channel's chips become exactly these, in this order; a channel at or above the count
+    // changes nothing.
+    void setDevices(uint8_t channel, std::vector<std::shared_ptr<IfOWDevice>> devices);
 
     State state() const;
     uint8_t status() const;

@@ -138,7 +138,7 @@ TEST_F(OneWireDeviceTest, BoardWithoutBridgesHandsTheDeviceToItsConnectionBox)
     EXPECT_EQ(system->setOneWireDevices(0, 16, "DS2431"), ApiFailed);
 }
 
-TEST_F(OneWireDeviceTest, ListAppendsChipsWithTheirTedsFileContent)
+TEST_F(OneWireDeviceTest, ListInstallsChipsWithTheirTedsFileContent)
 {
     setUpBridgeBoard();
     const std::string file = tedsFile("sensor.xml", tedsXml("0A0B0C"));
@@ -160,6 +160,53 @@ TEST_F(OneWireDeviceTest, ListAppendsChipsWithTheirTedsFileContent)
     EXPECT_EQ(chain(2).size(), 1u);
     EXPECT_EQ(system->setOneWireDevices(0, 2, ""), ApiSuccess);
     EXPECT_TRUE(chain(2).empty());
+}
+
+// A list is the channel's whole chain, whatever the channel carried before.
+TEST_F(OneWireDeviceTest, ListReplacesTheChain)
+{
+    setUpBridgeBoard();
+    for (int set = 0; set < 2; ++set) {
+        ASSERT_EQ(system->setOneWireDevices(0, 1, "DS2431(01), DS2433(02)"), ApiSuccess);
+        const auto devices = chain(1);
+        ASSERT_EQ(devices.size(), 2u) << "set " << set;
+        EXPECT_NE(std::dynamic_pointer_cast<qorin_api_sim::ds2431::Device>(devices[0]), nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<qorin_api_sim::ds2431::Device>(devices[1]), nullptr);
+    }
+    ASSERT_EQ(system->setOneWireDevices(0, 1, "DS2430, DS2431, DS2433"), ApiSuccess);
+    EXPECT_EQ(chain(1).size(), 3u);
+    ASSERT_EQ(system->setOneWireDevices(0, 1, "DS2430"), ApiSuccess);
+    ASSERT_EQ(chain(1).size(), 1u) << "a single chip replaces a chain too";
+    EXPECT_NE(std::dynamic_pointer_cast<qorin_api_sim::ds2430a::Device>(chain(1)[0]), nullptr);
+}
+
+std::string chipList(size_t chips, const std::string& separator)
+{
+    std::string list;
+    for (size_t i = 0; i < chips; ++i)
+        list += (i == 0 ? "" : separator) + "DS2431";
+    return list;
+}
+
+// A line carries a module's memory, its port switch and the sensor's memory; a longer list is
+// refused before any chip is made, and the channel keeps what it had.
+TEST_F(OneWireDeviceTest, ListLongerThanALineCarriesIsRefused)
+{
+    setUpBridgeBoard();
+    const size_t most = qorin_api_sim::ds2482::kMaxChainChips;
+    ASSERT_EQ(most, 3u);
+    ASSERT_EQ(system->setOneWireDevices(0, 2, chipList(most, ",")), ApiSuccess);
+    ASSERT_EQ(chain(2).size(), most);
+    ASSERT_EQ(system->setOneWireDevices(0, 2, " , ," + chipList(most, ", ,,") + ",|x, "), ApiSuccess)
+        << "items without a chip count for nothing";
+    const auto before = chain(2);
+    ASSERT_EQ(before.size(), most);
+    const std::string big = chipList(600000, ",");
+    for (const std::string& list : {chipList(most + 1, ","), chipList(most + 1, " ,, ") + ",", big,
+             chipList(most, ",") + ",DS9999", big + ",DS2431|" + (dir() / "missing.xml").string()}) {
+        EXPECT_EQ(system->setOneWireDevices(0, 2, list), ApiFailed) << list.substr(0, 64);
+        EXPECT_EQ(chain(2), before) << list.substr(0, 64);
+    }
 }
 
 TEST_F(OneWireDeviceTest, FailedListInstallsNothing)

@@ -228,6 +228,41 @@ TEST_F(SimCanStreamTest, CommittedTransmitFramesLoopBackRecordByRecord)
     EXPECT_EQ(canData.received.size(), 3u);
 }
 
+// Frames the backend does not keep for loop-back, written or committed, make the next read
+// report an overflow with the frames that did come back, as a full ring does; a new stream
+// set-up forgets them.
+TEST_F(SimCanStreamTest, LoopedBackFramesTheBackendDropsAreReportedOnce)
+{
+    initStream(4);
+    canData.capacity = 1;
+    can.loopback = {1};
+    BOARD_CAN_FRAME frame;
+    frame.channel = 1;
+    frame.identifier = 0x42;
+    ASSERT_EQ(DevCanWrite(handleOf(0), 0, true, &frame), ApiSuccess);
+    ASSERT_EQ(DevCanWrite(handleOf(0), 0, true, &frame), ApiSuccess) << "dropped, yet sent";
+    EXPECT_EQ(canData.received.size(), 1u);
+
+    startAcquisition();
+    nowUs += 1'000'000;
+    StreamRead read = readStream();
+    EXPECT_EQ(read.status, ApiSuccess);
+    EXPECT_EQ(read.overflow, 1u);
+    EXPECT_EQ(read.count, 1u);
+    read = readStream();
+    EXPECT_EQ(read.overflow, 0u);
+    EXPECT_EQ(read.count, 0u);
+
+    std::vector<uint8_t> ring(2 * recordBytes);
+    DmaMemoryDescription memory {ring.data(), recordWords, 2};
+    ASSERT_EQ(devInitTxBuffer(handleOf(0), 1, &memory), ApiSuccess);
+    ASSERT_EQ(DevCanTxCommitFrames(handleOf(0), 1, 2), ApiSuccess);
+    EXPECT_EQ(canData.received.size(), 1u);
+    initStream(4);
+    read = readStream();
+    EXPECT_EQ(read.overflow, 0u) << "a new stream starts without the old loss";
+}
+
 TEST_F(SimCanStreamTest, StreamDeviceFunctionsInSimulation)
 {
     QorinCanChannelSettings settings;

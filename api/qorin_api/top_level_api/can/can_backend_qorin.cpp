@@ -48,6 +48,17 @@ int ioctlResult(uint32_t status)
     return status == ApiSuccess ? 0 : static_cast<int>(ERR_INVALID_IOCTL);
 }
 
+// The channel a written frame comes back on: the highest of the one-hot bits 29 to 31 of its
+// control word, else channel 0.
+int echoChannel(const RawCanFrame& written)
+{
+    for (int bit = 3; bit > 0; --bit) {
+        if ((written.err & (1U << (28 + bit))) != 0)
+            return bit;
+    }
+    return 0;
+}
+
 } // namespace
 
 CANBackendQorin::CANBackendQorin(bool fdSlotsSucceed, BoardLink link)
@@ -59,11 +70,13 @@ CANBackendQorin::CANBackendQorin(bool fdSlotsSucceed, BoardLink link)
 void CANBackendQorin::releaseDmaBuffer()
 {
     device_.dmaBuffer.release();
+    written_.setCapacity(0);
 }
 
 void CANBackendQorin::allocateDmaBuffer(uint32_t frames)
 {
     device_.dmaBuffer.resize(sizeof(RawCanFrame) / 4, frames);
+    written_.setCapacity(device_.dmaBuffer.blocks());
 }
 
 bool CANBackendQorin::isDmaBufferAllocated()
@@ -197,6 +210,7 @@ int CANBackendQorin::stopChannel(int channel)
     int result = ERR_INVALID_IOCTL;
     if (device_.stopStreamChannel(channel) == ApiSuccess) {
         device_.channelStarted[static_cast<size_t>(channel)] = false;
+        written_.removeIf([channel](const RawCanFrame& frame) { return echoChannel(frame) == channel; });
         result = 0;
     }
     if (std::none_of(device_.channelStarted.begin(), device_.channelStarted.end(), [](bool on) { return on; }))
@@ -546,44 +560,30 @@ bool CANBackendQorin::encodeSimulatedFrame(int channel, const SIMULATION_CAN_FRA
 
 void CANBackendQorin::clearWrittenFrames()
 {
-    std::lock_guard lock(writtenMutex_);
     written_.clear();
 }
 
 bool CANBackendQorin::hasWrittenFrames()
 {
-    std::lock_guard lock(writtenMutex_);
-    return !written_.empty();
+    return written_.size() != 0;
 }
 
-void CANBackendQorin::queueWrittenFrame(const uint8_t* record)
+bool CANBackendQorin::queueWrittenFrame(const uint8_t* record)
 {
     RawCanFrame copy;
     std::memcpy(&copy, record, sizeof copy);
-    std::lock_guard lock(writtenMutex_);
-    written_.push_back(copy);
+    return written_.push(copy);
 }
 
 bool CANBackendQorin::takeWrittenFrame(uint8_t* record, double time)
 {
-    RawCanFrame queued;
-    {
-        std::lock_guard lock(writtenMutex_);
-        if (written_.empty())
-            return false;
-        queued = written_.front();
-        written_.pop_front();
-    }
-    int channel = 0;
-    for (int bit = 3; bit > 0; --bit) {
-        if ((queued.err & (1U << (28 + bit))) != 0) {
-            channel = bit;
-            break;
-        }
-    }
+    const std::optional<RawCanFrame> taken = written_.popIf([](const RawCanFrame&) { return true; });
+    if (!taken)
+        return false;
+    const RawCanFrame& queued = *taken;
     std::memcpy(record, &queued.hdr, 4);
     std::memcpy(record + 4, &queued.err, 4);
-    const int counter = syncCounter(channel);
+    const int counter = syncCounter(echoChannel(queued));
     const double perSecond = counter == 2 ? kTicksPerSecond : counter == 1 ? sampleRate() : 0.0;
     const auto stamp = static_cast<uint64_t>(time * perSecond);
     std::memcpy(record + 8, &stamp, 8);

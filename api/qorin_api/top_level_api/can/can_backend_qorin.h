@@ -2,13 +2,12 @@
 
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/can_dma_stream/can_dma_stream.h"
+#include "qorin_api/top_level_api/can/written_frame_queue.h"
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,7 +31,7 @@ static_assert(sizeof(RawCanFrame) == 32);
 // The CAN backend of boards whose classic CAN channels (MCP2515 controllers behind the kernel
 // driver) deliver frames into a host DMA ring of raw records. No lock of its own: the CAN
 // exports serialise the calls, except for the queue of written frames, which the simulator
-// fills inside a write and empties inside a read.
+// fills inside a write and empties inside a read, and which guards itself.
 class CANBackendQorin : public IfCANBackend, public IfCANDataSimulationBackend {
 public:
     // What the backend needs of its board; the library binds it to the board table.
@@ -95,7 +94,7 @@ public:
     void clearWrittenFrames() override;
     bool hasWrittenFrames() override;
     bool takeWrittenFrame(uint8_t* record, double time) override;
-    void queueWrittenFrame(const uint8_t* record) override;
+    bool queueWrittenFrame(const uint8_t* record) override;
     std::pair<int64_t, int64_t> getRawFrameTime(const uint8_t* record) override;
 
     // The board's time now (seconds, nanoseconds) from its sample count and sample rate;
@@ -139,8 +138,9 @@ private:
     BoardLink link_;
     int pollTimeMs_ = 100;
     CanDmaStream device_;
-    std::mutex writtenMutex_;
-    std::deque<RawCanFrame> written_;
+    // Holds at most the frame DMA ring's records; emptied when a channel stops (its frames)
+    // and when the ring is released at close.
+    WrittenFrameQueue<RawCanFrame> written_;
 };
 
 } // namespace can

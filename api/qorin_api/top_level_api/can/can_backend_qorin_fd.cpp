@@ -162,6 +162,7 @@ void CANBackendQorinFD::allocateDmaBuffer(uint32_t frames)
 {
     impl_->sizeReceiveRing(frames);
     impl_->sizeTransmitRings();
+    written_.setCapacity(impl_->receiveRing().blocks());
 }
 
 bool CANBackendQorinFD::isDmaBufferAllocated()
@@ -223,6 +224,7 @@ int CANBackendQorinFD::closeChannel()
     }
     const uint32_t status = impl_->stopAsyncDma();
     open_ = false;
+    written_.clear();
     return status == ApiSuccess ? 0 : static_cast<int>(ERR_INVALID_IOCTL);
 }
 
@@ -283,6 +285,7 @@ int CANBackendQorinFD::stopChannel(int channel)
     if (impl_->stopTransmit(channel) != ApiSuccess || !modify(core(channel, kCoreMode), kCoreEnable, 0))
         return ERR_INTERNAL_ERROR;
     write(core(channel, kCoreStopValue), kStopValue);
+    written_.removeIf([channel](const CanFdRawFrame& frame) { return frameChannel(frame) == channel; });
     if (!setLedType(channel, 0))
         return failStep("Failed to set led type for channel: ", channel);
     channels_[channel] = false;
@@ -444,44 +447,42 @@ bool CANBackendQorinFD::encodeSimulatedFrame(int channel, const SIMULATION_CAN_F
 
 void CANBackendQorinFD::clearWrittenFrames()
 {
-    std::lock_guard lock(writtenMutex_);
     written_.clear();
 }
 
 bool CANBackendQorinFD::hasWrittenFrames()
 {
-    std::lock_guard lock(writtenMutex_);
-    return !written_.empty();
+    return written_.size() != 0;
 }
 
-void CANBackendQorinFD::queueWrittenFrame(const uint8_t* record)
+bool CANBackendQorinFD::queueWrittenFrame(const uint8_t* record)
 {
     if (record == nullptr)
-        return;
+        return false;
     CanFdRawFrame frame;
     std::memcpy(&frame, record, sizeof frame);
-    std::lock_guard lock(writtenMutex_);
-    written_.push_back(frame);
+    return written_.push(frame);
 }
 
 bool CANBackendQorinFD::takeWrittenFrame(uint8_t* record, double time)
 {
-    std::lock_guard lock(writtenMutex_);
-    if (written_.empty() || record == nullptr)
+    if (record == nullptr)
         return false;
-    CanFdRawFrame frame = written_.front();
-    const bool stamped = frame.seconds != 0 || frame.nanoseconds != 0;
-    if (stamped) {
+    // A frame that carries a time waits for it.
+    std::optional<CanFdRawFrame> taken = written_.popIf([time](const CanFdRawFrame& frame) {
+        if (frame.seconds == 0 && frame.nanoseconds == 0)
+            return true;
         const auto [seconds, nanoseconds] = frameTime(frame);
-        if (static_cast<double>(seconds) + static_cast<double>(nanoseconds) / 1e9 > time)
-            return false;
-    } else {
+        return static_cast<double>(seconds) + static_cast<double>(nanoseconds) / 1e9 <= time;
+    });
+    if (!taken)
+        return false;
+    if (taken->seconds == 0 && taken->nanoseconds == 0) {
         const CanFdRawFrame now = encodeCanFdRawFrameAt({}, time);
-        frame.seconds = now.seconds;
-        frame.nanoseconds = now.nanoseconds;
+        taken->seconds = now.seconds;
+        taken->nanoseconds = now.nanoseconds;
     }
-    written_.pop_front();
-    std::memcpy(record, &frame, sizeof frame);
+    std::memcpy(record, &*taken, sizeof *taken);
     return true;
 }
 

@@ -4,13 +4,12 @@
 #include "qorin_api/top_level_api/can/can_fd_bit_timing.h"
 #include "qorin_api/top_level_api/can/can_fd_core_access.h"
 #include "qorin_api/top_level_api/can/can_fd_raw_frame.h"
+#include "qorin_api/top_level_api/can/written_frame_queue.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,7 +82,7 @@ public:
     void clearWrittenFrames() override;
     bool hasWrittenFrames() override;
     bool takeWrittenFrame(uint8_t* record, double time) override;
-    void queueWrittenFrame(const uint8_t* record) override;
+    bool queueWrittenFrame(const uint8_t* record) override;
     std::pair<int64_t, int64_t> getRawFrameTime(const uint8_t* record) override;
 
     qorin_can_fd::CanFDBackendQorinCanFDImpl& impl() { return *impl_; }
@@ -147,8 +146,9 @@ private:
     std::map<int, std::vector<CANBitTimingRecord>> nominalLists_;
     std::map<int, std::vector<CANBitTimingRecord>> dataLists_;
     std::vector<int> reenabled_;
-    std::mutex writtenMutex_;
-    std::deque<qorin_can_fd::CanFdRawFrame> written_;
+    // Holds at most the receive ring's frames; emptied when a channel stops (its frames) and
+    // at close.
+    WrittenFrameQueue<qorin_can_fd::CanFdRawFrame> written_;
 };
 
 } // namespace can

@@ -91,7 +91,7 @@ public:
     void clearWrittenFrames() override {}
     bool hasWrittenFrames() override { return false; }
     bool takeWrittenFrame(uint8_t*, double) override { return false; }
-    void queueWrittenFrame(const uint8_t*) override {}
+    bool queueWrittenFrame(const uint8_t*) override { return false; }
     std::pair<int64_t, int64_t> getRawFrameTime(const uint8_t*) override { return {0, 0}; }
 
 private:

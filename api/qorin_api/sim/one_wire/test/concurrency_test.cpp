@@ -38,6 +38,8 @@ TEST(Ds2482Concurrency, WireCommandsWhileChipsAreInstalled)
         for (int i = 0; i < kRounds; ++i) {
             bridge.setDevice(0, std::make_shared<qorin_api_sim::ds2431::Device>(i));
             bridge.addDevice(1, std::make_shared<qorin_api_sim::ds2431::Device>(i));
+            bridge.setDevices(0, {std::make_shared<qorin_api_sim::ds2431::Device>(i),
+                                  std::make_shared<qorin_api_sim::ds2431::Device>(i + 1)});
             bridge.getDevice(0);
         }
     });

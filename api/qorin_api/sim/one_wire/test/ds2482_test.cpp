@@ -213,8 +213,16 @@ TEST(Ds2482Device, ChannelsOfTheSimulator)
     EXPECT_EQ(bridge.getDevice(1), nullptr);
     bridge.setDevice(2, first);
     bridge.addDevice(2, first);
+    bridge.setDevices(2, {first, second});
     EXPECT_EQ(bridge.getDevice(2), nullptr);
     EXPECT_EQ(bridge.getDevice(0), nullptr);
+
+    // A list replaces the whole chain, in its order.
+    bridge.addDevice(1, first);
+    bridge.setDevices(1, {second, first});
+    EXPECT_EQ(bridge.getDevices(1), (std::vector<std::shared_ptr<IfOWDevice>> {second, first}));
+    bridge.setDevices(1, {});
+    EXPECT_TRUE(bridge.getDevices(1).empty());
 }
 
 TEST(Ds2482Device, StateReport)

@@ -440,10 +440,49 @@ TEST_F(FdWrites, AWritePositionOutsideTheRingIsNeverWrittenTo)
     EXPECT_EQ(sent, 0);
 }
 
+// Frames written for loop-back wait at most as many as the receive ring holds; a stopped
+// channel's frames go, and a close leaves none.
+TEST_F(FdBackendTest, WrittenFramesWaitUpToTheReceiveRing)
+{
+    backend.allocateDmaBuffer(3);
+    ASSERT_EQ(backend.openChannel(), 0);
+    start(0);
+    start(1);
+    FrameContent content;
+    content.channel = 0;
+    const CanFdRawFrame onZero = encodeCanFdRawFrame(content);
+    content.channel = 1;
+    content.identifier = 0x101;
+    const CanFdRawFrame onOne = encodeCanFdRawFrame(content);
+    const auto queue = [this](const CanFdRawFrame& frame) {
+        return backend.queueWrittenFrame(reinterpret_cast<const uint8_t*>(&frame));
+    };
+    EXPECT_TRUE(queue(onZero));
+    EXPECT_TRUE(queue(onOne));
+    EXPECT_TRUE(queue(onZero));
+    EXPECT_FALSE(queue(onOne)) << "the ring's worth waits already";
+
+    ASSERT_EQ(backend.stopChannel(0), 0);
+    CanFdRawFrame out;
+    ASSERT_TRUE(backend.takeWrittenFrame(reinterpret_cast<uint8_t*>(&out), 1.0));
+    EXPECT_EQ(frameIdentifier(out), 0x101U) << "channel 1's frame stays";
+    EXPECT_FALSE(backend.hasWrittenFrames());
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(queue(onOne)) << i;
+    EXPECT_FALSE(queue(onOne));
+    ASSERT_EQ(backend.closeChannel(), 0);
+    EXPECT_FALSE(backend.hasWrittenFrames());
+    backend.allocateDmaBuffer(1);
+    EXPECT_TRUE(queue(onOne));
+    EXPECT_FALSE(queue(onOne)) << "the smaller ring bounds the queue";
+}
+
 TEST(CanFdSimulationSlots, WrittenFramesComeBackStampedOnceTheirTimeHasCome)
 {
     can::CANBackendQorinFD backend {{[] { return nullptr; }, [] { return nullptr; }, 0}};
     EXPECT_EQ(backend.getRawFrameSize(), 80U);
+    backend.allocateDmaBuffer(4);
     FrameContent content;
     content.channel = 2;
     content.identifier = 0x55;

@@ -380,6 +380,37 @@ TEST_F(CanBackendQorinTest, SlotsTheBoardDoesNotOffer)
     EXPECT_TRUE(std::isnan(backend_.getBaseClock(0)));
 }
 
+// Frames written for loop-back wait at most as many as the frame DMA ring holds; a stopped
+// channel's frames go, and the close, which releases the ring, leaves none and keeps none.
+TEST_F(CanBackendQorinTest, WrittenFramesWaitUpToTheRing)
+{
+    openAndStart(3);
+    ASSERT_EQ(backend_.startChannel(1), 0);
+    const uint8_t data[] = {7};
+    const CanTxFrame onZero = CanTxFrame::build(0, false, false, true, 0x100, 1, data);
+    const CanTxFrame onOne = CanTxFrame::build(1, false, false, true, 0x101, 1, data);
+    const auto queue = [this](const CanTxFrame& frame) {
+        return backend_.queueWrittenFrame(reinterpret_cast<const uint8_t*>(&frame));
+    };
+    EXPECT_TRUE(queue(onZero));
+    EXPECT_TRUE(queue(onOne));
+    EXPECT_TRUE(queue(onZero));
+    EXPECT_FALSE(queue(onOne)) << "the ring's worth waits already";
+
+    ASSERT_EQ(backend_.stopChannel(0), 0);
+    RawCanFrame out;
+    ASSERT_TRUE(backend_.takeWrittenFrame(reinterpret_cast<uint8_t*>(&out), 1.0));
+    EXPECT_EQ(out.hdr >> 18, 0x101U) << "channel 1's frame stays";
+    EXPECT_FALSE(backend_.hasWrittenFrames());
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(queue(onOne)) << i;
+    EXPECT_FALSE(queue(onOne));
+    ASSERT_EQ(backend_.closeChannel(), 0);
+    EXPECT_FALSE(backend_.hasWrittenFrames());
+    EXPECT_FALSE(queue(onOne)) << "no ring, nothing comes back";
+}
+
 // A frame the simulator writes or echoes reads back as the frame that went in.
 TEST_F(CanBackendQorinTest, SimulatedFramesReadBackUnchanged)
 {

@@ -1,5 +1,5 @@
 // The board CAN backend over the hardware simulator: a frame written on a loop-back channel
-// comes back through the frame ring.
+// comes back through the frame ring, and the frames that wait for it never outgrow the ring.
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin.h"
@@ -83,6 +83,60 @@ TEST_F(CanBackendOverSimulator, WrittenFrameComesBackWithItsStatusFrame)
     ASSERT_EQ(backend.readFramesNg(out.data(), 8, &count), 0);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(backend.closeChannel(), 0);
+}
+
+BOARD_CAN_FRAME frameOnChannel1(uint32_t identifier)
+{
+    BOARD_CAN_FRAME frame {};
+    frame.channel = 1;
+    frame.identifier = identifier;
+    frame.dataLength = 1;
+    return frame;
+}
+
+// Written while no acquisition runs, the frames wait for one, as many as the ring holds; the
+// others are dropped as a full ring drops them, and the first read says so. A stop or a close
+// leaves nothing waiting.
+TEST_F(CanBackendOverSimulator, FramesWrittenWithoutAcquisitionWaitUpToTheRing)
+{
+    constexpr uint32_t kRing = 16;
+    backend.allocateDmaBuffer(kRing);
+    ASSERT_EQ(backend.openChannel(), 0);
+    ASSERT_EQ(backend.startChannel(1), 0);
+    std::vector<BOARD_CAN_FRAME> frames;
+    for (uint32_t id = 0; id < 3 * kRing; ++id)
+        frames.push_back(frameOnChannel1(id));
+    int sent = 0;
+    ASSERT_EQ(backend.writeFrames(frames.data(), static_cast<int>(frames.size()), &sent), 0);
+    EXPECT_EQ(sent, static_cast<int>(frames.size())) << "every frame went out";
+
+    system->getAcqSystem().start(0);
+    boards[0].acqRunning = true;
+    nowUs += 500'000;
+    uint32_t index = 0;
+    uint32_t count = 0;
+    uint32_t overflow = 0;
+    ASSERT_EQ(system->readCanFrames(0, index, count, overflow), ApiSuccess);
+    EXPECT_EQ(overflow, 1u) << "frames were dropped";
+    ASSERT_EQ(count, kRing);
+    const auto* ring = reinterpret_cast<const can::RawCanFrame*>(system->getBoardSim(0).getStreamBuffer().data());
+    for (uint32_t i = 0; i < count; ++i)
+        EXPECT_EQ(ring[i].hdr >> 18, i) << "the first frames are kept, in order";
+    EXPECT_FALSE(backend.hasWrittenFrames());
+    ASSERT_EQ(system->readCanFrames(0, index, count, overflow), ApiSuccess);
+    EXPECT_EQ(overflow, 0u) << "reported once";
+    EXPECT_EQ(count, 0u);
+
+    boards[0].acqRunning = false;
+    ASSERT_EQ(backend.writeFrames(frames.data(), 3, &sent), 0);
+    EXPECT_TRUE(backend.hasWrittenFrames());
+    ASSERT_EQ(backend.stopChannel(1), 0);
+    EXPECT_FALSE(backend.hasWrittenFrames());
+    ASSERT_EQ(backend.startChannel(1), 0);
+    ASSERT_EQ(backend.writeFrames(frames.data(), 3, &sent), 0);
+    EXPECT_TRUE(backend.hasWrittenFrames());
+    EXPECT_EQ(backend.closeChannel(), 0);
+    EXPECT_FALSE(backend.hasWrittenFrames());
 }
 
 } // namespace can_backend_sim_loop_test

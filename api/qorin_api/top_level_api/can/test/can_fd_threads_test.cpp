@@ -1,6 +1,6 @@
 // The CAN-FD backend's two meeting points with other threads: the acquisition start and stop
-// reset the time reference while a read converts frames, and the simulator queues and takes
-// written frames beside the CAN calls.
+// reset the time reference while a read converts frames, and the simulator queues written
+// frames up to the ring's size and takes them beside the CAN calls.
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/testing/steady_can_fd_driver.h"
@@ -44,10 +44,14 @@ TEST(CanFdBackendThreads, ReadsBesideReferenceResetsAndTheSimulatorsQueue)
             backend.loadTimeReference();
         }
     });
+    // Two frames queued for every one taken: the queue fills to the ring's size and stays there.
+    std::atomic<bool> dropped {false};
     std::thread simulator([&] {
         std::array<uint8_t, 80> record80 {};
         while (!stop.load()) {
             backend.queueWrittenFrame(reinterpret_cast<const uint8_t*>(&frame));
+            if (!backend.queueWrittenFrame(reinterpret_cast<const uint8_t*>(&frame)))
+                dropped = true;
             backend.hasWrittenFrames();
             backend.takeWrittenFrame(record80.data(), 3.0);
         }
@@ -61,6 +65,7 @@ TEST(CanFdBackendThreads, ReadsBesideReferenceResetsAndTheSimulatorsQueue)
     stop = true;
     acquisition.join();
     simulator.join();
+    EXPECT_TRUE(dropped.load()) << "the ring's worth waited";
     DevSetBackendMode(previousMode);
 }
 

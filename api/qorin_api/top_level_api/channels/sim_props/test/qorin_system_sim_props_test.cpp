@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qorin_system_sim_props_test {
 
@@ -136,6 +139,28 @@ TEST_F(SimProps, OneWireDeviceChecksBoardAndChannel)
         EXPECT_EQ(InternalSetParamStruct_str(kOneWire, item, "SNX-UNKNOWN"), expected) << item;
     table.record(0).m_acq_prop_used = 0;
     EXPECT_EQ(InternalSetParamStruct_str(kOneWire, "BoardId0/AI0", "SNX"), ERR_CHANNEL_NOT_AVAILABLE);
+}
+
+// A chip list is the channel's chain; one chip more than a line carries is refused as the
+// simulator refuses any list it cannot install, and the chain stays.
+TEST_F(SimProps, OneWireDeviceListReplacesTheChainUpToWhatALineCarries)
+{
+    setUpBoards({TAT_CAN});
+    boardsInTable(1, 4);
+    auto bridge = std::make_shared<qorin_api_sim::ds2482::Device>(0x18, 1);
+    system->getBoardSim(0).i2c().setOneWireChannel(1, bridge, 0);
+    const auto chain = [&bridge] { return bridge->getDevices(0); };
+    for (int set = 0; set < 2; ++set)
+        ASSERT_EQ(InternalSetParamStruct_str(kOneWire, "BoardId0/AI1", "DS2431,DS2431"), ERR_NONE);
+    EXPECT_EQ(chain().size(), 2u);
+    ASSERT_EQ(InternalSetParamStruct_str(kOneWire, "BoardId0/AI1", "DS2431,DS2430,DS2433"), ERR_NONE);
+    const auto full = chain();
+    ASSERT_EQ(full.size(), qorin_api_sim::ds2482::kMaxChainChips);
+    EXPECT_EQ(InternalSetParamStruct_str(kOneWire, "BoardId0/AI1", "DS2431,DS2431,DS2431,DS2431"),
+              ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(chain(), full);
+    EXPECT_EQ(InternalSetParamStruct_str(kOneWire, "BoardId0/AI1", "DS2433"), ERR_NONE);
+    EXPECT_EQ(chain().size(), 1u);
 }
 
 TEST_F(SimProps, QueriesAnswerTheStateElement)
