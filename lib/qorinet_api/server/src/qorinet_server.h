@@ -36,7 +36,10 @@ namespace qorinet_api {
 
 class QORINetDefaultLogger;
 
-// Events posted on the node server's queue.
+// Events posted on the node server's queue. Those a client's requests cause wait at most once
+// each group (uni::EventQueue::postLatest): the node update, the acquisition's start or stop
+// (one group, the newest standing for the state), the enclosure store. The node's own events
+// (its start, a client's connection and its end, address changes) are posted each.
 inline constexpr int32_t EVENT_GOV_NODE_ADDED = 1;
 inline constexpr int32_t EVENT_GOV_NODE_UPDATE = 2;
 inline constexpr int32_t EVENT_GOV_CONNECTED = 3;
@@ -208,7 +211,10 @@ private:
     void configureServers(const QORINetServerParameters& parameters);
     void releaseDriver();
     void postEvent(int32_t id, const void* payload, int32_t length);
+    // A client-caused event: one still waiting of its group gives way to it.
+    void postLatest(int32_t group, int32_t id, const void* payload, int32_t length);
     void postNodeId(int32_t id);
+    void postNodeUpdate();
     IfQorinetDataServer& selectedDataServer() const;
     IfQorinetDataServer& dataServerFor(uint32_t dataProtocol) const;
     void handleClientInfo(uni::TCPSocket& socket, uint32_t length, const uint8_t* payload);
@@ -257,6 +263,7 @@ private:
     std::shared_ptr<uni::IfNetIfNotifications> notificationWrapper_;
     std::shared_ptr<QORINetDefaultLogger> defaultLogger_;
     void* logSink_ = nullptr;
+    // The client's signs of life; one notice waits at most, however often it asks.
     uni::EventQueue ownEvents_;
 
     std::mutex queueLock_;

@@ -314,14 +314,14 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
     switch (code) {
     case CMD_START_ACQUISITION:
         selectedDataServer().startAcquisition(board);
-        postEvent(EVENT_GOV_ACQU_STARTED, &board, sizeof board);
-        postNodeId(EVENT_GOV_NODE_UPDATE);
+        postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STARTED, &board, sizeof board);
+        postNodeUpdate();
         logDispatch("##SRV## CMD_START_ACQUISITION --> {}", result);
         break;
     case CMD_STOP_ACQUISITION:
         selectedDataServer().stopAcquisition(board);
-        postEvent(EVENT_GOV_ACQU_STOPPED, &board, sizeof board);
-        postNodeId(EVENT_GOV_NODE_UPDATE);
+        postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STOPPED, &board, sizeof board);
+        postNodeUpdate();
         logDispatch("##SRV## CMD_STOP_ACQUISITION --> {}", result);
         break;
     case CMD_UPDATE_PARAM_ALL:
@@ -432,7 +432,8 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
             if (result == 0 && equalsNoCase(*target, "enclosureid0") && equalsNoCase(*item, "storedata")) {
                 std::lock_guard<std::mutex> hold(queueLock_);
                 if (attachedQueue_ != nullptr) {
-                    attachedQueue_->post(EVENT_GOV_STORE_ENCLOSURE, nullptr, 0);
+                    // The node server reads the stored data when it handles the event.
+                    attachedQueue_->postLatest(EVENT_GOV_STORE_ENCLOSURE, EVENT_GOV_STORE_ENCLOSURE, nullptr, 0);
                     logLine.append("Generate Firmware store event");
                 }
             }
@@ -613,7 +614,7 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
                 if (recording)
                     recording_ = *recording;
             }
-            postNodeId(EVENT_GOV_NODE_UPDATE);
+            postNodeUpdate();
             status = 0;
         }
     }

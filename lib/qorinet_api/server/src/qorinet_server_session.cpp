@@ -114,7 +114,7 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
     selectedDataServer().connectionUp(static_cast<int32_t>(request.cmdVersion), peer, request.dataPort);
 
     replyClientInfo(socket, 0, session);
-    ownEvents_.post(kActivityEvent, nullptr, 0);
+    ownEvents_.postLatest(kActivityEvent, kActivityEvent, nullptr, 0);
     promoteToClient(socket);
     parts_.heartbeat->attach(&clientReplies());
 
@@ -151,7 +151,7 @@ void QORINetServer::stopAllAcquisition()
         }
         data.stopAcquisition(board);
     }
-    postEvent(EVENT_GOV_ACQU_STOPPED, nullptr, 0);
+    postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STOPPED, nullptr, 0);
     logSession(SessionSeverity::INFO, "##SRV## CMD_CLIENT_INFO: acquisition stopped [ {}]", results);
 }
 

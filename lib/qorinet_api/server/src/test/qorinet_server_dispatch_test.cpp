@@ -137,6 +137,55 @@ TEST_F(QORINetDispatchTest, AcquisitionEventsCarryTheBoardNumber)
     }
 }
 
+// Requests that make node events, sent as fast as the client can while the node server takes
+// none: each kind waits once, the newest in the place of its last post, and the next session's
+// connection comes right behind them.
+TEST_F(QORINetDispatchTest, AFloodOfNodeEventsLeavesOneOfEachKindWaiting)
+{
+    constexpr int kRounds = 5'000;
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> round = {
+        {20, document("<Cmd><Node><id>7</id><name>first</name></Node></Cmd>")},
+        {32, words({0, 4, 0})},
+        {48, document("<Cmd><target>enclosureid0</target><command>storedata</command><string>1</string></Cmd>")},
+        {20, document("<Cmd><Node><id>8</id><name>second</name></Node></Cmd>")},
+        {32, words({1, 5, 0})},
+    };
+    for (int n = 0; n < kRounds; ++n)
+        for (const auto& [command, payload] : round)
+            ASSERT_GT(session.client->send(static_cast<uint16_t>(command), payload), 0);
+    for (int n = 0; n < kRounds * static_cast<int>(round.size()); ++n) {
+        const Frame reply = session.client->receive();
+        ASSERT_GT(reply.result, 0) << n;
+        ASSERT_EQ(reply.u32(0), 0u) << n;
+    }
+    session.client->send(qorinet_api::kCloseNotice, {});
+    session.client.reset();
+    ASSERT_TRUE(eventually([&] { return (session = connect("")).reply.u32(0) == 0; }));
+    // Answered once the approval posted its connection.
+    ask(99, {});
+    callLog().take();
+
+    const std::vector<std::pair<int32_t, uint32_t>> expected = {
+        {qorinet_api::EVENT_GOV_STORE_ENCLOSURE, 0},
+        {qorinet_api::EVENT_GOV_NODE_UPDATE, 8},
+        {qorinet_api::EVENT_GOV_DISCONNECTED, 0},
+        {qorinet_api::EVENT_GOV_ACQU_STOPPED, 0},  // the approval's stop of every board
+        {qorinet_api::EVENT_GOV_CONNECTED, 8},
+    };
+    std::vector<std::pair<int32_t, uint32_t>> waiting;
+    int32_t id = 0;
+    uint32_t length = 0;
+    while (events.wait(id, length, 0) >= 0) {
+        uint32_t value = 0;
+        if (length == sizeof value)
+            events.readData(&value, sizeof value);
+        events.complete(0);
+        waiting.emplace_back(id, value);
+    }
+    EXPECT_EQ(waiting, expected);
+    EXPECT_EQ(server->getNodeTitle(), "second");
+}
+
 TEST_F(QORINetDispatchTest, BlockSizeIsTheLowWordAndFeedsTheNextUpdate)
 {
     std::vector<uint8_t> request = words({1, 258});
