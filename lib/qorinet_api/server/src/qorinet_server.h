@@ -15,6 +15,7 @@
 #include "qorinet_api/server/src/qorinet_base_server.h"
 #include "uni/channel_logger.h"
 #include "uni/random.h"
+#include "uni/reserved_bytes.h"
 
 #include <atomic>
 #include <functional>
@@ -243,6 +244,11 @@ private:
     void handleSetParam(uint32_t command, uint32_t length);
     void handleGetParam(uint32_t command, uint32_t length);
     void handleStringCommand(uint32_t command, uint32_t length);
+    // The answer of a text command into textRoom_ from offset 8, its length in outLength; the
+    // library's result.
+    int fetchText(uint32_t command, const std::string& target, const std::string& item, const std::string& argument,
+                  const std::string& input, uint32_t& outLength);
+    void releaseTextRoom();
     void handleGetBoardProperties(uint32_t length);
     void handleGetBoardStatus(uint32_t length);
     void handleSetNodeInfo(uint32_t length);
@@ -298,14 +304,18 @@ private:
 
     // The server's thread only.
     uint64_t lastActivityUs_ = 0;
-    // The room the last text answer took: a client polling a long text gets it with one
-    // library call instead of a short try, a length query and a second call.
-    struct TextRoom {
-        uint32_t command = 0;
-        std::string request;  // the request's document
+    // The text answers of commands 49, 51 and 57 and their replies: room for the longest reply
+    // the connection carries, reserved at a session's first text answer and given back when it
+    // ends. It holds as much memory as the session's longest answer wrote, kMaxCommandPayload
+    // at most.
+    uni::ReservedBytes textRoom_;
+    // The room the last XML answer longer than the usual buffer took, for the next ask of its
+    // target and item.
+    struct XmlRoom {
+        std::string key;
         size_t room = 0;
     };
-    TextRoom lastTextRoom_;
+    XmlRoom lastXmlRoom_;
 };
 
 } // namespace qorinet_api
