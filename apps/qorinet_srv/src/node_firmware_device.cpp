@@ -421,19 +421,19 @@ bool NodeFirmwareDevice::pollState()
         static constexpr int32_t kSyncEvents[] = {GOV_EVENT_SYNC_STANDALONE, GOV_EVENT_SYNC_MASTER,
                                                   GOV_EVENT_SYNC_SLAVE_END, GOV_EVENT_SYNC_SLAVE_MIDDLE};
         if (*sync >= 0 && *sync <= 3)
-            postEvent(kSyncEvents[*sync]);
+            postEvent(GOV_EVENT_SYNC_STANDALONE, kSyncEvents[*sync]);
     }
     if (reset == 1)
-        postEvent(GOV_EVENT_RESET_TO_DEFAULTIP);
+        postEvent(GOV_EVENT_RESET_TO_DEFAULTIP, GOV_EVENT_RESET_TO_DEFAULTIP);
     else if (reset == 2)
-        postEvent(GOV_EVENT_RESET_TO_DHCP);
+        postEvent(GOV_EVENT_RESET_TO_DEFAULTIP, GOV_EVENT_RESET_TO_DHCP);
     return true;
 }
 
-void NodeFirmwareDevice::postEvent(int32_t event)
+void NodeFirmwareDevice::postEvent(int32_t group, int32_t event)
 {
     if (uni::EventQueue* target = eventTarget_.load())
-        target->post(event, nullptr, 0);
+        target->postLatest(group, event, nullptr, 0);
 }
 
 void NodeFirmwareDevice::startupPage(uint8_t page)

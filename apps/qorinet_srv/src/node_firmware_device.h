@@ -142,7 +142,9 @@ private:
     void serve(int32_t id, const std::string& payload);
     void passTimers();
     bool pollState();
-    void postEvent(int32_t event);
+    // The node server handles the newest sync state and the newest reset request: one still
+    // waiting of the same group gives way.
+    void postEvent(int32_t group, int32_t event);
     void startupPage(uint8_t page);
     void startupDone();
     void readRuntime();

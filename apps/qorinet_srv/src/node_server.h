@@ -177,6 +177,10 @@ private:
     std::string hardwareAddress;
     std::string clientAddress = "--";
     bool acquisitionRunning = false;
+    // Holds at most one waiting event of each group its producers post the newest of (node
+    // update, acquisition start or stop, enclosure store, sync state, reset request), beside
+    // the node's own events: its start, each client session's connection and end, address
+    // changes and the exit.
     uni::EventQueue eventQueue;
     std::vector<uint8_t> eventPayload;
     std::vector<uint8_t> lastPayload_;

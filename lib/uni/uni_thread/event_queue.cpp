@@ -3,6 +3,8 @@
 #include "uni/uni_result.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace uni {
@@ -12,12 +14,17 @@ EventQueue::~EventQueue()
     clear();
 }
 
-void EventQueue::enqueue(int32_t eventId, bool synchronous, const void* data, int32_t length)
+void EventQueue::checkPayload(const void* data, int32_t length)
 {
     if (length < 0 || (length > 0 && data == nullptr))
         throw std::invalid_argument("EventQueue: invalid payload");
+}
+
+void EventQueue::enqueue(int32_t eventId, bool synchronous, const void* data, int32_t length)
+{
+    checkPayload(data, length);
     // Stored first, announced last: a payload that cannot be stored takes its entry back.
-    entries_.push_back({eventId, synchronous, static_cast<uint32_t>(length)});
+    entries_.push_back({eventId, synchronous, static_cast<uint32_t>(length), std::nullopt, {}});
     try {
         payload_.push(static_cast<uint32_t>(length), data);
     } catch (...) {
@@ -31,6 +38,28 @@ void EventQueue::post(int32_t eventId, const void* data, int32_t length)
 {
     std::lock_guard lock(queueLock_);
     enqueue(eventId, false, data, length);
+}
+
+void EventQueue::postLatest(int32_t group, int32_t eventId, const void* data, int32_t length)
+{
+    checkPayload(data, length);
+    // Everything that allocates comes first, so that a failure leaves the queue as it was.
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    Entries fresh;
+    fresh.push_back({eventId, false, static_cast<uint32_t>(length), group,
+                     std::vector<uint8_t>(bytes, bytes + length)});
+    std::lock_guard lock(queueLock_);
+    auto waiting = waitingOfGroup_.find(group);
+    const bool replaces = waiting != waitingOfGroup_.end();
+    if (replaces)
+        entries_.erase(waiting->second);
+    else
+        waiting = waitingOfGroup_.emplace(group, fresh.begin()).first;
+    entries_.splice(entries_.end(), fresh);
+    waiting->second = std::prev(entries_.end());
+    // The unit of the one it replaces stands for it.
+    if (!replaces)
+        arrivals_.post();
 }
 
 int32_t EventQueue::send(int32_t eventId, const void* data, int32_t length)
@@ -74,6 +103,13 @@ int32_t EventQueue::readData(void* buffer, uint32_t maximum)
 {
     if (current_.remaining == 0)
         return kUniEndOfStream;
+    const Entry& entry = entries_.front();
+    if (entry.group) {
+        const uint32_t copied = std::min(maximum, current_.remaining);
+        std::memcpy(buffer, entry.ownPayload.data() + (entry.payloadLength - current_.remaining), copied);
+        current_.remaining -= copied;
+        return static_cast<int32_t>(copied);
+    }
     const uint32_t stored = payload_.size();
     payload_.pop(std::min(maximum, current_.remaining), buffer);
     const uint32_t copied = stored - payload_.size();
@@ -89,8 +125,12 @@ void EventQueue::complete(int32_t result)
         replyResult_ = result;
         replies_.post();
     }
+    const Entry& done = entries_.front();
+    if (done.group)
+        waitingOfGroup_.erase(*done.group);
+    else
+        payload_.pop(current_.remaining, nullptr);
     entries_.pop_front();
-    payload_.pop(current_.remaining, nullptr);
     current_ = {};
     holding_ = false;
     queueLock_.unlock();
@@ -108,6 +148,7 @@ void EventQueue::clear()
     }
     entries_.clear();
     payload_.clear();
+    waitingOfGroup_.clear();
     current_ = {};
 }
 

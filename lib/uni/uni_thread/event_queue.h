@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace uni {
 
@@ -16,6 +19,10 @@ namespace uni {
 // Consumer protocol: wait -> any number of readData -> complete, repeated. The queue lock is
 // held from a successful wait until complete, so producers block meanwhile: the consumer must
 // not post or send to its own queue while it handles an event.
+//
+// The queue has no bound of its own: every event posted or sent waits until it is taken, so
+// none that a producer counts on is lost. Producers of events that a peer can cause as fast as
+// it sends requests bound them with postLatest.
 class EventQueue : private NonCopyable {
 public:
     EventQueue() = default;
@@ -24,6 +31,13 @@ public:
     // Fire and forget. A negative length, or a null payload with a length, throws
     // std::invalid_argument; a payload that cannot be stored throws and queues nothing.
     void post(int32_t eventId, const void* data, int32_t length);
+    // As post, for an event whose handler reads the newest state when it runs: at most one
+    // event of the group waits. One of the group still waiting (not yet taken by a wait) is
+    // dropped and this one queued behind every other, so that events a peer can cause as fast
+    // as it sends hold one place each. A group is any number the producers of a queue agree on
+    // (the first event id of the group, for one); an event that cannot be stored throws and
+    // leaves the waiting one in its place.
+    void postLatest(int32_t group, int32_t eventId, const void* data, int32_t length);
     // Waits for the consumer's complete and returns its result. Senders take turns: the queue
     // has one reply slot.
     int32_t send(int32_t eventId, const void* data, int32_t length);
@@ -46,21 +60,30 @@ private:
         int32_t eventId;
         bool synchronous;
         uint32_t payloadLength;
+        std::optional<int32_t> group;
+        // A grouped event's payload, kept apart from the others' so that a newer one of its
+        // group can take it out of the middle of the queue.
+        std::vector<uint8_t> ownPayload;
     };
+    using Entries = std::list<Entry>;
     struct Current {
         int32_t eventId = 0;
         bool synchronous = false;
         uint32_t remaining = 0;
     };
 
+    static void checkPayload(const void* data, int32_t length);
     void enqueue(int32_t eventId, bool synchronous, const void* data, int32_t length);
 
     Semaphore arrivals_;
     // Lock order: sendTurn_ before queueLock_.
     std::mutex sendTurn_;
     std::mutex queueLock_;
-    std::deque<Entry> entries_;
+    Entries entries_;
+    // The payload bytes of the events that are not grouped, in queue order.
     ByteFifo payload_;
+    // The waiting event of each group.
+    std::unordered_map<int32_t, Entries::iterator> waitingOfGroup_;
     Semaphore replies_;
     std::atomic<int32_t> replyResult_{0};
     // Consumer side only, or under queueLock_.

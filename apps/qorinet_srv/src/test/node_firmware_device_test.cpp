@@ -204,6 +204,8 @@ TEST_F(PanelLinkTest, PollingStartsAfterStartUpAndReportsSyncChangesOnce)
     EXPECT_EQ(link_->getNodeSyncState(), 0);
 }
 
+// A reset request is posted by every poll that finds one; one still waiting stands for its
+// repeats, and the newest request takes its place.
 TEST_F(PanelLinkTest, FirstPollPostsStandaloneAndResetRequestsRepeat)
 {
     panel_.setState(0, 0, 2);
@@ -212,9 +214,11 @@ TEST_F(PanelLinkTest, FirstPollPostsStandaloneAndResetRequestsRepeat)
     link_->startupFinished();
     poll();
     poll();
-    EXPECT_THAT(takeEvents(), ElementsAre(qorinet_srv::GOV_EVENT_SYNC_STANDALONE, qorinet_srv::GOV_EVENT_RESET_TO_DHCP,
-                                          qorinet_srv::GOV_EVENT_RESET_TO_DHCP));
+    EXPECT_THAT(takeEvents(), ElementsAre(qorinet_srv::GOV_EVENT_SYNC_STANDALONE, qorinet_srv::GOV_EVENT_RESET_TO_DHCP));
+    poll();
     panel_.setState(0, 0, 1);
+    poll();
+    EXPECT_THAT(takeEvents(), ElementsAre(qorinet_srv::GOV_EVENT_RESET_TO_DEFAULTIP));
     poll();
     EXPECT_THAT(takeEvents(), ElementsAre(qorinet_srv::GOV_EVENT_RESET_TO_DEFAULTIP));
     link_->detachEventQueue();

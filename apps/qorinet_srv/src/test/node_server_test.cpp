@@ -1,7 +1,9 @@
 #include "qorinet_srv/src/node_server.h"
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_api/server/src/test/node_connection_test_support.h"
 #include "qorinet_srv/src/node_firmware_fake.h"
+#include "testing/capturing_log_backend.h"
 #include "testing/fake_net_if_provider.h"
 #include "testing/free_port_block.h"
 #include "testing/temp_dir.h"
@@ -23,12 +25,15 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace node_server_test {
@@ -159,13 +164,19 @@ protected:
         host.tickMs = [this] {
             if (ticksToExit > 0 && --ticksToExit == 0)
                 node->events().post(qorinet_srv::EVENT_GOV_EXIT, nullptr, 0);
+            // Once the command server runs, before the loop takes an event.
+            if (beforeLoop && node->commandServer() != nullptr)
+                std::exchange(beforeLoop, nullptr)();
             return tick += tickStep;
         };
         host.sleepMs = [this](uint32_t ms) { sleeps.push_back(ms); };
         host.control.port = 0;
         host.serialNumberFile = (temp / "serial_number.txt").string();
         host.makeFakeFirmware = [this] { return std::make_unique<RecordingPanel>(panelCalls); };
-        host.localTime = [] { return localTime(2026, 12, 29, 11, 32, 7); };
+        host.localTime = [this] {
+            lineTicks.push_back(tick);
+            return localTime(2026, 12, 29, 11, 32, 7);
+        };
         host.makeServer = [this](const qorinet_api::QORINetServer::QORINetServerParameters& parameters) {
             started.push_back(parameters);
             auto parts = qorinet_api::QORINetServer::daemonParts(parameters);
@@ -246,6 +257,10 @@ protected:
     uint32_t tickStep = 1;
     // The clock readings after which the loop is told to exit; none when not positive.
     int ticksToExit = 0;
+    // Run once by the first clock reading after the command server was made.
+    std::function<void()> beforeLoop;
+    // The clock at each stamped line, in order.
+    std::vector<uint32_t> lineTicks;
     bool libraryTargets = false;
     bool driverFails = false;
     int result = -1;
@@ -330,6 +345,83 @@ TEST_F(NodeServerLoop, NodeServerLoop_TheEventsOfManySessionsTakeAFewPasses)
     EXPECT_EQ(linesWith(out, "EVENT: CLIENT DISCONNECTED").size(), kSessions);
     // One reading of the clock when the loop begins, then one a pass.
     EXPECT_LE(tick - ticksBefore, 12u) << ids.size() << " events and the exit";
+}
+
+// A client that sends node information as fast as it can, renaming the node back and forth,
+// while the loop takes no event: the loop finds one node update for all of it, shows the newest
+// name, saves it once, and takes the next session's connection right behind it in that pass.
+TEST_F(NodeServerLoop, NodeServerLoop_AFloodOfNodeInformationIsOneUpdate)
+{
+    constexpr int kRequests = 10'000;
+    setenv("ZORVATEK_WRITEABLE", temp.path().c_str(), 1);
+    node = build(qorinet_srv::FW_NONE);
+    unsetenv("ZORVATEK_WRITEABLE");
+    qn_testing::CapturingLogBackend log;
+    std::unique_ptr<node_connection_testing::TestClient> later;
+    beforeLoop = [&] {
+        const auto port = static_cast<uint16_t>(node->port);
+        const auto approve = [port] {
+            auto client = std::make_unique<node_connection_testing::TestClient>(port);
+            client->sendClientInfo("<data_port>9300</data_port>");
+            const node_connection_testing::Frame reply = client->receive();
+            return reply.result > 0 && reply.u32(0) == 0 ? std::move(client) : nullptr;
+        };
+        auto flooding = approve();
+        ASSERT_NE(flooding, nullptr);
+        const auto rename = [](const std::string& name) {
+            const std::string xml = "<Cmd><Node><id>7</id><name>" + name + "</name></Node></Cmd>";
+            std::vector<uint8_t> payload(8 + xml.size());
+            const auto length = static_cast<uint32_t>(xml.size());
+            std::memcpy(payload.data() + 4, &length, sizeof length);
+            std::memcpy(payload.data() + 8, xml.data(), xml.size());
+            return payload;
+        };
+        const std::vector<uint8_t> names[] = {rename("Bench A"), rename("Bench B")};
+        for (int n = 0; n < kRequests; ++n)
+            ASSERT_GT(flooding->send(20, names[n % 2]), 0);
+        for (int n = 0; n < kRequests; ++n) {
+            const node_connection_testing::Frame reply = flooding->receive();
+            ASSERT_GT(reply.result, 0);
+            ASSERT_EQ(reply.u32(0), 0u);
+        }
+        flooding->send(qorinet_api::kCloseNotice, {});
+        flooding.reset();
+        // Taken once the first session's end was seen.
+        ASSERT_TRUE(node_connection_testing::eventually([&] { return (later = approve()) != nullptr; }));
+        // Answered after the approval posted its connection.
+        ASSERT_GT(later->send(99, {}), 0);
+        ASSERT_GT(later->receive().result, 0);
+        node->events().post(qorinet_srv::EVENT_GOV_EXIT, nullptr, 0);
+    };
+    const std::string out = runToItsEnd().first;
+    ASSERT_EQ(beforeLoop, nullptr) << "the flood never ran";
+    EXPECT_EQ(result, 0);
+
+    std::vector<std::string> events;
+    std::vector<uint32_t> passes;
+    size_t stamped = 0;
+    for (const std::string& line : linesWith(out, "")) {
+        if (!line.starts_with("EVENT: "))
+            continue;
+        events.push_back(line);
+        passes.push_back(stamped < lineTicks.size() ? lineTicks[stamped] : 0);
+        ++stamped;
+    }
+    EXPECT_EQ(events, (std::vector<std::string> {"EVENT: NODE_ADDED", "EVENT: CLIENT CONNECTED from 127.0.0.1",
+                                                 "EVENT: NODE_UPDATE", "EVENT: CLIENT DISCONNECTED from 127.0.0.1",
+                                                 "EVENT: ACQU_STOPPED all boards",
+                                                 "EVENT: CLIENT CONNECTED from 127.0.0.1"}));
+    ASSERT_EQ(passes.size(), events.size());
+    EXPECT_EQ(passes.front(), passes.back()) << "all in one pass of the loop";
+    ASSERT_NE(node->commandServer(), nullptr);
+    EXPECT_EQ(node->commandServer()->getNodeTitle(), "Bench B");
+    std::ifstream file(temp / "qorinet_srv.xml");
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("<NodeTitle>Bench B</NodeTitle>"), std::string::npos) << saved;
+    size_t saves = 0;
+    for (const std::string& message : log.messages("QNSRV"))
+        saves += message.starts_with("setValue XML Dump: ") ? 1 : 0;
+    EXPECT_EQ(saves, 1u);
 }
 
 TEST(NodeServerNames, NodeServerNames_EventLineStamps)

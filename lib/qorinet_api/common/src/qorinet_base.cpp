@@ -177,7 +177,7 @@ ReceiveLimits ReceiveLimits::smallRequest()
 
 ReceiveLimits ReceiveLimits::commandConnection()
 {
-    return {16 * 1024 * 1024, 5'000'000, nullptr};
+    return {kMaxCommandPayload, 5'000'000, nullptr};
 }
 
 uint16_t QORINetBase::nextTag()

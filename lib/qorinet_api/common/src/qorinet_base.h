@@ -86,6 +86,10 @@ struct QORINetDataPacketRef {
     uint32_t secondLength = 0;
 };
 
+// The longest payload of a message on a command connection, either way: the server reads no
+// longer request, and its clients read no longer reply.
+inline constexpr uint32_t kMaxCommandPayload = 16 * 1024 * 1024;
+
 // What a receive may take from its peer: the longest payload a header may announce and the
 // time the whole message may take. The deadline is checked between reads, so each read also
 // needs the socket's own receive time-out to return.

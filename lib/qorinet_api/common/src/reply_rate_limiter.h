@@ -16,6 +16,8 @@
 // busy ones, is answered every time. While the total is not contested, a busy source gets its
 // whole rate.
 
+#include "uni/keyed_hash.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -107,7 +109,9 @@ private:
     Clock clock_;
     uint64_t totalFullAt_ = 0;
     KnownList known_;
-    std::unordered_map<std::string_view, KnownList::iterator> index_;  // views of known_'s sources
+    // Views of known_'s sources. The senders choose the sources: a keyed hash keeps them from
+    // choosing ones of one bucket.
+    std::unordered_map<std::string_view, KnownList::iterator, uni::KeyedTextHash> index_;
 };
 
 } // namespace qorinet_api

@@ -214,10 +214,25 @@ void QORINetServer::postEvent(int32_t id, const void* payload, int32_t length)
         attachedQueue_->post(id, payload, length);
 }
 
+void QORINetServer::postLatest(int32_t group, int32_t id, const void* payload, int32_t length)
+{
+    std::lock_guard<std::mutex> hold(queueLock_);
+    if (attachedQueue_ != nullptr)
+        attachedQueue_->postLatest(group, id, payload, length);
+}
+
 void QORINetServer::postNodeId(int32_t id)
 {
     const uint32_t nodeId = getNodeId();
     postEvent(id, &nodeId, sizeof nodeId);
+}
+
+void QORINetServer::postNodeUpdate()
+{
+    // The node server reads id, name and recording when it handles the update: a waiting one
+    // shows the newest.
+    const uint32_t nodeId = getNodeId();
+    postLatest(EVENT_GOV_NODE_UPDATE, EVENT_GOV_NODE_UPDATE, &nodeId, sizeof nodeId);
 }
 
 int QORINetServer::startServer()

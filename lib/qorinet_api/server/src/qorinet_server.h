@@ -15,6 +15,7 @@
 #include "qorinet_api/server/src/qorinet_base_server.h"
 #include "uni/channel_logger.h"
 #include "uni/random.h"
+#include "uni/reserved_bytes.h"
 
 #include <atomic>
 #include <functional>
@@ -36,7 +37,10 @@ namespace qorinet_api {
 
 class QORINetDefaultLogger;
 
-// Events posted on the node server's queue.
+// Events posted on the node server's queue. Those a client's requests cause wait at most once
+// each group (uni::EventQueue::postLatest): the node update, the acquisition's start or stop
+// (one group, the newest standing for the state), the enclosure store. The node's own events
+// (its start, a client's connection and its end, address changes) are posted each.
 inline constexpr int32_t EVENT_GOV_NODE_ADDED = 1;
 inline constexpr int32_t EVENT_GOV_NODE_UPDATE = 2;
 inline constexpr int32_t EVENT_GOV_CONNECTED = 3;
@@ -208,7 +212,10 @@ private:
     void configureServers(const QORINetServerParameters& parameters);
     void releaseDriver();
     void postEvent(int32_t id, const void* payload, int32_t length);
+    // A client-caused event: one still waiting of its group gives way to it.
+    void postLatest(int32_t group, int32_t id, const void* payload, int32_t length);
     void postNodeId(int32_t id);
+    void postNodeUpdate();
     IfQorinetDataServer& selectedDataServer() const;
     IfQorinetDataServer& dataServerFor(uint32_t dataProtocol) const;
     void handleClientInfo(uni::TCPSocket& socket, uint32_t length, const uint8_t* payload);
@@ -237,6 +244,11 @@ private:
     void handleSetParam(uint32_t command, uint32_t length);
     void handleGetParam(uint32_t command, uint32_t length);
     void handleStringCommand(uint32_t command, uint32_t length);
+    // The answer of a text command into textRoom_ from offset 8, its length in outLength; the
+    // library's result.
+    int fetchText(uint32_t command, const std::string& target, const std::string& item, const std::string& argument,
+                  const std::string& input, uint32_t& outLength);
+    void releaseTextRoom();
     void handleGetBoardProperties(uint32_t length);
     void handleGetBoardStatus(uint32_t length);
     void handleSetNodeInfo(uint32_t length);
@@ -257,6 +269,7 @@ private:
     std::shared_ptr<uni::IfNetIfNotifications> notificationWrapper_;
     std::shared_ptr<QORINetDefaultLogger> defaultLogger_;
     void* logSink_ = nullptr;
+    // The client's signs of life; one notice waits at most, however often it asks.
     uni::EventQueue ownEvents_;
 
     std::mutex queueLock_;
@@ -291,14 +304,18 @@ private:
 
     // The server's thread only.
     uint64_t lastActivityUs_ = 0;
-    // The room the last text answer took: a client polling a long text gets it with one
-    // library call instead of a short try, a length query and a second call.
-    struct TextRoom {
-        uint32_t command = 0;
-        std::string request;  // the request's document
+    // The text answers of commands 49, 51 and 57 and their replies: room for the longest reply
+    // the connection carries, reserved at a session's first text answer and given back when it
+    // ends. It holds as much memory as the session's longest answer wrote, kMaxCommandPayload
+    // at most.
+    uni::ReservedBytes textRoom_;
+    // The room the last XML answer longer than the usual buffer took, for the next ask of its
+    // target and item.
+    struct XmlRoom {
+        std::string key;
         size_t room = 0;
     };
-    TextRoom lastTextRoom_;
+    XmlRoom lastXmlRoom_;
 };
 
 } // namespace qorinet_api

@@ -3,7 +3,8 @@
 // an accepted set-parameter request.
 //
 // Every handler reads its request fields before writing the reply into the same buffer, writes
-// echo words from the request and zeroes every other reply byte.
+// echo words from the request and zeroes every other reply byte; the text answers of the library
+// go out of the session's text room instead (fetchText).
 
 #include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
@@ -148,13 +149,16 @@ struct CommandDocument {
     }
 };
 
-// The text at offset 8 up to its terminator, bounded by the buffer.
-size_t textLengthAt(const std::vector<uint8_t>& buffer)
+// What names the room of an XML answer: its target and item in lower case, none for a request
+// longer than the usual buffer, which is not held on to.
+std::string roomKey(const std::string& target, const std::string& item)
 {
-    const uint8_t* const begin = buffer.data() + kTextOffset;
-    const size_t room = buffer.size() - kTextOffset;
-    const void* const zero = std::memchr(begin, 0, room);
-    return zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - begin) : room;
+    if (target.size() + item.size() >= QORINetBaseServer::bufferSize())
+        return {};
+    std::string key = target + '\n' + item;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
 }
 
 } // namespace
@@ -314,14 +318,14 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
     switch (code) {
     case CMD_START_ACQUISITION:
         selectedDataServer().startAcquisition(board);
-        postEvent(EVENT_GOV_ACQU_STARTED, &board, sizeof board);
-        postNodeId(EVENT_GOV_NODE_UPDATE);
+        postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STARTED, &board, sizeof board);
+        postNodeUpdate();
         logDispatch("##SRV## CMD_START_ACQUISITION --> {}", result);
         break;
     case CMD_STOP_ACQUISITION:
         selectedDataServer().stopAcquisition(board);
-        postEvent(EVENT_GOV_ACQU_STOPPED, &board, sizeof board);
-        postNodeId(EVENT_GOV_NODE_UPDATE);
+        postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STOPPED, &board, sizeof board);
+        postNodeUpdate();
         logDispatch("##SRV## CMD_STOP_ACQUISITION --> {}", result);
         break;
     case CMD_UPDATE_PARAM_ALL:
@@ -432,7 +436,8 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
             if (result == 0 && equalsNoCase(*target, "enclosureid0") && equalsNoCase(*item, "storedata")) {
                 std::lock_guard<std::mutex> hold(queueLock_);
                 if (attachedQueue_ != nullptr) {
-                    attachedQueue_->post(EVENT_GOV_STORE_ENCLOSURE, nullptr, 0);
+                    // The node server reads the stored data when it handles the event.
+                    attachedQueue_->postLatest(EVENT_GOV_STORE_ENCLOSURE, EVENT_GOV_STORE_ENCLOSURE, nullptr, 0);
                     logLine.append("Generate Firmware store event");
                 }
             }
@@ -453,59 +458,9 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         else if (!in.empty())
             logLine.add(" in:{}", in);
 
-        const auto callText = [&](uint32_t size) {
-            char* out = reinterpret_cast<char*>(buffer.data() + kTextOffset);
-            if (command == CMD_GETPARAMSTRUCT_STR)
-                return api.KaLoGetParamStruct_str == nullptr
-                           ? kDispatchNoEntry
-                           : api.KaLoGetParamStruct_str(target->c_str(), item->c_str(), out, size);
-            if (command == CMD_GETPARAMSTRUCTEX_STR)
-                return api.KaLoGetParamStructEx_str == nullptr
-                           ? kDispatchNoEntry
-                           : api.KaLoGetParamStructEx_str(target->c_str(), item->c_str(), arg.c_str(), out, size);
-            std::string t = *target;
-            std::string c = *item;
-            return api.KaLoGetParamXML_str == nullptr ? kDispatchNoEntry
-                                                      : api.KaLoGetParamXML_str(t.data(), c.data(), out, size);
-        };
-        // The text's room and its terminator; the buffer always ends with a zero byte.
-        const bool askedBefore = lastTextRoom_.command == command && lastTextRoom_.request == request.text;
-        size_t capacity =
-            std::max({buffer.size(), static_cast<size_t>(bufferSize()), askedBefore ? lastTextRoom_.room : 0})
-            - kTextReplyExtra;
-        // Kept before the buffer the request's text lies in is reused for the answer; a request
-        // longer than the usual buffer is not held on to (no complete request is empty).
-        if (!askedBefore) {
-            lastTextRoom_.command = command;
-            lastTextRoom_.request.assign(request.text.size() <= bufferSize() ? request.text : std::string_view {});
-        }
-        capacity = std::max(capacity, in.size());
-        buffer.assign(capacity + kTextReplyExtra, 0);
-        std::copy(in.begin(), in.end(), buffer.begin() + kTextOffset);
-        result = callText(static_cast<uint32_t>(capacity + 1));
-        if (result == ERROR_BUFFER_TOO_SMALL) {
-            int n = 0;
-            int lengthResult = 0;
-            const auto query = command == CMD_GETPARAMXML_STR ? api.KaLoGetParamXML_strLEN
-                                                                : api.KaLoGetParamStruct_strLEN;
-            lengthResult = query == nullptr ? kDispatchNoEntry : query(target->c_str(), item->c_str(), &n);
-            if (command == CMD_GETPARAMXML_STR)
-                logLine.add(" len:{}", n);
-            if (command == CMD_GETPARAMXML_STR && lengthResult > 0) {
-                result = lengthResult;
-            } else if (n >= 0) {
-                buffer.assign(std::max(static_cast<size_t>(n) + kTextReplyExtra, static_cast<size_t>(bufferSize())),
-                              0);
-                result = callText(static_cast<uint32_t>(n) + 1);
-            }
-        }
-        if (result <= 0) {
-            buffer.back() = 0;
-            outLength = static_cast<uint32_t>(textLengthAt(buffer));
-        }
-        lastTextRoom_.room = size_t {outLength} + kTextReplyExtra;
+        result = fetchText(command, *target, *item, arg, in, outLength);
         if (outLength >= 1 && outLength <= 39)
-            logLine.add(" out:{}", std::string_view(reinterpret_cast<const char*>(buffer.data()) + kTextOffset,
+            logLine.add(" out:{}", std::string_view(reinterpret_cast<const char*>(textRoom_.data()) + kTextOffset,
                                                     outLength));
         logLine.add(" len:{} --> {}", outLength, result);
     }
@@ -513,15 +468,19 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
     endCommand(command);
 
     if (textReply) {
-        // Everything past the text is zero already when the library wrote it; a refused request
-        // clears its reply here.
-        if (!complete)
+        const uint32_t replyLength = outLength + static_cast<uint32_t>(kTextReplyExtra);
+        if (!complete) {
             std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kTextReplyExtra), 0);
-        else
-            std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(kTextOffset + outLength), buffer.end(), 0);
-        writeWord(buffer, 0, result);
-        writeWord(buffer, 4, outLength);
-        replyFromBuffer(command, outLength + static_cast<uint32_t>(kTextReplyExtra));
+            writeWord(buffer, 0, result);
+            replyFromBuffer(command, replyLength);
+            return;
+        }
+        // The text and its zero byte lie in the room from offset 8; nothing past them is sent.
+        uint8_t* const reply = textRoom_.data();
+        std::memcpy(reply, &result, sizeof result);
+        std::memcpy(reply + 4, &outLength, sizeof outLength);
+        reply[kTextOffset + outLength] = 0;
+        sendReply(reply, static_cast<uint16_t>(command | kReplyBit), replyLength);
         return;
     }
     std::fill_n(buffer.begin(), 8, 0);
@@ -532,6 +491,70 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
     } else {
         replyFromBuffer(command, 4);
     }
+}
+
+// Commands 49 and 51: the library reads its incoming text up to the zero byte behind it and
+// writes the answer with its zero byte, so a room for the longest text a reply carries costs
+// what the two texts hold: one call, one print of the answer, however long it is and however
+// the request is spelt. Command 57: the library takes the whole room it is given as its
+// incoming text, so it gets the usual room, or the one the last long answer of the same target
+// and item took (in any letter case); an answer that does not fit is asked once more in the
+// whole room. The cost is linear in the texts and in that room. An answer longer than a reply
+// carries is ERROR_BUFFER_TOO_SMALL.
+int QORINetServer::fetchText(uint32_t command, const std::string& target, const std::string& item,
+                             const std::string& argument, const std::string& input, uint32_t& outLength)
+{
+    const HxcorEntryPoints& api = hxcorEntryPoints;
+    if (textRoom_.empty())
+        textRoom_ = uni::ReservedBytes(kMaxCommandPayload);
+    char* const out = reinterpret_cast<char*>(textRoom_.data() + kTextOffset);
+    const size_t whole = textRoom_.size() - kTextReplyExtra;
+    // The request's payload is no longer than a reply's, and holds the input with more.
+    if (input.size() > whole)
+        return ERROR_BUFFER_TOO_SMALL;
+    const auto call = [&](size_t capacity) {
+        const auto size = static_cast<uint32_t>(capacity + 1);
+        if (command == CMD_GETPARAMSTRUCT_STR)
+            return api.KaLoGetParamStruct_str == nullptr ? kDispatchNoEntry
+                                                         : api.KaLoGetParamStruct_str(target.c_str(), item.c_str(), out, size);
+        if (command == CMD_GETPARAMSTRUCTEX_STR)
+            return api.KaLoGetParamStructEx_str == nullptr
+                       ? kDispatchNoEntry
+                       : api.KaLoGetParamStructEx_str(target.c_str(), item.c_str(), argument.c_str(), out, size);
+        std::string t = target;
+        std::string c = item;
+        return api.KaLoGetParamXML_str == nullptr ? kDispatchNoEntry : api.KaLoGetParamXML_str(t.data(), c.data(), out, size);
+    };
+    std::memcpy(out, input.data(), input.size());
+    out[input.size()] = 0;
+
+    size_t capacity = whole;
+    std::string key;
+    if (command == CMD_GETPARAMXML_STR) {
+        key = roomKey(target, item);
+        capacity = bufferSize() - kTextReplyExtra;
+        if (!key.empty() && key == lastXmlRoom_.key)
+            capacity = std::max(capacity, lastXmlRoom_.room - kTextReplyExtra);
+    }
+    int result = call(capacity);
+    if (result == ERROR_BUFFER_TOO_SMALL && capacity < whole) {
+        out[0] = 0;
+        capacity = whole;
+        result = call(capacity);
+    }
+    outLength = 0;
+    if (result <= 0) {
+        out[capacity] = 0;
+        outLength = static_cast<uint32_t>(std::strlen(out));
+    }
+    if (command == CMD_GETPARAMXML_STR && result <= 0) {
+        const size_t room = size_t {outLength} + kTextReplyExtra;
+        if (room > bufferSize())
+            lastXmlRoom_ = {key, room};
+        else if (key == lastXmlRoom_.key)
+            lastXmlRoom_ = {};
+    }
+    return result;
 }
 
 void QORINetServer::handleGetBoardProperties(uint32_t length)
@@ -613,7 +636,7 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
                 if (recording)
                     recording_ = *recording;
             }
-            postNodeId(EVENT_GOV_NODE_UPDATE);
+            postNodeUpdate();
             status = 0;
         }
     }

@@ -340,7 +340,7 @@ std::string QORINetServer::buildNodeInfo(int mode, const uni::IpAddressPair& cli
         }
     }
     if (s.fromClient)
-        ownEvents_.post(kActivityEvent, nullptr, 0);
+        ownEvents_.postLatest(kActivityEvent, kActivityEvent, nullptr, 0);
     if (!s.initialised)
         return {};
     const uni::IpAddressPair server = uni::findSubnetMatch(getAddresses(), client);

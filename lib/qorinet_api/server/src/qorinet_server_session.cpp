@@ -93,6 +93,7 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
 
     const uint64_t session = newSession();
     logSession(SessionSeverity::INFO, "##SRV## CMD_CLIENT_INFO: approve connection from {}", peer);
+    releaseTextRoom();
     // Everything the approval changes is in place before the client learns of it: a node-info
     // request it sends at once lists it, and the data server knows it (after the end of any
     // earlier session) when its data connection comes in.
@@ -114,7 +115,7 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
     selectedDataServer().connectionUp(static_cast<int32_t>(request.cmdVersion), peer, request.dataPort);
 
     replyClientInfo(socket, 0, session);
-    ownEvents_.post(kActivityEvent, nullptr, 0);
+    ownEvents_.postLatest(kActivityEvent, kActivityEvent, nullptr, 0);
     promoteToClient(socket);
     parts_.heartbeat->attach(&clientReplies());
 
@@ -129,6 +130,12 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
         postNodeId(EVENT_GOV_CONNECTED);
     }
     logSession(SessionSeverity::INFO, "after signal(EVENT_GOV_CONNECTED");
+}
+
+void QORINetServer::releaseTextRoom()
+{
+    textRoom_.release();
+    lastXmlRoom_ = {};
 }
 
 void QORINetServer::stopAllAcquisition()
@@ -151,7 +158,7 @@ void QORINetServer::stopAllAcquisition()
         }
         data.stopAcquisition(board);
     }
-    postEvent(EVENT_GOV_ACQU_STOPPED, nullptr, 0);
+    postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STOPPED, nullptr, 0);
     logSession(SessionSeverity::INFO, "##SRV## CMD_CLIENT_INFO: acquisition stopped [ {}]", results);
 }
 
@@ -191,6 +198,7 @@ void QORINetServer::connectionClosed(int byNotice)
     }
     parts_.heartbeat->detach();
     dataServerFor(closed.dataProtocol).connectionDown();
+    releaseTextRoom();
     logSession(SessionSeverity::INFO, "##SRV## connection closed from {}", closed.address);
     {
         std::lock_guard<std::mutex> hold(stateLock_);

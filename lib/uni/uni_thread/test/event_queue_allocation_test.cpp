@@ -45,4 +45,35 @@ TEST(EventQueue, APostThatCannotStoreItsPayloadChangesNothing)
     EXPECT_EQ(queue.wait(id, length, 0), -8);
 }
 
+// A newer event of a group that cannot be stored leaves the waiting one in its place.
+TEST(EventQueue, ALatestPostThatCannotStoreItsPayloadKeepsTheWaitingOne)
+{
+    uni::EventQueue queue;
+    queue.postLatest(5, 5, "old", 3);
+    queue.post(6, nullptr, 0);
+    const std::string big(1000, 'b');
+    {
+        qn_testing::AllocationFailure failure(512);
+        EXPECT_THROW(queue.postLatest(5, 5, big.data(), 1000), std::bad_alloc);
+    }
+    const struct {
+        int32_t id;
+        std::string payload;
+    } expected[] = {{5, "old"}, {6, ""}};
+    for (const auto& event : expected) {
+        int32_t id = 0;
+        uint32_t length = 0;
+        ASSERT_EQ(queue.wait(id, length, 0), 0);
+        EXPECT_EQ(id, event.id);
+        std::string buffer(length, '\0');
+        if (length > 0)
+            EXPECT_EQ(queue.readData(buffer.data(), length), static_cast<int32_t>(length));
+        EXPECT_EQ(buffer, event.payload);
+        queue.complete(0);
+    }
+    int32_t id = 0;
+    uint32_t length = 0;
+    EXPECT_EQ(queue.wait(id, length, 0), -8);
+}
+
 } // namespace event_queue_allocation_test

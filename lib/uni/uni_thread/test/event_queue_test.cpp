@@ -209,6 +209,117 @@ TEST(EventQueue, ClearAnswersASenderWhoseEventItDrops)
     queue.complete(0);
 }
 
+using Taken = std::vector<std::pair<int32_t, std::string>>;
+
+// Every waiting event, oldest first, as id and payload.
+Taken takeAll(uni::EventQueue& queue)
+{
+    Taken taken;
+    int32_t id = 0;
+    uint32_t length = 0;
+    while (queue.wait(id, length, 0) >= 0) {
+        std::string payload(length, '\0');
+        if (length > 0)
+            EXPECT_EQ(queue.readData(payload.data(), length), static_cast<int32_t>(length));
+        queue.complete(0);
+        taken.emplace_back(id, payload);
+    }
+    return taken;
+}
+
+TEST(EventQueue, ALatestEventTakesTheWaitingOnesPlaceAtTheEnd)
+{
+    uni::EventQueue queue;
+    queue.post(1, "p1", 2);
+    queue.postLatest(50, 51, "old", 3);
+    queue.post(2, nullptr, 0);
+    queue.postLatest(60, 60, "x", 1);
+    // Another id of group 50: it stands for the group's state now, behind what came before it.
+    queue.postLatest(50, 52, "newest", 6);
+    queue.post(3, "p3", 2);
+    EXPECT_EQ(takeAll(queue), (Taken {{1, "p1"}, {2, ""}, {60, "x"}, {52, "newest"}, {3, "p3"}}));
+
+    // One taken is no longer waiting: the next of its group is queued anew, read in parts.
+    queue.postLatest(50, 51, "0123456789", 10);
+    int32_t id = 0;
+    uint32_t length = 0;
+    ASSERT_EQ(queue.wait(id, length, 0), 0);
+    EXPECT_EQ(id, 51);
+    EXPECT_EQ(length, 10u);
+    char buffer[16] = {};
+    EXPECT_EQ(queue.readData(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(queue.readData(buffer, 16), 6);
+    EXPECT_EQ(std::string(buffer, 6), "456789");
+    EXPECT_EQ(queue.readData(buffer, 16), -14);
+    queue.complete(0);
+    queue.postLatest(50, 51, nullptr, 0);
+    queue.post(4, "p4", 2);
+    EXPECT_EQ(takeAll(queue), (Taken {{51, ""}, {4, "p4"}}));
+
+    // Cleared, a group waits no more.
+    queue.postLatest(50, 51, "a", 1);
+    queue.clear();
+    queue.postLatest(50, 52, "b", 1);
+    EXPECT_EQ(takeAll(queue), (Taken {{52, "b"}}));
+    EXPECT_THROW(queue.postLatest(50, 51, nullptr, 4), std::invalid_argument);
+    EXPECT_TRUE(takeAll(queue).empty());
+}
+
+// A flood of one group holds one place: the event posted after it comes right behind it.
+TEST(EventQueue, AFloodOfOneGroupHoldsOnePlace)
+{
+    uni::EventQueue queue;
+    for (uint32_t n = 0; n < 200'000; ++n)
+        queue.postLatest(2, 2, &n, sizeof n);
+    queue.post(3, nullptr, 0);
+    const uint32_t last = 199'999;
+    EXPECT_EQ(takeAll(queue), (Taken {{2, std::string(reinterpret_cast<const char*>(&last), sizeof last)}, {3, ""}}));
+}
+
+// While a consumer takes, one producer floods a group and another posts plainly: every plain
+// event comes in order, the group's come in the order posted with none twice, and the last one
+// posted is taken.
+TEST(EventQueue, ConcurrentLatestPostsNeverLoseTheNewestNorAnyPlainEvent)
+{
+    uni::EventQueue queue;
+    constexpr uint32_t kLatest = 20'000;
+    constexpr int32_t kPlain = 2'000;
+    std::thread flooder([&queue] {
+        for (uint32_t n = 1; n <= kLatest; ++n)
+            queue.postLatest(7, 7, &n, sizeof n);
+    });
+    std::thread poster([&queue] {
+        for (int32_t n = 0; n < kPlain; ++n)
+            queue.post(100, &n, sizeof n);
+    });
+    uint32_t lastLatest = 0;
+    int32_t nextPlain = 0;
+    int idle = 0;
+    while (lastLatest < kLatest || nextPlain < kPlain) {
+        int32_t id = 0;
+        uint32_t length = 0;
+        if (queue.wait(id, length, 1000) < 0) {
+            ASSERT_LT(++idle, 10) << "events lost: latest " << lastLatest << ", plain " << nextPlain;
+            continue;
+        }
+        uint32_t value = 0;
+        ASSERT_EQ(length, sizeof value);
+        ASSERT_EQ(queue.readData(&value, sizeof value), 4);
+        queue.complete(0);
+        if (id == 7) {
+            EXPECT_GT(value, lastLatest);
+            lastLatest = value;
+        } else {
+            EXPECT_EQ(static_cast<int32_t>(value), nextPlain);
+            ++nextPlain;
+        }
+    }
+    flooder.join();
+    poster.join();
+    EXPECT_TRUE(takeAll(queue).empty());
+}
+
 TEST(EventQueue, RejectsAPayloadItCannotCopy)
 {
     uni::EventQueue queue;

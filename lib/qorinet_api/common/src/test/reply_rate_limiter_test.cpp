@@ -1,9 +1,13 @@
 #include "qorinet_api/common/src/reply_rate_limiter.h"
+#include "testing/colliding_addresses.h"
+#include "testing/cpu_scaling.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace reply_rate_limiter_test {
@@ -298,6 +302,56 @@ TEST(ReplyRateLimiter_Clock, DefaultRunsOnTheSystemClock)
     // The burst, and one more for each interval the loop took.
     EXPECT_GE(admits, 20);
     EXPECT_LT(admits, 25);
+}
+
+// Senders choose the sources. Addresses that libstdc++'s unkeyed hash puts into one bucket of
+// the full table cost a lookup, an admission and an eviction about what plain addresses cost;
+// under that hash each was a walk through a thousand sources, some fifty times as much.
+TEST(ReplyRateLimiterCost, SourcesOfOneStdHashBucketCostWhatOthersDo)
+{
+    constexpr size_t kSources = 1024;
+    const size_t buckets = qn_testing::bucketsHolding(kSources);
+    const std::vector<std::string> colliding = qn_testing::addressesOfOneStdHashBucket(2 * kSources, buckets);
+    const std::vector<std::string> plain = qn_testing::plainAddresses(2 * kSources);
+    ASSERT_EQ(colliding.size(), 2 * kSources);
+    {
+        // What the addresses are: one bucket of a table under the unkeyed hash.
+        std::unordered_set<std::string_view> unkeyed(colliding.begin(), colliding.begin() + kSources);
+        ASSERT_EQ(unkeyed.bucket_count(), buckets);
+        EXPECT_EQ(unkeyed.bucket_size(unkeyed.bucket(colliding.front())), kSources);
+    }
+
+    const auto cost = [](const std::vector<std::string>& sources) {
+        size_t admitted = 0;
+        const double cpu = qn_testing::leastCpuSeconds(
+            [&] {
+                uint64_t now = 0;
+                ReplyRateLimiter::Limits limits;
+                limits.maxSources = kSources;
+                ReplyRateLimiter limiter(limits, [&now] { return now; });
+                admitted = 0;
+                // The first half fills the table, is looked up again and again, and each source of
+                // the second half takes the place of the one answered longest ago. A second apart,
+                // every request is admitted.
+                for (size_t n = 0; n < kSources; ++n) {
+                    now += 1'000'000;
+                    admitted += limiter.admit(sources[n]) ? 1 : 0;
+                }
+                for (int round = 0; round < 8; ++round)
+                    for (size_t n = 0; n < kSources; ++n)
+                        admitted += limiter.wouldAdmit(sources[n]) ? 1 : 0;
+                for (size_t n = kSources; n < sources.size(); ++n) {
+                    now += 1'000'000;
+                    admitted += limiter.admit(sources[n]) ? 1 : 0;
+                }
+            },
+            1);
+        EXPECT_EQ(admitted, 10 * kSources);
+        return cpu;
+    };
+    const double plainCpu = cost(plain);
+    const double collidingCpu = cost(colliding);
+    EXPECT_LT(collidingCpu, 8 * plainCpu) << "plain " << plainCpu << " s, colliding " << collidingCpu << " s";
 }
 
 } // namespace reply_rate_limiter_test

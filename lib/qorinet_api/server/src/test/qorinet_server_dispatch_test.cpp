@@ -137,6 +137,55 @@ TEST_F(QORINetDispatchTest, AcquisitionEventsCarryTheBoardNumber)
     }
 }
 
+// Requests that make node events, sent as fast as the client can while the node server takes
+// none: each kind waits once, the newest in the place of its last post, and the next session's
+// connection comes right behind them.
+TEST_F(QORINetDispatchTest, AFloodOfNodeEventsLeavesOneOfEachKindWaiting)
+{
+    constexpr int kRounds = 5'000;
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> round = {
+        {20, document("<Cmd><Node><id>7</id><name>first</name></Node></Cmd>")},
+        {32, words({0, 4, 0})},
+        {48, document("<Cmd><target>enclosureid0</target><command>storedata</command><string>1</string></Cmd>")},
+        {20, document("<Cmd><Node><id>8</id><name>second</name></Node></Cmd>")},
+        {32, words({1, 5, 0})},
+    };
+    for (int n = 0; n < kRounds; ++n)
+        for (const auto& [command, payload] : round)
+            ASSERT_GT(session.client->send(static_cast<uint16_t>(command), payload), 0);
+    for (int n = 0; n < kRounds * static_cast<int>(round.size()); ++n) {
+        const Frame reply = session.client->receive();
+        ASSERT_GT(reply.result, 0) << n;
+        ASSERT_EQ(reply.u32(0), 0u) << n;
+    }
+    session.client->send(qorinet_api::kCloseNotice, {});
+    session.client.reset();
+    ASSERT_TRUE(eventually([&] { return (session = connect("")).reply.u32(0) == 0; }));
+    // Answered once the approval posted its connection.
+    ask(99, {});
+    callLog().take();
+
+    const std::vector<std::pair<int32_t, uint32_t>> expected = {
+        {qorinet_api::EVENT_GOV_STORE_ENCLOSURE, 0},
+        {qorinet_api::EVENT_GOV_NODE_UPDATE, 8},
+        {qorinet_api::EVENT_GOV_DISCONNECTED, 0},
+        {qorinet_api::EVENT_GOV_ACQU_STOPPED, 0},  // the approval's stop of every board
+        {qorinet_api::EVENT_GOV_CONNECTED, 8},
+    };
+    std::vector<std::pair<int32_t, uint32_t>> waiting;
+    int32_t id = 0;
+    uint32_t length = 0;
+    while (events.wait(id, length, 0) >= 0) {
+        uint32_t value = 0;
+        if (length == sizeof value)
+            events.readData(&value, sizeof value);
+        events.complete(0);
+        waiting.emplace_back(id, value);
+    }
+    EXPECT_EQ(waiting, expected);
+    EXPECT_EQ(server->getNodeTitle(), "second");
+}
+
 TEST_F(QORINetDispatchTest, BlockSizeIsTheLowWordAndFeedsTheNextUpdate)
 {
     std::vector<uint8_t> request = words({1, 258});
@@ -200,79 +249,130 @@ TEST_F(QORINetDispatchTest, BoardReinitRereadsThatBoardsTextsAndKeepsItsBlockSiz
     EXPECT_EQ(details[0].blockSize, 0u);
 }
 
-TEST_F(QORINetDispatchTest, LongTextGrowsTheBufferForOneMessageOnly)
+// The size a text command hands the library for its whole room: the longest text a reply
+// carries and its zero byte.
+const std::string kWholeRoom = "size:" + std::to_string(qorinet_api::kMaxCommandPayload - 8);
+
+TEST_F(QORINetDispatchTest, ALongTextIsOneLibraryCallAndTheMessageBufferStaysAsItWas)
 {
     script().text.assign(20'000, 'x');
-    script().length = 20'000;
-    script().textResults = {230001, 0};
     const Frame reply = ask(49, document("<Cmd><target>BoardID0</target><command>Big</command></Cmd>"));
     ASSERT_EQ(reply.payload.size(), 20'009u);
     EXPECT_EQ(reply.u32(0), 0u);
     EXPECT_EQ(reply.u32(4), 20'000u);
-    EXPECT_EQ(reply.payload[8], 'x');
+    EXPECT_EQ(std::string(reply.payload.begin() + 8, reply.payload.end() - 1), script().text);
     EXPECT_EQ(reply.payload.back(), 0);
-    EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str BoardID0 Big in: size:8184",
-                                          "GetParamStruct_strLEN BoardID0 Big",
-                                          "GetParamStruct_str BoardID0 Big in: size:20001", "-49"}));
-    // The next message finds the buffer at its usual size again.
-    script().text = "small";
-    ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
-    EXPECT_EQ(callLog().take(), (Entries {"+57", "GetParamXML_str t c size:8184", "-57"}));
+    EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str BoardID0 Big in: " + kWholeRoom, "-49"}));
+    EXPECT_EQ(server->messageBufferSize(), qorinet_api::QORINetBaseServer::bufferSize());
 
-    // The extended call is repeated with its argument; an input string reaches the library.
-    script().textResults = {230001, 0};
+    // The extended call gets its argument, an input string reaches the library, and a shorter
+    // answer after a long one carries none of it.
     ask(51, document("<Cmd><target>t</target><command>c</command><argument>a1</argument></Cmd>"));
-    EXPECT_EQ(callLog().take(), (Entries {"+51", "GetParamStructEx_str t c a1 size:8184",
-                                          "GetParamStruct_strLEN t c", "GetParamStructEx_str t c a1 size:20001",
-                                          "-51"}));
     script().text = "out";
-    ask(49, document("<Cmd><target>t</target><command>c</command><string>seed</string></Cmd>"));
-    EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str t c in:seed size:8184", "-49"}));
+    const Frame shorter = ask(49, document("<Cmd><target>t</target><command>c</command><string>seed</string></Cmd>"));
+    EXPECT_EQ(shorter.payload, (std::vector<uint8_t> {0, 0, 0, 0, 3, 0, 0, 0, 'o', 'u', 't', 0}));
+    EXPECT_EQ(callLog().take(), (Entries {"+51", "GetParamStructEx_str t c a1 " + kWholeRoom, "-51", "+49",
+                                          "GetParamStruct_str t c in:seed " + kWholeRoom, "-49"}));
+
 }
 
-TEST_F(QORINetDispatchTest, TheSameLongTextAskedAgainTakesOneLibraryCall)
+// Whatever the spelling of the request and the length of the answer, a struct text is one call
+// of the library, and with it one print of the answer. An XML text, whose library call takes
+// the whole room it is given, is one call while its answer fits the usual room or the room its
+// last long answer took (its target and item in any letter case), and two for the first long
+// one.
+TEST_F(QORINetDispatchTest, EveryFetchIsOneLibraryCallWhateverTheSpelling)
 {
-    const std::vector<uint8_t> big = document("<Cmd><target>BoardID0</target><command>Big</command></Cmd>");
-    const auto askBig = [&](size_t textLength) {
+    const std::vector<std::string> spellings = {"BoardID0", "boardid0", "BOARDID0", "BoardID0"};
+    for (const size_t textLength : {size_t {100}, size_t {20'000}, size_t {100}}) {
         script().text.assign(textLength, 'x');
-        script().length = static_cast<int>(textLength);
-        const Frame reply = ask(49, big);
-        EXPECT_EQ(reply.payload.size(), textLength + 9);
+        for (const std::string& target : spellings) {
+            SCOPED_TRACE(target + " " + std::to_string(textLength));
+            const std::string tail = "<target>" + target + "</target><command>BoardProperties</command>";
+            EXPECT_EQ(ask(49, document("<Cmd>" + tail + "</Cmd>")).u32(4), textLength);
+            EXPECT_EQ(ask(51, document("<Cmd>" + tail + "<argument>a</argument></Cmd>")).u32(4), textLength);
+            EXPECT_EQ(callLog().take(),
+                      (Entries {"+49", "GetParamStruct_str " + target + " BoardProperties in: " + kWholeRoom, "-49",
+                                "+51", "GetParamStructEx_str " + target + " BoardProperties a " + kWholeRoom,
+                                "-51"}));
+        }
+    }
+
+    const auto askXml = [&](const std::string& target, const std::string& item, size_t textLength) {
+        script().text.assign(textLength, 'y');
+        const Frame reply = ask(57, document("<Cmd><target>" + target + "</target><command>" + item + "</command></Cmd>"));
+        EXPECT_EQ(reply.u32(0), 0u);
         EXPECT_EQ(reply.u32(4), textLength);
-        return callLog().take();
+        std::vector<std::string> sizes;
+        for (const std::string& call : callLog().take())
+            if (call.rfind("GetParamXML_str", 0) == 0)
+                sizes.push_back(call.substr(call.rfind(' ') + 1));
+        return sizes;
     };
-    EXPECT_EQ(askBig(20'000).size(), 5u);
-    EXPECT_EQ(askBig(20'000), (Entries {"+49", "GetParamStruct_str BoardID0 Big in: size:20001", "-49"}));
-    // Grown since: the length query still follows the short try.
-    EXPECT_EQ(askBig(30'000), (Entries {"+49", "GetParamStruct_str BoardID0 Big in: size:20001",
-                                        "GetParamStruct_strLEN BoardID0 Big",
-                                        "GetParamStruct_str BoardID0 Big in: size:30001", "-49"}));
-    // Another text, or the same with another argument, starts from the usual size.
-    script().text = "small";
-    ask(49, document("<Cmd><target>BoardID0</target><command>Other</command></Cmd>"));
-    ask(51, document("<Cmd><target>BoardID0</target><command>Big</command><argument>a</argument></Cmd>"));
-    EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str BoardID0 Other in: size:8184", "-49", "+51",
-                                          "GetParamStructEx_str BoardID0 Big a size:8184", "-51"}));
-    EXPECT_EQ(askBig(20'000).size(), 5u);
+    using Sizes = std::vector<std::string>;
+    const std::string whole = kWholeRoom;
+    EXPECT_EQ(askXml("BoardID0", "Item", 100), (Sizes {"size:8184"}));
+    EXPECT_EQ(askXml("BoardID0", "Item", 20'000), (Sizes {"size:8184", whole}));
+    EXPECT_EQ(askXml("boardid0", "Item", 20'000), (Sizes {"size:20001"}));
+    EXPECT_EQ(askXml("BOARDID0", "ITEM", 20'000), (Sizes {"size:20001"}));
+    // Grown since: the whole room once more, and the new room from then on.
+    EXPECT_EQ(askXml("BoardID0", "item", 30'000), (Sizes {"size:20001", whole}));
+    EXPECT_EQ(askXml("BoardID0", "Item", 30'000), (Sizes {"size:30001"}));
+    // Another item starts from the usual room and leaves the long one's alone.
+    EXPECT_EQ(askXml("BoardID0", "Other", 100), (Sizes {"size:8184"}));
+    EXPECT_EQ(askXml("BoardID0", "Item", 30'000), (Sizes {"size:30001"}));
+    // Shrunk: the usual room again.
+    EXPECT_EQ(askXml("BoardID0", "Item", 100), (Sizes {"size:30001"}));
+    EXPECT_EQ(askXml("BoardID0", "Item", 100), (Sizes {"size:8184"}));
+
+    // A new session starts from the usual room.
+    EXPECT_EQ(askXml("BoardID0", "Item", 20'000), (Sizes {"size:8184", whole}));
+    session.client.reset();
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
+    session = approved();
+    callLog().take();
+    EXPECT_EQ(askXml("BoardID0", "Item", 20'000), (Sizes {"size:8184", whole}));
 }
 
 TEST_F(QORINetDispatchTest, XmlTextReplies)
 {
-    // A failing length query is the answer.
-    script().textResults = {230001};
-    script().lengthResult = 5;
-    Frame reply = ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
-    EXPECT_EQ(reply.payload, (std::vector<uint8_t> {5, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(callLog().take(), (Entries {"+57", "GetParamXML_str t c size:8184", "GetParamXML_strLEN t c", "-57"}));
-
     // A warning still carries the text.
-    script() = Script {};
     script().result = -4;
     script().text = "<a/>";
-    reply = ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    Frame reply = ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
     EXPECT_EQ(static_cast<int32_t>(reply.u32(0)), -4);
     EXPECT_EQ(reply.u32(4), 4u);
     EXPECT_EQ(reply.payload.size(), 13u);
+
+    // An error carries no text, whatever the library left in the room.
+    script() = Script {};
+    script().result = 7;
+    script().text = "<a/>";
+    reply = ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    EXPECT_EQ(reply.payload, (std::vector<uint8_t> {7, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// A text that does not fit the longest reply could not be sent: the library's answer goes back,
+// and no length query or further call is made for it.
+TEST_F(QORINetDispatchTest, ATextLongerThanAReplyCarriesIsTooSmallARoom)
+{
+    const struct {
+        uint32_t command;
+        std::vector<int> results;
+        Entries calls;
+    } cases[] = {
+        {49, {230001}, {"+49", "GetParamStruct_str t c in: " + kWholeRoom, "-49"}},
+        {51, {230001}, {"+51", "GetParamStructEx_str t c  " + kWholeRoom, "-51"}},
+        {57, {230001, 230001}, {"+57", "GetParamXML_str t c size:8184", "GetParamXML_str t c " + kWholeRoom, "-57"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        script() = Script {};
+        script().textResults = c.results;
+        const Frame reply = ask(c.command, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+        EXPECT_EQ(reply.payload, (std::vector<uint8_t> {0x71, 0x82, 0x03, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(callLog().take(), c.calls);
+    }
 }
 
 TEST_F(QORINetDispatchTest, StoreEventOnlyForAnAcceptedEnclosureStore)

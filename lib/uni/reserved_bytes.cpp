@@ -1,0 +1,50 @@
+#include "uni/reserved_bytes.h"
+
+#include <sys/mman.h>
+
+#include <new>
+#include <utility>
+
+namespace uni {
+
+ReservedBytes::ReservedBytes(size_t size)
+{
+    if (size == 0)
+        return;
+    // Private anonymous pages: zero until written, and never backed by swap space in advance.
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    bytes_ = static_cast<uint8_t*>(mapped);
+    size_ = size;
+}
+
+ReservedBytes::~ReservedBytes()
+{
+    release();
+}
+
+ReservedBytes::ReservedBytes(ReservedBytes&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0))
+{
+}
+
+ReservedBytes& ReservedBytes::operator=(ReservedBytes&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        bytes_ = std::exchange(other.bytes_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+void ReservedBytes::release()
+{
+    if (bytes_ != nullptr)
+        ::munmap(bytes_, size_);
+    bytes_ = nullptr;
+    size_ = 0;
+}
+
+} // namespace uni

@@ -1,0 +1,35 @@
+#pragma once
+
+// Bytes reserved from the system's address space and committed as they are written: a page
+// costs memory once something is written into it, and a page never written reads as zeros. For
+// a buffer that must be as large as the largest text a call may write when most calls write
+// little.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace uni {
+
+class ReservedBytes {
+public:
+    ReservedBytes() = default;
+    // Throws std::bad_alloc when the system refuses the address space.
+    explicit ReservedBytes(size_t size);
+    ~ReservedBytes();
+    ReservedBytes(ReservedBytes&& other) noexcept;
+    ReservedBytes& operator=(ReservedBytes&& other) noexcept;
+    ReservedBytes(const ReservedBytes&) = delete;
+    ReservedBytes& operator=(const ReservedBytes&) = delete;
+
+    uint8_t* data() { return bytes_; }
+    size_t size() const { return size_; }
+    bool empty() const { return bytes_ == nullptr; }
+    // Gives the bytes back: empty afterwards.
+    void release();
+
+private:
+    uint8_t* bytes_ = nullptr;
+    size_t size_ = 0;
+};
+
+} // namespace uni
