@@ -60,6 +60,7 @@ TEST_F(ChannelGroupPublicPath, EachGroupHoldsAFewEntriesPerChannelOfItsType)
         {"groupai", counts.ai},          {"grouparef", counts.aref},   {"groupcnt", counts.cnt},
         {"groupbdcnt", counts.boardCnt}, {"groupdiscret", counts.dio},
     };
+    const std::string huge = entries(2'097'100); // 4 MiB
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         ASSERT_GT(c.channels, 0);
@@ -68,7 +69,7 @@ TEST_F(ChannelGroupPublicPath, EachGroupHoldsAFewEntriesPerChannelOfItsType)
         EXPECT_EQ(setText("BoardID0", c.item, longest), ERR_NONE);
         EXPECT_EQ(group(c.item), longest);
         EXPECT_EQ(setText("BoardID0", c.item, entries(most + 1)), ERR_PARAM_INVALID);
-        EXPECT_EQ(setText("BoardID0", c.item, entries(2'097'100)), ERR_PARAM_INVALID);
+        EXPECT_EQ(setText("BoardID0", c.item, huge), ERR_PARAM_INVALID);
         EXPECT_EQ(group(c.item), longest) << "the group stays";
     }
 }
