@@ -29,7 +29,10 @@ constexpr std::array<ARefRow, 2> kRows {{
      .show = Show::Word,
      .set = own(&SetChannelPropARefMode_Str),
      .get = {.trace = "GetChannelPropARefMode_Str"}},
-    {.name = arefvalueitem, .set = own(&SetChannelPropARefValue_Str), .get = own(&GetChannelPropARefValue_Str)},
+    {.name = arefvalueitem,
+     .kind = prop::Kind::Quantity,
+     .set = own(&SetChannelPropARefValue_Str),
+     .get = own(&GetChannelPropARefValue_Str)},
 }};
 
 } // namespace aref_prop_table

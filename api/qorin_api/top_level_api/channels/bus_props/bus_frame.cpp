@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/parameters/channel_prop_support/setting_value_text.h"
 #include "qorin_api/units/scalar_text.h"
 
+#include <cmath>
 #include <cstdio>
 #include <type_traits>
 
@@ -185,7 +186,7 @@ int32_t applyRate(const Row<Kind>& row, int32_t board, int32_t channel, const st
 }
 
 // A rate text in Hz: a number, optionally with a frequency unit; a text without a number
-// counts as 0. False for a unit the table lacks or a unit of another kind.
+// counts as 0. False for a unit the table lacks, a unit of another kind or a rate no int holds.
 bool rateFromText(const std::string& text, int32_t* hertz)
 {
     Scalar scalar {};
@@ -200,6 +201,9 @@ bool rateFromText(const std::string& text, int32_t* hertz)
             return false;
         scalar = scalar.convertTo(kHertz);
     }
+    // Every float of this range converts to an int; 2^31 itself does not.
+    if (!(std::fabs(scalar.value) < 2147483648.0F))
+        return false;
     *hertz = static_cast<int32_t>(scalar.value);
     return true;
 }

@@ -75,6 +75,7 @@ template <class Family>
 constexpr prop::Descriptor<Family> modeRow(PropSetter1 setter, const char* getter)
 {
     return {.name = canmodeitem,
+            .kind = prop::Kind::Word,
             .words = static_cast<int32_t>(kCanKindMode),
             .show = Family::Show::FirstWord,
             .set = {.handler = setter},
@@ -250,6 +251,7 @@ constexpr std::array<UartRow, 22> kUartRows {{
      .trace = "SetChannelPropUARTUsed",
      .get = {.trace = "GetChannelPropUARTUsed_Str"}},
     {.name = uartbaudrate,
+     .kind = prop::Kind::Quantity,
      .set = {.handler = &SetChannelPropUARTBaudRate_Str},
      .get = {.handler = &GetChannelPropUARTBaudRate_Str}},
     listedWord<UartFamily>(uartsynccounter, nullptr, element<&UartRecord::words, QorinUartChannelBlock::kSyncCounter>(),

@@ -162,6 +162,7 @@ constexpr auto rows()
     add(modeRow<Kind>(mode));
     if constexpr (board) {
         add({.name = threshold,
+             .kind = K::Number,
              .set = own(&SetChannelPropBdCntThreshold_Str),
              .get = own(&GetChannelPropBdCntThreshold_Str)});
         add({.name = retrigger,
@@ -172,9 +173,11 @@ constexpr auto rows()
              .get = {.trace = getTrace<Kind, stem::ReTrigger>()}});
     } else {
         add({.name = threshold,
+             .kind = K::Number,
              .set = own(&SetChannelPropCntThreshold_Str),
              .get = own(&GetChannelPropCntThreshold_Str)});
         add({.name = retrigger,
+             .kind = K::Number,
              .set = own(&SetChannelPropCntReTrigger_Str),
              .get = own(&GetChannelPropCntReTrigger_Str)});
     }

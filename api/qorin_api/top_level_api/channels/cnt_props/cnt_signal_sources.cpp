@@ -233,6 +233,7 @@ constexpr SignalSourceRow level(const char* name, const char* node, prop::Access
             .prefix = true,
             .node = node,
             .member = member,
+            .kind = prop::Kind::Number,
             .codes = {.base = base},
             .trace = setter,
             .set = kParts,

@@ -115,7 +115,13 @@ constexpr AcqRow count(const char* name, uint32_t R::*member, AcqPropSetter appl
 // A rate of the board's rate table, entry `entry`, read back as "%G" with a level-3 trace.
 constexpr AcqRow rate(const char* name, int32_t entry, const char* trace, prop::Direction set)
 {
-    return {.name = name, .show = Show::Rate, .selector = entry, .trace = trace, .traceLevel = 3, .set = set};
+    return {.name = name,
+            .kind = prop::Kind::Quantity,
+            .show = Show::Rate,
+            .selector = entry,
+            .trace = trace,
+            .traceLevel = 3,
+            .set = set};
 }
 
 // A time stamp that cannot be written and is read one board at a time.
@@ -146,11 +152,13 @@ constexpr std::array<AcqRow, 21> kRows {{
     quantity(acqprop::StartDelay, &R::StartDelay, ERROR_STARTDELAY_NOT_VALID, &SetAcqStartDelay, "GetAcqStartDelay_Str",
              Show::Quantity, kWithoutAll),
     {.name = acqprop::ResolutionAI,
+     .kind = prop::Kind::Integer,
      .store = Store::Resolution,
      .show = Show::Resolution,
      .selector = 0,
      .trace = "GetBoardResolutionAI_Str"},
     {.name = acqprop::ResolutionAO,
+     .kind = prop::Kind::Integer,
      .store = Store::Resolution,
      .show = Show::Resolution,
      .selector = 1,
@@ -162,6 +170,7 @@ constexpr std::array<AcqRow, 21> kRows {{
     word(acqprop::StartCondition, &R::StartCondition, kStartConditionKind, &SetBoardStartCond, "GetBoardStartCond_Str"),
     {.name = acqprop::DMABuffer0Enabled,
      .member = &R::DMABuffer0Enabled,
+     .kind = prop::Kind::Word,
      .words = kDmaBufferKind,
      .show = Show::Word,
      .trace = "GetBoardEnableSyncDma_Str",
@@ -169,11 +178,13 @@ constexpr std::array<AcqRow, 21> kRows {{
     word(acqprop::ClockSelect, &R::ClockSelect, kClockSelectKind, &SetBoardClockSelect, "GetBoardClockSelect_Str"),
     {.name = acqprop::FilterExtClk,
      .member = &R::FilterExtClk,
+     .kind = prop::Kind::Number,
      .show = Show::Filter,
      .trace = "GetFilterExtClk_Str",
      .set = own(&filterExtClkRow)},
     {.name = acqprop::FilterExtTrg,
      .member = &R::FilterExtTrg,
+     .kind = prop::Kind::Number,
      .show = Show::Filter,
      .trace = "GetFilterExtTrg_Str",
      .set = own(&filterExtTrgRow)},

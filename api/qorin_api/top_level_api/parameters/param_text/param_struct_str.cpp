@@ -7,6 +7,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi_document.h"
 
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include <array>
@@ -115,6 +116,18 @@ int32_t callGetter(const PropHandlerSlot& slot, int32_t board, int32_t item, con
     return ERR_INTERNAL_ERROR;
 }
 
+// What the setters get: the value, or in place of one longer than any the row's kind reads
+// (PropHandlerSlot::longestValue) a short text naming its length, which no reader of a word, a
+// number or a unit reads, so that each setter answers it as it answers any text it cannot
+// read. A set of a long value fanned out to many channels so reads it once, in its check, and
+// then costs each channel what a short text does: what one channel's set costs, times a constant.
+std::string overlongText(const PropHandlerSlot& slot, const std::string& value)
+{
+    if (slot.longestValue == 0 || value.size() <= slot.longestValue)
+        return {};
+    return fmt::format("(a value of {} bytes)", value.size());
+}
+
 constexpr std::array<const char*, 7> kChannelGroups {"aiall",       "cntall", "discretall", "boardcntall",
                                                      "canall",      "canfdall", "uartall"};
 
@@ -208,6 +221,8 @@ int32_t InternalSetParamStruct_str(const std::string& target, const std::string&
 
     if (result <= 0) {
         result = 0;
+        const std::string overlong = overlongText(slot, value);
+        const std::string& handed = overlong.empty() ? value : overlong;
         std::vector<int32_t> items;
         for (const int32_t board : boards) {
             if (const int32_t refused = buildItemList(slot, board, parsedTarget.item.nNo, items); refused != 0) {
@@ -215,7 +230,7 @@ int32_t InternalSetParamStruct_str(const std::string& target, const std::string&
                 continue;
             }
             for (const int32_t channel : items)
-                foldFirstError(result, callSetter(slot, board, channel, parsedTarget, item, value));
+                foldFirstError(result, callSetter(slot, board, channel, parsedTarget, item, handed));
         }
     }
     logResult(result);

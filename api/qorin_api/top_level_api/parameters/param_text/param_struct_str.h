@@ -8,7 +8,10 @@
 #include <string>
 
 // Calls the property's setter for every (board, item) the target addresses. The first error
-// wins; until one occurs the latest warning stands.
+// wins; until one occurs the latest warning stands. A value longer than the property's kind
+// can be (PropHandlerSlot::longestValue) reaches the setters as a short text that does not
+// read, so that each answers as for a value it cannot read, and a set on many channels reads
+// a long value once.
 int32_t InternalSetParamStruct_str(const std::string& target, const std::string& item, const std::string& value);
 
 // Reads the property. out arrives with the caller's text: getters that take an input read it

@@ -29,6 +29,19 @@ enum class Kind : uint8_t {
     Range,
 };
 
+// The longest text a value of a word, an integer, a number, a quantity, a unit or a range
+// takes. A range is the longest of them: two numbers, ".." and a unit. A float written with
+// every digit of its exact value takes at most 152 characters (a sign, "0." and the least
+// float's 149 decimals), a unit's name a few dozen, so both bounds with their blanks stay
+// below this.
+inline constexpr size_t kLongestScalarText = 512;
+
+// The longest value a setter of the kind reads; 0 for a kind whose text may be of any length.
+constexpr size_t longestTextOf(Kind kind)
+{
+    return kind == Kind::Custom || kind == Kind::Text ? 0 : kLongestScalarText;
+}
+
 // The member of the record that stores the row's value.
 template <class Record, class T>
 using Access = T& (*)(Record&);

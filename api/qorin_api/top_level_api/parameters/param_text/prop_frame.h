@@ -126,6 +126,15 @@ constexpr PropHandlerSlot setterOf()
         return slotOf<Family>(row.set, PropSetter1 {&setText<Family, Rows, I>});
 }
 
+// A setter reads at most what the row's kind can be.
+template <class Family, const auto& Rows, size_t I>
+constexpr PropHandlerSlot boundedSetterOf()
+{
+    PropHandlerSlot slot = setterOf<Family, Rows, I>();
+    slot.longestValue = longestTextOf(Rows[I].kind);
+    return slot;
+}
+
 template <class Family, const auto& Rows, size_t I>
 constexpr PropHandlerSlot getterOf()
 {
@@ -146,7 +155,8 @@ template <class Family, const auto& Rows, size_t... I>
 constexpr auto entriesOf(std::index_sequence<I...>)
 {
     return std::array<PropHandlerEntry, sizeof...(I) + 1> {
-        {{setterOf<Family, Rows, I>(), getterOf<Family, Rows, I>(), Rows[I].name, Rows[I].prefix, false}..., {}}};
+        {{boundedSetterOf<Family, Rows, I>(), getterOf<Family, Rows, I>(), Rows[I].name, Rows[I].prefix, false}...,
+         {}}};
 }
 
 } // namespace frame_detail

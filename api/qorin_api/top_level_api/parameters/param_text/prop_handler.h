@@ -5,6 +5,7 @@
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -52,6 +53,10 @@ struct PropHandlerSlot {
     // A setter whose value is bytes for a device, never a text of a document: the setters' text
     // check (setter_value_check.h) leaves it alone.
     bool valueIsBytes = false;
+    // The longest value the setter reads, by what the property's value is (a word, a number, a
+    // unit ...); 0 for a value of any length. The text call hands a longer one on as a text
+    // that does not read (param_struct_str.h).
+    size_t longestValue = 0;
 };
 
 struct PropHandlerEntry {

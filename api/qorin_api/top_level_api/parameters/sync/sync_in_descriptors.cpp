@@ -15,18 +15,25 @@ using Store = SyncInFamily::Store;
 using Show = SyncInFamily::Show;
 namespace category = sync_in_category;
 
-// A setting of the current mode: stored as its pattern, shown as its field.
+// A setting of the current mode: stored as its pattern, shown as its field; a name or a number.
 constexpr SyncInRow setting(const char* name, const char* node, SyncFieldMember<In> member, Store store, int32_t number,
                             uint32_t words = 0)
 {
-    return {.name = name, .node = node, .member = member, .words = static_cast<int32_t>(words), .store = store,
-            .show = Show::Field, .selector = number};
+    return {.name = name,
+            .node = node,
+            .member = member,
+            .kind = store == Store::Named || store == Store::Listed ? prop::Kind::Word : prop::Kind::Number,
+            .words = static_cast<int32_t>(words),
+            .store = store,
+            .show = Show::Field,
+            .selector = number};
 }
 
 constexpr std::array<SyncInRow, kSyncInItems> kRows {{
     // Not a row's store: the mode switch resets the record and takes the new mode's defaults.
-    {.name = syncitem::mode, .node = syncitem::mode, .member = &In::mode, .words = static_cast<int32_t>(category::Mode),
-     .show = Show::Field, .selector = 12, .set = {.handler = PropSetter1 {&SetTimingSyncInMode_Str}}},
+    {.name = syncitem::mode, .node = syncitem::mode, .member = &In::mode, .kind = prop::Kind::Word,
+     .words = static_cast<int32_t>(category::Mode), .show = Show::Field, .selector = 12,
+     .set = {.handler = PropSetter1 {&SetTimingSyncInMode_Str}}},
     setting(syncitem::correctionlimit, syncprop::CorrectionLimit, &In::CorrectionLimit, Store::Exact, 13),
     setting(syncitem::protocol, syncprop::Protocol, &In::Protocol, Store::Named, 14, category::Protocol),
     setting(syncitem::delaymechanism, syncprop::DelayMechanism, &In::DelayMechanism,

@@ -19,13 +19,15 @@ namespace category = sync_out_category;
 
 constexpr prop::Direction kParts {.parts = true};
 
-// A setting of the connector's mode: stored as its pattern, shown as its field.
+// A setting of the connector's mode: stored as its pattern, shown as its field; a name or a
+// number.
 constexpr SyncOutRow setting(const char* name, const char* node, SyncFieldMember<Out> member, Store store,
                              int32_t number, uint32_t words = 0, const char* setTrace = nullptr)
 {
     return {.name = name,
             .node = node,
             .member = member,
+            .kind = store == Store::Named ? prop::Kind::Word : prop::Kind::Number,
             .words = static_cast<int32_t>(words),
             .store = store,
             .show = Show::Field,
@@ -35,12 +37,13 @@ constexpr SyncOutRow setting(const char* name, const char* node, SyncFieldMember
 }
 
 // A row whose setter is its own: the others' store steps cannot say what it does.
-constexpr SyncOutRow ownSetter(const char* name, SyncFieldMember<Out> member, uint32_t words, Show show,
-                               int32_t number, PropSetter4 setter, bool prefix = false)
+constexpr SyncOutRow ownSetter(const char* name, SyncFieldMember<Out> member, prop::Kind kind, uint32_t words,
+                               Show show, int32_t number, PropSetter4 setter, bool prefix = false)
 {
     return {.name = name,
             .prefix = prefix,
             .member = member,
+            .kind = kind,
             .words = static_cast<int32_t>(words),
             .show = show,
             .selector = number,
@@ -49,11 +52,13 @@ constexpr SyncOutRow ownSetter(const char* name, SyncFieldMember<Out> member, ui
 }
 
 constexpr std::array<SyncOutRow, kSyncOutItems> kRows {{
-    ownSetter(syncitem::mode, &Out::mode, category::Mode, Show::Field, 12, &SetTimingSyncOutMode_Str),
+    ownSetter(syncitem::mode, &Out::mode, prop::Kind::Word, category::Mode, Show::Field, 12,
+              &SetTimingSyncOutMode_Str),
     // Its getter also serves "Frequency[asRational()]".
-    ownSetter(syncprop::Frequency, {}, 0, Show::Frequency, 13, &SetTimingSyncOutFrequency_Str, true),
-    ownSetter(syncprop::ContinuousOutput, &Out::ContinuousOutput, category::ContinuousOutput, Show::Field, 14,
-              &SetContinuousOutput_Str),
+    ownSetter(syncprop::Frequency, {}, prop::Kind::Quantity, 0, Show::Frequency, 13, &SetTimingSyncOutFrequency_Str,
+              true),
+    ownSetter(syncprop::ContinuousOutput, &Out::ContinuousOutput, prop::Kind::Word, category::ContinuousOutput,
+              Show::Field, 14, &SetContinuousOutput_Str),
     setting(syncprop::Protocol, syncprop::Protocol, &Out::Protocol, Store::Named, 15, category::Protocol,
             "SetProtocol_Str"),
     setting(syncprop::DelayMechanism, syncprop::DelayMechanism, &Out::DelayMechanism, Store::Named, 16,

@@ -108,6 +108,7 @@ constexpr BoardPropRow identityCode(const char* name, int32_t digits, const char
 {
     return {.name = name,
             .member = recordField<T, M>(),
+            .kind = prop::Kind::Integer,
             .store = Store::Code,
             .show = Show::Hex,
             .selector = digits,
@@ -292,6 +293,7 @@ constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
      .set = listed(&SetBoardInfoPTPMacAddress_Str),
      .get = listed(&GetBoardInfoPTPMacAddress_Str)},
     {.name = boardprop::clockcompensationvalue,
+     .kind = prop::Kind::Integer,
      .set = listed(&SetBoardInfoClockCompensationValue_Str),
      .get = listed(&GetBoardInfoClockCompensationValue_Str)},
 }};

@@ -1,11 +1,14 @@
 #include "qorin_api/top_level_api/services/board_info/channel_groups.h"
 
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <optional>
+#include <string_view>
 
 namespace channel_groups {
 
@@ -16,7 +19,7 @@ bool isBlank(char c)
 
 // One "%d" read from the token's start; nothing when no number begins there or it does not
 // fit an int.
-std::optional<int32_t> leadingNumber(const std::string& token)
+std::optional<int32_t> leadingNumber(std::string_view token)
 {
     size_t i = 0;
     while (i < token.size() && isBlank(token[i]))
@@ -34,6 +37,11 @@ std::optional<int32_t> leadingNumber(const std::string& token)
     if (i == firstDigit)
         return std::nullopt;
     return static_cast<int32_t>(negative ? -value : value);
+}
+
+size_t mostEntries(int32_t bound)
+{
+    return static_cast<size_t>(std::max(bound, 0)) * kGroupEntriesPerChannel;
 }
 
 // A group list with its bound, the channel count of the same type.
@@ -64,15 +72,23 @@ using namespace channel_groups;
 
 int ParseChannelGroup(std::vector<int32_t>& list, int32_t bound, const std::string& text)
 {
+    const std::string_view tokens(text);
+    const size_t most = mostEntries(bound);
+    // At most `most` entries: the token after the last one the list may hold refuses the text.
     std::vector<int32_t> parsed;
     try {
         size_t start = 0;
-        while (start <= text.size()) {
-            const size_t end = std::min(text.find(';', start), text.size());
+        while (start <= tokens.size()) {
+            const size_t end = std::min(tokens.find(';', start), tokens.size());
             if (end > start) {
-                const std::optional<int32_t> index = leadingNumber(text.substr(start, end - start));
+                const std::optional<int32_t> index = leadingNumber(tokens.substr(start, end - start));
                 if (!index || *index < 0 || *index >= bound)
                     return ERR_PARAM_INVALID;
+                if (parsed.size() == most) {
+                    QORIN_LOG_ERROR("A group holds at most {} entries, {} for each of its {} channels", most,
+                                    kGroupEntriesPerChannel, bound);
+                    return ERR_PARAM_INVALID;
+                }
                 parsed.push_back(*index);
             }
             start = end + 1;

@@ -136,6 +136,8 @@ TEST_F(UartProps, SentenceRates)
         {"5 V", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
         {"5 furlongs", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
         {"fast", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
+        {"3 GHz", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1}, // no int holds it
+        {"1e39", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
         {"65535", 0, 0xFFFF},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_prop_handlers.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_descriptor.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -36,6 +37,14 @@ int32_t getRange(int32_t board, int32_t item, std::string& out)
     return results[{board, item}];
 }
 
+std::vector<std::string> handed;
+
+int32_t setText(int32_t, int32_t, const std::string& value)
+{
+    handed.push_back(value);
+    return 0;
+}
+
 int32_t getWithInput(int32_t, int32_t, const std::string& input, std::string& out)
 {
     inputs.push_back(input);
@@ -57,6 +66,13 @@ const PropHandlerEntry kAiRows[] = {
      false,
      false},
     {{2, kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, &setRange}, {}, "WrongForm", false, false},
+    {{1, kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, &setText, false,
+      prop::kLongestScalarText},
+     {},
+     "Scalar",
+     false,
+     false},
+    {{1, kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, &setText}, {}, "Text", false, false},
 };
 
 class ParamStructStr : public FourBoards {
@@ -64,6 +80,7 @@ protected:
     ParamStructStr()
     {
         seen.clear();
+        handed.clear();
         inputs.clear();
         results.clear();
         answers.clear();
@@ -158,6 +175,39 @@ TEST_F(ParamStructStr, AValueLongerThanTheBoundIsRefusedBeforeItIsChecked)
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         else
             EXPECT_EQ(errors.empty() ? "(none)" : errors.front(), c.record);
+    }
+}
+
+// A value longer than the row's kind can be reaches every setter, on one channel as on many, as
+// one short text that names its length and that no reader of a word or a number reads; one at
+// the bound reaches them as it is, and so does any value of a row without a bound.
+TEST_F(ParamStructStr, AValueLongerThanItsKindReachesTheSettersAsATextThatDoesNotRead)
+{
+    const std::string atBound = "10 V" + std::string(prop::kLongestScalarText - 4, ' ');
+    const std::string longest(kMaxSetterValueBytes, '7');
+    const struct {
+        const char* item;
+        std::string value;
+        std::string handed;
+    } cases[] = {
+        {"Scalar", atBound, atBound},
+        {"Scalar", atBound + " ", fmt::format("(a value of {} bytes)", prop::kLongestScalarText + 1)},
+        {"Scalar", longest, fmt::format("(a value of {} bytes)", kMaxSetterValueBytes)},
+        {"Text", atBound + " ", atBound + " "},
+        {"Text", longest, longest},
+    };
+    // Long texts are shown by their count and length.
+    const auto shown = [] {
+        return fmt::format("{} texts, the first of {} bytes", handed.size(), handed.empty() ? 0 : handed[0].size());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} of {} bytes", c.item, c.value.size()));
+        handed.clear();
+        EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/aiall", c.item, c.value), 0);
+        EXPECT_TRUE(handed == std::vector<std::string>(4 * 3, c.handed)) << shown();
+        handed.clear();
+        EXPECT_EQ(InternalSetParamStruct_str("BoardId2/AI1", c.item, c.value), 0);
+        EXPECT_TRUE(handed == std::vector<std::string> {c.handed}) << shown();
     }
 }
 

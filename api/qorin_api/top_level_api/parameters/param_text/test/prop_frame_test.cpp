@@ -117,6 +117,36 @@ TEST(PropFrame, ListsOfEachDirection)
     EXPECT_EQ(std::get<PropGetter4>(kEntries[3].getter.handler), &ownGetter) << "a hand-written handler as it is";
 }
 
+int32_t ownSetter(int32_t, int32_t, const std::string&)
+{
+    return 0;
+}
+
+using K = prop::Kind;
+constexpr std::array<Row, 8> kKindRows {{
+    {.name = "custom", .store = Store::Keep},
+    {.name = "text", .kind = K::Text, .store = Store::Keep},
+    {.name = "word", .kind = K::Word, .store = Store::Keep},
+    {.name = "integer", .kind = K::Integer, .store = Store::Keep},
+    {.name = "number", .kind = K::Number, .store = Store::Keep},
+    {.name = "quantity", .kind = K::Quantity, .store = Store::Keep},
+    {.name = "unit", .kind = K::Unit, .store = Store::Keep},
+    {.name = "ownRange", .kind = K::Range, .set = {.handler = PropSetter1 {&ownSetter}}},
+}};
+constexpr auto kKindEntries = prop::handlerEntries<TestFamily, kKindRows>();
+
+// A setter, the frame's or a hand-written one, reads at most what its row's kind can be; a
+// text or a value the row does not name may be of any length.
+TEST(PropFrame, ASetterReadsAtMostWhatItsKindCanBe)
+{
+    for (size_t i = 0; i < kKindRows.size(); ++i) {
+        SCOPED_TRACE(kKindRows[i].name);
+        const bool scalar = i >= 2;
+        EXPECT_EQ(kKindEntries[i].setter.longestValue, scalar ? prop::kLongestScalarText : 0U);
+        EXPECT_EQ(kKindEntries[i].getter.longestValue, 0U);
+    }
+}
+
 TEST(PropFrame, HandlersCallTheFamilyWithTheirRow)
 {
     TestFamily::seen.clear();
