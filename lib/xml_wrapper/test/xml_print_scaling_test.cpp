@@ -45,7 +45,9 @@ TEST(XmlPrintScaling, EveryWalkGrowsAsTheTreeDoes)
         {"a root of many attributes and many children", 1024, qn_testing::rootOfAttributesAndChildren},
         {"text in many small nodes", 64 << 10,
          [](size_t bytes) { return qn_testing::textInSmallNodes(bytes, 1100); }},
-        {"text in one large node", 64 << 10, qn_testing::textInOneNode},
+        // Large enough at both sizes that the print's buffers come from the same kind of
+        // allocation (fresh pages), which would otherwise count against the larger size alone.
+        {"text in one large node", 256 << 10, qn_testing::textInOneNode},
         {"many elements of one parent", 2048, qn_testing::elementsOfOneParent},
         {"many attributes on one element", 1024, qn_testing::attributesOfOneElement},
     };
