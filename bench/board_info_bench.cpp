@@ -1,7 +1,8 @@
-// The board information targets of a simulated 7324 dLV through the library's parameter core: "boardproperties"
-// beside pugixml printing the same property document alone, and "scandescriptor_v2/buffer1" (16
-// analog channels in the second buffer's scan) beside building and printing that description
-// with pugixml alone.
+// The board information targets of a simulated 7324 dLV through the library's parameter core:
+// "boardproperties" beside pugixml printing the same property document alone, also of a property
+// document that is a root of many attributes and many children, the first of them its variables,
+// and "scandescriptor_v2/buffer1" (16 analog channels in the second buffer's scan) beside building
+// and printing that description with pugixml alone.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/model/scandescriptor/scan_descriptor_data.h"
+#include "testing/xml_cost_shapes.h"
 
 namespace {
 
@@ -52,18 +54,17 @@ std::string answerOf(const char* item)
     return out;
 }
 
-void BM_BoardPropertiesTarget(benchmark::State& state)
+// The target's answer, of the board's property document as it stands.
+void answerProperties(benchmark::State& state)
 {
-    Fixture fixture;
     for (auto _ : state)
         benchmark::DoNotOptimize(answerOf("boardproperties"));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answerOf("boardproperties").size()));
 }
-BENCHMARK(BM_BoardPropertiesTarget)->Unit(benchmark::kMicrosecond);
 
-void BM_BoardPropertiesPugixmlPrint(benchmark::State& state)
+// pugixml printing the board's property document alone.
+void printProperties(benchmark::State& state)
 {
-    Fixture fixture;
     const auto properties = Fixture::board().getPropertyDocShared();
     size_t size = 0;
     for (auto _ : state) {
@@ -74,7 +75,45 @@ void BM_BoardPropertiesPugixmlPrint(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
+
+void BM_BoardPropertiesTarget(benchmark::State& state)
+{
+    Fixture fixture;
+    answerProperties(state);
+}
+BENCHMARK(BM_BoardPropertiesTarget)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardPropertiesPugixmlPrint(benchmark::State& state)
+{
+    Fixture fixture;
+    printProperties(state);
+}
 BENCHMARK(BM_BoardPropertiesPugixmlPrint)->Unit(benchmark::kMicrosecond);
+
+// The board's property document replaced by a root of that many attributes and children, its
+// first child the variables the getter leaves out.
+struct ManyAttributesAndChildren : Fixture {
+    explicit ManyAttributesAndChildren(size_t count)
+    {
+        const xpugi::DocumentPtr document = qn_testing::rootOfAttributesAndChildren(count);
+        document->document_element().first_child().set_name("Variable");
+        board().setPropertyDoc(document);
+    }
+};
+
+void BM_BoardPropertiesTargetOfManyAttributesAndChildren(benchmark::State& state)
+{
+    ManyAttributesAndChildren fixture(static_cast<size_t>(state.range(0)));
+    answerProperties(state);
+}
+BENCHMARK(BM_BoardPropertiesTargetOfManyAttributesAndChildren)->Arg(16 << 10)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardPropertiesPugixmlPrintOfManyAttributesAndChildren(benchmark::State& state)
+{
+    ManyAttributesAndChildren fixture(static_cast<size_t>(state.range(0)));
+    printProperties(state);
+}
+BENCHMARK(BM_BoardPropertiesPugixmlPrintOfManyAttributesAndChildren)->Arg(16 << 10)->Unit(benchmark::kMicrosecond);
 
 void BM_ScanDescriptorBuffer1Target(benchmark::State& state)
 {

@@ -5,7 +5,10 @@
 // beside one of as many names of their own; and the shapes that cost the XML layer most
 // (testing/xml_cost_shapes.h: a long namespace name, many prefixes declared above a part, names
 // chosen for one slot of std::hash, a deep chain), each at sizes four times apart, their growth
-// fitted by Google Benchmark's Complexity.
+// fitted by Google Benchmark's Complexity; the document printed without the first child of a root
+// of many attributes and many children, as the board's property getter prints it without its
+// variables, beside pugixml printing a document that lacks the child, and copying the document
+// to print it without the child.
 
 #include <benchmark/benchmark.h>
 
@@ -246,6 +249,52 @@ void BM_XpugiPrintDistinctAttributes(benchmark::State& state)
     printElementOfManyAttributes(state, false);
 }
 
+// A root of that many attributes and that many children, printed without its first child.
+void BM_XpugiPrintWithoutFirstChild(benchmark::State& state)
+{
+    const xpugi::DocumentPtr doc = qn_testing::rootOfAttributesAndChildren(static_cast<size_t>(state.range(0)));
+    size_t size = 0;
+    for (auto _ : state) {
+        const std::string text = xpugi::toStringWithout(*doc, doc->document_element().first_child());
+        size = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    setBytes(state, size);
+}
+
+// The same answer through pugixml alone, which can leave the child out of a document it shares
+// only from a copy: the copy, the child removed, the print.
+void BM_PugiCopyPrintWithoutFirstChild(benchmark::State& state)
+{
+    const xpugi::DocumentPtr doc = qn_testing::rootOfAttributesAndChildren(static_cast<size_t>(state.range(0)));
+    size_t size = 0;
+    for (auto _ : state) {
+        pugi::xml_document copy;
+        copy.reset(*doc);
+        copy.document_element().remove_child(copy.document_element().first_child());
+        StringWriter writer;
+        copy.save(writer, "", pugi::format_raw);
+        size = writer.text.size();
+        benchmark::DoNotOptimize(writer.text.data());
+    }
+    setBytes(state, size);
+}
+
+// pugixml's print of the same answer: the document already without the child.
+void BM_PugiPrintWithoutFirstChild(benchmark::State& state)
+{
+    const xpugi::DocumentPtr doc = qn_testing::rootOfAttributesAndChildren(static_cast<size_t>(state.range(0)));
+    doc->document_element().remove_child(doc->document_element().first_child());
+    size_t size = 0;
+    for (auto _ : state) {
+        StringWriter writer;
+        doc->save(writer, "", pugi::format_raw);
+        size = writer.text.size();
+        benchmark::DoNotOptimize(writer.text.data());
+    }
+    setBytes(state, size);
+}
+
 // Each walk of a shape at the size the benchmark's argument gives, which Complexity fits.
 template <class Walk>
 void walkShape(benchmark::State& state, const xpugi::DocumentPtr& document, Walk walk)
@@ -315,6 +364,9 @@ BENCHMARK(BM_TreeCheckOfACleanDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintCompactMended)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintRepeatedAttributes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintDistinctAttributes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugiPrintWithoutFirstChild)->Arg(16 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugiCopyPrintWithoutFirstChild)->Arg(16 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPrintWithoutFirstChild)->Arg(16 << 10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_XpugiCheckLongNamespaceName)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

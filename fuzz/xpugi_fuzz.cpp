@@ -44,6 +44,18 @@ xpugi::DocumentPtr reparse(const std::string& text)
     return document;
 }
 
+// The children of an input's element that are left out of its print one at a time.
+constexpr size_t kLeftOutChildren = 8;
+
+// The child of the copy of the parent where the child stands in the parent.
+pugi::xml_node counterpart(const pugi::xml_node& child, const pugi::xml_node& parent, const pugi::xml_node& copy)
+{
+    pugi::xml_node copied = copy.first_child();
+    for (pugi::xml_node at = parent.first_child(); at != child; at = at.next_sibling())
+        copied = copied.next_sibling();
+    return copied;
+}
+
 // Counts nodes on the way in and out; both counts must agree.
 class BalancedWalk : public xpugi::Traversal::special::XmlTreeWalker {
 public:
@@ -105,6 +117,16 @@ QN_FUZZ_TARGET(xpugi)
         FUZZ_CHECK(qn_testing::strictContentError(xpugi::childrenToString(full)).empty());
         for (pugi::xml_node child = full.first_child(); child; child = child.next_sibling())
             FUZZ_CHECK(qn_testing::strictContentError(xpugi::toString(child, false)).empty());
+    }
+
+    // Left out of the print, each of the element's first children prints as a copy without it.
+    size_t leftOut = 0;
+    for (pugi::xml_node child = root.first_child(); child && leftOut < kLeftOutChildren; child = child.next_sibling()) {
+        pugi::xml_document copy;
+        copy.reset(*document);
+        copy.document_element().remove_child(counterpart(child, root, copy.document_element()));
+        FUZZ_CHECK(xpugi::toStringWithout(*document, child) == xpugi::toString(copy, false));
+        ++leftOut;
     }
 
     BalancedWalk walk;

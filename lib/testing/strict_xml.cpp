@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <fmt/format.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -95,7 +96,37 @@ std::string libxml2Error(std::string_view document)
     return first;
 }
 
+std::string libxml2CharacterData(std::string_view document)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, xmlInitParser);
+    LibxmlInput input {document};
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> read(
+        xmlReadIO(&LibxmlInput::read, nullptr, &input, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_HUGE), &xmlFreeDoc);
+    if (!read)
+        return {};
+    const std::unique_ptr<xmlChar, void (*)(void*)> content(xmlNodeGetContent(xmlDocGetRootElement(read.get())),
+                                                            xmlFree);
+    return content ? std::string(reinterpret_cast<const char*>(content.get())) : std::string();
+}
+
 } // namespace
+
+std::vector<std::string> characterDataAsRead(std::string_view document)
+{
+    std::vector<std::string> texts;
+    for (const char separator : {kNoNamespaces, '}'}) {
+        const Parser parser = makeParser(separator);
+        std::string text;
+        XML_SetUserData(parser.get(), &text);
+        XML_SetCharacterDataHandler(parser.get(), [](void* userData, const XML_Char* data, int length) {
+            static_cast<std::string*>(userData)->append(data, static_cast<size_t>(length));
+        });
+        texts.push_back(expatError(document, separator, parser).empty() ? text : std::string());
+    }
+    texts.push_back(libxml2CharacterData(document));
+    return texts;
+}
 
 std::string strictXmlError(std::string_view document)
 {

@@ -22,6 +22,10 @@ namespace qn_testing {
 std::string strictXmlError(std::string_view document);
 // The same for content (elements, text, comments), read as the content of an element.
 std::string strictContentError(std::string_view content);
+// The character data of the document's element as each strict reader reads it (expat without
+// and with namespace processing, libxml2), one entry a reader; an entry is empty where that
+// reader refuses the text.
+std::vector<std::string> characterDataAsRead(std::string_view document);
 // The names of the document's elements in document order as a reader with namespace processing
 // reads them: "{namespace name}local name", or the local name alone outside any namespace.
 // Empty when the reader refuses the text.

@@ -329,6 +329,17 @@ void declareOuterNamespaces(const std::vector<detail::OuterBinding>& outer, cons
     }
 }
 
+// The child of the copy that stands where the child stands in the original; null for a node
+// that is no child of it.
+pugi::xml_node counterpart(const pugi::xml_node& child, const pugi::xml_node& original, const pugi::xml_node& copy)
+{
+    pugi::xml_node copied = copy.first_child();
+    pugi::xml_node at = original.first_child();
+    for (; at && at != child; at = at.next_sibling())
+        copied = copied.next_sibling();
+    return at ? copied : pugi::xml_node();
+}
+
 } // namespace
 
 PrintRepairReporter setPrintRepairReporter(PrintRepairReporter reporter)
@@ -354,26 +365,28 @@ pugi::xml_node copyInto(pugi::xml_document& holder, const pugi::xml_node& node)
     return holder;
 }
 
-PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::xml_document& holder, TextCheck texts)
+PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::xml_document& holder, TextCheck texts,
+                            const pugi::xml_node& leftOut)
 {
     const bool document = node.type() == pugi::node_document;
     const std::vector<detail::OuterBinding> outer = document ? std::vector<detail::OuterBinding>()
                                                              : detail::outerBindings(node, part);
     FirstFinding first;
-    const detail::PrintWalk checked = detail::walkPrint(node, part, outer, texts, first);
+    const detail::PrintWalk checked = detail::walkPrint(node, part, outer, texts, first, leftOut);
     if (checked.completed && checked.outerUses.empty())
-        return {node, checked.emptyElements, checked.levels, texts == TextCheck::InTree};
+        return {node, checked.emptyElements, checked.levels, texts == TextCheck::InTree, leftOut};
 
     const pugi::xml_node copy = copyInto(holder, node);
+    const pugi::xml_node copiedLeftOut = counterpart(leftOut, node, copy);
     const std::string prefix = document ? std::string() : pathOf(node.parent());
     RepairReport report(installedReporter.load(std::memory_order_acquire));
     Mender mender(report);
-    const detail::PrintWalk mending = detail::walkPrint(copy, part, outer, TextCheck::InTree, mender);
+    const detail::PrintWalk mending = detail::walkPrint(copy, part, outer, TextCheck::InTree, mender, copiedLeftOut);
     report.tell(prefix);
     if (!mender.removeWhatGoes(copy))
-        return {holder, 0, 0, true};
+        return {holder, 0, 0, true, {}};
     declareOuterNamespaces(outer, mending.outerUses);
-    return {copy, mending.emptyElements, mending.levels, true};
+    return {copy, mending.emptyElements, mending.levels, true, copiedLeftOut};
 }
 
 } // namespace xpugi

@@ -79,12 +79,18 @@ struct PrintableNode {
     // False when the texts are left to the check of what the print wrote: nothing else needed
     // mending. A mended copy's texts are always checked in the tree.
     bool textsChecked = true;
+    // The child a print of the node's children leaves out, as it stands in what is printed.
+    pugi::xml_node leftOut;
 };
 // The node's copy in the holder: of a document node, the holder itself holding copies of its
 // children; of any other node, its copy appended to the holder.
 pugi::xml_node copyInto(pugi::xml_document& holder, const pugi::xml_node& node);
 
+// A print of the node's children may leave one of them out, which is neither checked nor mended.
+// A walk of the part, and where something needs mending one copy of it and a second walk that
+// mends as it goes (an element's repeated attributes dropped in one pass over its attributes):
+// linear in the part.
 PrintableNode printableNode(const pugi::xml_node& node, PrintedPart part, pugi::xml_document& holder,
-                            TextCheck texts = TextCheck::InTree);
+                            TextCheck texts = TextCheck::InTree, const pugi::xml_node& leftOut = {});
 
 } // namespace xpugi

@@ -66,8 +66,8 @@ class Walker {
 public:
     // The print's top elements stand at that depth.
     Walker(bool documentTop, size_t topDepth, bool checkTexts, const std::vector<OuterBinding>& outer,
-           FindingVisitor& visitor)
-        : documentTop_(documentTop), topDepth_(topDepth), checkTexts_(checkTexts), visitor_(visitor)
+           FindingVisitor& visitor, const pugi::xml_node& leftOut)
+        : documentTop_(documentTop), topDepth_(topDepth), checkTexts_(checkTexts), visitor_(visitor), leftOut_(leftOut)
     {
         for (const OuterBinding& binding : outer)
             scope_.give(binding.prefix, binding.name);
@@ -116,6 +116,7 @@ private:
     size_t topDepth_;
     bool checkTexts_;
     FindingVisitor& visitor_;
+    pugi::xml_node leftOut_;
     NamespaceScope scope_;
     RepeatFinder repeats_;
     std::vector<PrefixedAttribute> prefixed_;
@@ -179,6 +180,10 @@ bool Walker::visitBelow(const pugi::xml_node& node, size_t depth, bool rootIsTop
     }
     countIfEmpty(depth);
     scope_.leave(depth);
+    if (node == leftOut_) {
+        skipBelow_ = depth;
+        return true;
+    }
     bool walkOn = true;
     if (!visit(node, depth, rootIsTop && depth == 1, walkOn))
         return false;
@@ -409,11 +414,12 @@ std::vector<OuterBinding> outerBindings(const pugi::xml_node& node, PrintedPart 
 }
 
 PrintWalk walkPrint(const pugi::xml_node& top, PrintedPart part, const std::vector<OuterBinding>& outer,
-                    TextCheck texts, FindingVisitor& visitor)
+                    TextCheck texts, FindingVisitor& visitor, const pugi::xml_node& leftOut)
 {
     const bool document = top.type() == pugi::node_document;
     const size_t topDepth = part == PrintedPart::Children && !document ? 2 : 1;
-    Walker walker(part == PrintedPart::Document && document, topDepth, texts == TextCheck::InTree, outer, visitor);
+    Walker walker(part == PrintedPart::Document && document, topDepth, texts == TextCheck::InTree, outer, visitor,
+                  leftOut);
     if (part == PrintedPart::Whole && !document)
         return walker.result(walker.walkNode(top));
     return walker.result(walker.walkBelow(top));

@@ -79,8 +79,9 @@ struct PrintWalk {
 // read: a text at a document's top, a namespace declaration's value. Each name, text and node
 // is read a bounded number of times, and every table is one whose cost no name can make grow
 // past linear (xml_attribute_repeats.h, xml_namespaces.h): the walk costs time linear in the
-// bytes of what it reads.
+// bytes of what it reads. A child of the top that a print of its children leaves out is not
+// walked.
 PrintWalk walkPrint(const pugi::xml_node& top, PrintedPart part, const std::vector<OuterBinding>& outer,
-                    TextCheck texts, FindingVisitor& visitor);
+                    TextCheck texts, FindingVisitor& visitor, const pugi::xml_node& leftOut = {});
 
 } // namespace xpugi::detail

@@ -10,7 +10,7 @@
 #include "uni/exceptions.h"
 #include "uni/safe_file_writer.h"
 #include "uni/utf8.h"
-#include "xml_wrapper/empty_tag_spacer.h"
+#include "xml_wrapper/print_filters.h"
 #include "xml_wrapper/xml_namespaces.h"
 #include "xml_wrapper/xml_print_repair.h"
 #include "xml_wrapper/xml_text.h"
@@ -119,33 +119,46 @@ private:
     Sink sink_;
 };
 
-// Print: (writer, the node to print in the node's place).
+bool holdsCarriageReturn(const std::string& text)
+{
+    return text.find('\r') != std::string::npos;
+}
+
+// Print: (writer, what to print in the node's place). A print that holds a carriage return is
+// filtered by its markup, which writes those of character data as references.
 template <typename Print>
 std::string printedAsIs(const PrintableNode& shown, Print print)
 {
     std::string text;
     SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); });
-    print(writer, shown.node);
-    return text;
+    print(writer, shown);
+    if (!holdsCarriageReturn(text))
+        return text;
+    std::string filtered;
+    detail::RawPrintFilter filter(doctypeValueSizes(shown.node), detail::RawPrintFilter::EmptyTags::AsWritten);
+    const auto append = [&filtered](const char* p, size_t n) { filtered.append(p, n); };
+    filter.filter(text.data(), text.size(), append);
+    filter.finish(append);
+    return filtered;
 }
 
 // Where no value holds "/>", every one the raw print writes closes an empty element: the walk
-// counted them. A print that holds more is spaced again by its markup.
+// counted them. A print that holds more, or a carriage return, is filtered again by its markup.
 template <typename Print>
 std::string printedCompact(const PrintableNode& shown, Print print)
 {
     std::string text;
     detail::EmptyTagCloseSpacer fast;
     SinkWriter writer([&](const char* p, size_t n) { fast.filter(p, n, text); });
-    print(writer, shown.node);
+    print(writer, shown);
     fast.finish(text);
-    if (fast.spaced() == shown.emptyElements)
+    if (fast.spaced() == shown.emptyElements && !holdsCarriageReturn(text))
         return text;
     text.clear();
-    detail::EmptyTagSpacer spacer(doctypeValueSizes(shown.node));
+    detail::RawPrintFilter spacer(doctypeValueSizes(shown.node));
     const auto append = [&text](const char* p, size_t n) { text.append(p, n); };
     SinkWriter exact([&](const char* p, size_t n) { spacer.filter(p, n, append); });
-    print(exact, shown.node);
+    print(exact, shown);
     spacer.finish(append);
     return text;
 }
@@ -156,15 +169,16 @@ std::string printedAs(Layout layout, const PrintableNode& shown, Print print)
     return layout == Layout::Compact ? printedCompact(shown, print) : printedAsIs(shown, print);
 }
 
-// The print of the node's part: its names and structure checked in the tree, its texts in what
-// the print wrote, which is cheaper. Where that finds what a reader might refuse, the tree's
-// texts decide, and the print is of what they mended.
+// The print of the node's part (of its children, without the one left out, when one is given):
+// its names and structure checked in the tree, its texts in what the print wrote, which is
+// cheaper. Where that finds what a reader might refuse, the tree's texts decide, and the print
+// is of what they mended.
 template <typename Print>
 std::string printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::xml_document& holder,
-                    Print print)
+                    Print print, const pugi::xml_node& leftOut = {})
 {
     const auto shownAs = [&](TextCheck texts) {
-        const PrintableNode shown = printableNode(node, part, holder, texts);
+        const PrintableNode shown = printableNode(node, part, holder, texts, leftOut);
         return layout == Layout::Indented && shown.levels > kIndentedLevels ? unindented(node, shown, holder) : shown;
     };
     const PrintableNode shown = shownAs(TextCheck::InPrint);
@@ -179,16 +193,30 @@ std::string printed(const pugi::xml_node& node, PrintedPart part, Layout layout,
 auto savedDocument(const pugi::xml_document& document, const pugi::xml_document& holder, const char* indent,
                    unsigned int format)
 {
-    return [&document, &holder, indent, format](pugi::xml_writer& writer, const pugi::xml_node& shown) {
-        (shown == document ? document : holder).save(writer, indent, format, pugi::encoding_auto);
+    return [&document, &holder, indent, format](pugi::xml_writer& writer, const PrintableNode& shown) {
+        (shown.node == document ? document : holder).save(writer, indent, format, pugi::encoding_auto);
     };
 }
 
 auto printedNode(const char* indent, unsigned int format)
 {
-    return [indent, format](pugi::xml_writer& writer, const pugi::xml_node& shown) {
-        shown.print(writer, indent, format, pugi::encoding_auto);
+    return [indent, format](pugi::xml_writer& writer, const PrintableNode& shown) {
+        shown.node.print(writer, indent, format, pugi::encoding_auto);
     };
+}
+
+// Every child but the one left out, printed compact.
+void printChildren(pugi::xml_writer& writer, const PrintableNode& shown)
+{
+    for (pugi::xml_node child = shown.node.first_child(); child; child = child.next_sibling())
+        if (child != shown.leftOut)
+            child.print(writer, "", pugi::format_raw, pugi::encoding_auto);
+}
+
+std::string childrenPrinted(const pugi::xml_node& node, const pugi::xml_node& leftOut)
+{
+    pugi::xml_document holder;
+    return printed(node, PrintedPart::Children, Layout::Compact, holder, printChildren, leftOut);
 }
 
 const char* indentOf(bool pretty)
@@ -289,14 +317,11 @@ std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_
         return toString(copy, false);
     }
     // The element's start tag as the print of it alone writes it, checked and mended as the
-    // whole would be; then each child as it prints within.
+    // whole would be; then its other children as they print within, in one print.
     pugi::xml_document shell;
     copyNode(shell, root, false);
     std::string text = toString(shell, false);
-    std::string children;
-    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
-        if (child != leftOut)
-            children += toString(child, false);
+    const std::string children = childrenPrinted(root, leftOut);
     if (children.empty())
         return text;
     // The element printed alone is empty: "<name ... />", its name as printed after the
@@ -312,12 +337,7 @@ std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_
 
 std::string childrenToString(const pugi::xml_node& node)
 {
-    pugi::xml_document holder;
-    return printed(node, PrintedPart::Children, Layout::Compact, holder,
-                   [](pugi::xml_writer& writer, const pugi::xml_node& shown) {
-                       for (pugi::xml_node child = shown.first_child(); child; child = child.next_sibling())
-                           child.print(writer, "", pugi::format_raw, pugi::encoding_auto);
-                   });
+    return childrenPrinted(node, {});
 }
 
 std::string toFormattedString(const pugi::xml_document& document, unsigned int format)

@@ -21,7 +21,10 @@ DocumentPtr cloneDocument(const DocumentPtr& source);
 DocumentPtr parseDocument(const std::string& text, bool& ok);
 
 // Every print, here and to a file, is one a strict parser reads, whatever the tree holds: what
-// it would refuse is mended in a copy first (xml_print_repair.h says how).
+// it would refuse is mended in a copy first (xml_print_repair.h says how). Each print walks its
+// part of the tree a bounded number of times (the check, xml_print_walk.h, and the mend of a
+// copy) and has pugixml write it a bounded number of times, each pass over what was written
+// reading each byte a bounded number of times: its cost is linear in the tree, whatever it holds.
 
 // Pretty: tab-indented, one node a line, to 64 levels of elements, below which an element's
 // content follows on its line, so that a print of any depth grows as the tree does; otherwise
@@ -34,7 +37,9 @@ std::string toString(const pugi::xpath_node& result, bool pretty);
 // The document printed compact as a copy of it would print without the node, a child of its
 // document element (a null node leaves nothing out): the copy is made only where the pieces
 // would not print the same, an element of namespace declarations or a document of more than
-// the element at its top.
+// the element at its top. Otherwise two prints: the element's start tag, and its other children
+// in one print of children that leaves the node out, so that the cost stays linear in the tree
+// however many children and attributes the element has.
 std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_node& leftOut);
 // Every child printed compact, without the node's own tag.
 std::string childrenToString(const pugi::xml_node& node);

@@ -1,6 +1,6 @@
-// The check, the prints and the part prints cost time linear in the tree, whatever names and
-// shapes it holds: each shape at a size and at sixteen times that size, the thread's CPU time of
-// each walk compared (testing/cpu_scaling.h).
+// The check, the prints, the part prints and the print without a part cost time linear in the
+// tree, whatever names and shapes it holds: each shape at a size and at sixteen times that size,
+// the thread's CPU time of each walk compared (testing/cpu_scaling.h).
 
 #include <gtest/gtest.h>
 
@@ -58,6 +58,8 @@ TEST(XmlPrintScaling, EveryWalkGrowsAsTheTreeDoes)
         {"the part print", [](const pugi::xml_document& d) { return xpugi::toString(part(d), false).size(); }},
         {"the print of the part's children",
          [](const pugi::xml_document& d) { return xpugi::childrenToString(part(d)).size(); }},
+        {"the print without the part",
+         [](const pugi::xml_document& d) { return xpugi::toStringWithout(d, part(d)).size(); }},
     };
     for (const Shape& shape : shapes) {
         const xpugi::DocumentPtr small = shape.build(shape.size);

@@ -12,7 +12,7 @@
 #include "testing/strict_xml.h"
 #include "testing/temp_dir.h"
 #include "uni/exceptions.h"
-#include "xml_wrapper/empty_tag_spacer.h"
+#include "xml_wrapper/print_filters.h"
 
 namespace xpugi_document_test {
 
@@ -45,7 +45,7 @@ TEST(XpugiDocument, PrintsCompactAndPretty)
 }
 
 // Compact output of every node kind, as the raw format writes it and as it must read.
-TEST(EmptyTagSpacer, SpacesOnlyEmptyElementTagsWhereverChunksSplit)
+TEST(RawPrintFilter, SpacesOnlyEmptyElementTagsWhereverChunksSplit)
 {
     const std::string raw = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e \"a/>\"> ]><r a=\"x/>\"><e/>"
                             "t/&gt;<!--c/>--><!----><![CDATA[d/>]]><?p q/>?><n b=\"1\"/><a/b></a/b></r>";
@@ -53,7 +53,7 @@ TEST(EmptyTagSpacer, SpacesOnlyEmptyElementTagsWhereverChunksSplit)
                                  "t/&gt;<!--c/>--><!----><![CDATA[d/>]]><?p q/>?><n b=\"1\" /><a/b></a/b></r>";
     const std::vector<size_t> doctypeValue = {std::strlen("d [<!ENTITY e \"a/>\"> ]")};
     auto run = [&](size_t chunk, size_t first) {
-        xpugi::detail::EmptyTagSpacer spacer(doctypeValue);
+        xpugi::detail::RawPrintFilter spacer(doctypeValue);
         std::string out;
         auto sink = [&](const char* p, size_t n) { out.append(p, n); };
         spacer.filter(raw.data(), first, sink);
@@ -67,12 +67,72 @@ TEST(EmptyTagSpacer, SpacesOnlyEmptyElementTagsWhereverChunksSplit)
     EXPECT_EQ(run(1, 0), expected);
 
     // A trailing "/" that no ">" follows is kept.
-    xpugi::detail::EmptyTagSpacer spacer;
+    xpugi::detail::RawPrintFilter spacer;
     std::string out;
     auto sink = [&](const char* p, size_t n) { out.append(p, n); };
     spacer.filter("<a/", 3, sink);
     spacer.finish(sink);
     EXPECT_EQ(out, "<a/");
+}
+
+// A carriage return of character data is written as a reference, within a CDATA section by
+// closing the section around it; a comment's or an instruction's has no other form.
+TEST(RawPrintFilter, WritesCarriageReturnsOfCharacterDataAsReferencesWhereverChunksSplit)
+{
+    const std::string raw = "<r a=\"&#13;\">t\rx<e/><![CDATA[c\rd]]><!--m\rn--><?p q\r?>\r</r>";
+    const std::string escaped = "t&#13;x<e{}/><![CDATA[c]]>&#13;<![CDATA[d]]><!--m\rn--><?p q\r?>&#13;</r>";
+    using EmptyTags = xpugi::detail::RawPrintFilter::EmptyTags;
+    for (const EmptyTags emptyTags : {EmptyTags::Spaced, EmptyTags::AsWritten}) {
+        std::string expected = "<r a=\"&#13;\">" + escaped;
+        expected.replace(expected.find("{}"), 2, emptyTags == EmptyTags::Spaced ? " " : "");
+        for (size_t chunk = 1; chunk <= raw.size(); ++chunk) {
+            xpugi::detail::RawPrintFilter filter({}, emptyTags);
+            std::string out;
+            auto sink = [&](const char* p, size_t n) { out.append(p, n); };
+            for (size_t at = 0; at < raw.size(); at += chunk)
+                filter.filter(raw.data() + at, std::min(chunk, raw.size() - at), sink);
+            filter.finish(sink);
+            EXPECT_EQ(out, expected) << "chunks of " << chunk;
+        }
+    }
+}
+
+// A carriage return set as "&#13;" reads back as one from every print, to text and to a file,
+// in pugixml and in the strict readers.
+TEST(XpugiDocument, CarriageReturnsReadBackAsSet)
+{
+    const auto doc = parsed("<a x=\"1&#13;2\"><v/><b>p&#13;q</b></a>");
+    doc->child("a").child("b").append_child(pugi::node_cdata).set_value("c\rd");
+    const std::string text = "p\rqc\rd";
+    const pugi::xml_node a = doc->child("a");
+    qn_testing::TempDir dir;
+    const std::string file = (dir / "cr.xml").string();
+    const auto saved = [&](bool pretty) {
+        EXPECT_TRUE(xpugi::saveToFile(*doc, file, pretty));
+        return qn_testing::TempDir::read(file);
+    };
+    const std::vector<std::pair<const char*, std::string>> prints = {
+        {"compact", xpugi::toString(*doc, false)},
+        {"pretty", xpugi::toString(*doc, true)},
+        {"the element", xpugi::toString(a, false)},
+        {"its children", "<a x=\"1&#13;2\">" + xpugi::childrenToString(a) + "</a>"},
+        {"without a child", xpugi::toStringWithout(*doc, a.child("v"))},
+        {"pugixml's format", xpugi::toFormattedString(*doc, pugi::format_raw)},
+        {"a file", saved(false)},
+        {"a pretty file", saved(true)},
+    };
+    for (const auto& [name, print] : prints) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(print.find('\r'), std::string::npos) << print;
+        const auto reread = parsed(print);
+        EXPECT_EQ(std::string(reread->child("a").child("b").text().get()), "p\rq");
+        EXPECT_EQ(std::string(reread->child("a").attribute("x").value()), "1\r2");
+        for (const std::string& read : qn_testing::characterDataAsRead(print)) {
+            std::string content = read;
+            std::erase_if(content, [](char c) { return c == '\n' || c == '\t'; });
+            EXPECT_EQ(content, text);
+        }
+    }
 }
 
 // A DOCTYPE of a name and an external identifier is written as it stands, whatever its

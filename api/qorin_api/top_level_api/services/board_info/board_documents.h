@@ -1,7 +1,8 @@
 #pragma once
 
 // A board's XML documents read as text or written to a file the client names. The channel
-// number is not used; an answer replaces sval.
+// number is not used; an answer replaces sval. Each answer copies, merges or looks up its
+// document a bounded number of times and prints it once through xpugi: linear in the document.
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 

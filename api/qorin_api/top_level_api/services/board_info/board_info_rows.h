@@ -14,10 +14,12 @@ int GetReadUartLine_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // "configresult": the board's configuration result document as text; ERROR_CONFIG_RESULT_NULL
 // while it holds none.
 int GetBoardConfigResultXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
-// Not a row: the document is copied to drop its "Variable" child.
+// Not a row: the document is printed without its "Variable" child.
 // "boardproperties": the board's property document as text, less the first "Variable" child
 // of its root; ERR_PARAM_INVALID without the document. Throws "Singleton not instantiated"
-// without the board manager.
+// without the board manager. The shared document is printed once without the child
+// (xpugi::toStringWithout), not copied: linear in it, however many attributes and children its
+// root has.
 int GetBoardPropertiesXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // Not a row: the catch-all entry of the system path target names its directory by the sub-keyword.
 // The directory the "system" sub-keyword names ("config": the document cache's data directory

@@ -21,8 +21,9 @@ int32_t GetEnclosureIndexList(std::vector<int32_t>* list, int32_t nEnclosureNo, 
 // A copy of the enclosure's KEY element of the enclosure listing; null without one.
 std::shared_ptr<pugi::xml_document> GetEnclosureKeyDocument(int nEnclosureNo);
 
-// The property document as text. The file form reads and writes only inside the system XML
-// directory: a relative name without "..", no link as the file (ERR_PARAM_INVALID otherwise);
+// The property document as text, printed once through xpugi: linear in it. The file form reads
+// and writes only inside the system XML directory: a relative name without "..", no link as the
+// file (ERR_PARAM_INVALID otherwise);
 // a failed save answers ERR_INTERNAL_ERROR. The getter's sval names the file and stays. A
 // document nested deeper than a client's may (xpugi::kMaxClientDepth) is refused with
 // ERR_PARAM_INVALID, and the enclosure keeps its own.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,15 +15,24 @@
 namespace xpugi::detail {
 
 // pugixml's raw format writes empty elements as "<b/>"; this system's compact form, which
-// callers and peers see byte for byte, is "<b />". The filter follows the markup of the raw
-// output and puts the blank before every "/>" that closes a start tag. pugixml keeps every
-// node's markup unambiguous except a DOCTYPE's, whose value it writes as it stands: the
-// filter is told the length of each DOCTYPE value the output holds, in order, and passes
-// them through untouched.
-class EmptyTagSpacer {
+// callers and peers see byte for byte, is "<b />". And pugixml writes a carriage return of
+// character data as it stands, which every reader reads as a line feed: written as "&#13;", as
+// pugixml writes it in attribute values, it reads back as it was set (within a CDATA section,
+// which knows no references, the section is closed around it). The filter follows the markup of
+// the raw output, writes each such carriage return as the reference and, where asked, puts the
+// blank before every "/>" that closes a start tag. A carriage return of a comment or a processing
+// instruction has no other form and stays. pugixml keeps every node's markup unambiguous except a
+// DOCTYPE's, whose value it writes as it stands: the filter is told the length of each DOCTYPE
+// value the output holds, in order, and passes them through untouched.
+class RawPrintFilter {
 public:
-    EmptyTagSpacer() = default;
-    explicit EmptyTagSpacer(std::vector<size_t> doctypeValueSizes) : doctypeValueSizes_(std::move(doctypeValueSizes)) {}
+    enum class EmptyTags { Spaced, AsWritten };
+
+    RawPrintFilter() = default;
+    explicit RawPrintFilter(std::vector<size_t> doctypeValueSizes, EmptyTags emptyTags = EmptyTags::Spaced)
+        : doctypeValueSizes_(std::move(doctypeValueSizes)), spaced_(emptyTags == EmptyTags::Spaced)
+    {
+    }
 
     template <typename Sink>
     void filter(const char* data, size_t size, Sink&& sink)
@@ -45,14 +55,17 @@ public:
             case State::Text:
             case State::AttributeValue: {
                 // Most bytes are text or attribute values: jump to the byte that ends them.
-                const char stop = state_ == State::Text ? '<' : '"';
-                const void* found = std::memchr(data + i, stop, size - i);
+                const bool text = state_ == State::Text;
+                const void* found = std::memchr(data + i, text ? '<' : '"', size - i);
+                const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+                if (text)
+                    escapeCarriageReturns(data, i, end, runStart, "&#13;", sink);
                 if (found == nullptr) {
                     i = size - 1;
                     break;
                 }
-                i = static_cast<size_t>(static_cast<const char*>(found) - data);
-                state_ = state_ == State::Text ? State::Open : State::StartTag;
+                i = end;
+                state_ = text ? State::Open : State::StartTag;
                 break;
             }
             case State::Open:
@@ -72,7 +85,7 @@ public:
                     state_ = State::AttributeValue;
                 } else if (t == '>') {
                     state_ = State::Text;
-                } else {
+                } else if (spaced_) {
                     if (i + 1 == size) {
                         // Whether ">" follows is decided by the next chunk.
                         sink(data + runStart, i - runStart);
@@ -115,6 +128,8 @@ public:
             case State::Cdata: // ends at "]]>"
                 if (c == '>' && count_ >= 2)
                     state_ = State::Text;
+                if (c == '\r')
+                    escapeCarriageReturns(data, i, i + 1, runStart, "]]>&#13;<![CDATA[", sink);
                 count_ = c == ']' ? count_ + 1 : 0;
                 break;
             case State::Pi: // ends at "?>"
@@ -147,7 +162,23 @@ public:
 
 private:
     enum class State { Text, Open, StartTag, AttributeValue, EndTag, Bang, CommentOpen, Comment, Cdata, Pi, Doctype };
+
+    // Each carriage return of [from, to) written as the replacement; what precedes it is
+    // written from runStart on.
+    template <typename Sink>
+    static void escapeCarriageReturns(const char* data, size_t from, size_t to, size_t& runStart,
+                                      std::string_view replacement, Sink& sink)
+    {
+        while (const void* found = std::memchr(data + from, '\r', to - from)) {
+            const size_t at = static_cast<size_t>(static_cast<const char*>(found) - data);
+            sink(data + runStart, at - runStart);
+            sink(replacement.data(), replacement.size());
+            runStart = from = at + 1;
+        }
+    }
+
     std::vector<size_t> doctypeValueSizes_;
+    bool spaced_ = true;
     size_t nextDoctype_ = 0;
     State state_ = State::Text;
     size_t count_ = 0;
