@@ -3,12 +3,14 @@
 // stays within what it was charged. A budget that counts something cheaper than the work
 // fails here. The first node in document order is the one pugixml's sort puts first.
 //
-// Input: "<children> <depth> <comb> <from>\n<expression>\0<document>" (numbers left out are
-// 0). The document ("<R/>" without one) gets that many empty children, a chain of elements
-// that deep and a comb of that many levels ("<c><l/><c><l/>...<z/>") below its element, so that
-// small inputs reach the large documents where uncharged work shows. The text is evaluated
-// from the element, or with a non-zero <from> from the last node in document order: the
-// bottom of the comb or the chain, where walks that climb the tree cost the most.
+// Input: "<children> <depth> <comb> <from> <texts>\n<expression>\0<document>" (numbers left
+// out are 0). The document ("<R/>" without one) gets that many empty children, a chain of
+// elements that deep, a comb of that many levels ("<c><l/><c><l/>...<z/>") and that many text
+// nodes of 1,100 bytes between empty elements below its element, so that small inputs reach
+// the large documents where uncharged work shows (pugixml copies a string value of many text
+// nodes as it builds it, the square of its length). The text is evaluated from the element, or
+// with a non-zero <from> from the last node in document order: the bottom of the comb or the
+// chain, where walks that climb the tree cost the most.
 
 #include "fuzz_target.h"
 #include "work_meter.h"
@@ -27,6 +29,8 @@ namespace fuzz_client_xpath {
 constexpr size_t kMaxChildren = 50'000;
 constexpr size_t kMaxDepth = 5'000;
 constexpr size_t kMaxCombLevels = 50'000;
+constexpr size_t kMaxTexts = 1'000;
+constexpr size_t kTextBytes = 1'100;
 // Far below the library's budgets, so that runs stay fast.
 constexpr size_t kWorkBudget = 2'000'000;
 constexpr size_t kBytesBudget = 16U << 20U;
@@ -49,10 +53,15 @@ size_t leadingNumber(std::string_view& text, size_t most)
     return error == std::errc() ? std::min(value, most) : 0;
 }
 
-void grow(pugi::xml_node element, size_t children, size_t depth, size_t combLevels)
+void grow(pugi::xml_node element, size_t children, size_t depth, size_t combLevels, size_t texts)
 {
     for (size_t i = 0; i < children; ++i)
         element.append_child("p");
+    const std::string text(texts > 0 ? kTextBytes : 0, 't');
+    for (size_t i = 0; i < texts; ++i) {
+        element.append_child(pugi::node_pcdata).set_value(text.c_str());
+        element.append_child("b");
+    }
     pugi::xml_node at = element;
     for (size_t i = 0; i < depth; ++i)
         at = at.append_child("c");
@@ -108,6 +117,7 @@ QN_FUZZ_TARGET(client_xpath)
     const size_t depth = leadingNumber(shape, kMaxDepth);
     const size_t combLevels = leadingNumber(shape, kMaxCombLevels);
     const bool fromLast = leadingNumber(shape, 1) != 0;
+    const size_t texts = leadingNumber(shape, kMaxTexts);
     rest.remove_prefix(lineEnd + 1);
     const size_t expressionEnd = std::min(rest.find('\0'), rest.size());
     const std::string expression(rest.substr(0, expressionEnd));
@@ -116,7 +126,7 @@ QN_FUZZ_TARGET(client_xpath)
     pugi::xml_document document;
     if (!document.load_string(text.c_str()) || !document.document_element())
         return 0;
-    grow(document.document_element(), children, depth, combLevels);
+    grow(document.document_element(), children, depth, combLevels, texts);
     const pugi::xml_node context = fromLast ? lastNode(document.document_element()) : document.document_element();
 
     std::optional<pugi::xpath_query> query;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace fuzz_import_from {
@@ -18,10 +19,14 @@ namespace fuzz_import_from {
 // Far below the library's budgets, so that runs stay fast and reach the refusal.
 constexpr size_t kNodeBudget = 20'000;
 constexpr size_t kVisitBudget = 2'000'000;
-// A context's "children" and "depth" attributes append that many empty elements and a chain
-// of elements that deep to it, up to these, so that small inputs reach large contexts.
+// A context's "children", "depth" and "texts" attributes append that many empty elements, a
+// chain of elements that deep and that many text nodes of 1,100 bytes between empty elements to
+// it, up to these, so that small inputs reach large contexts (a string value of many text nodes
+// costs pugixml the square of its length).
 constexpr size_t kMaxChildren = 50'000;
 constexpr size_t kMaxDepth = 20'000;
+constexpr size_t kMaxTexts = 1'000;
+constexpr size_t kTextBytes = 1'100;
 // Whether it ends or is refused, a resolve does no more work than its budgets allow: some
 // 20 ns a unit of charged evaluation on the node, well within the time below, beside the
 // reading of its sources and the copies; and it holds what one evaluation may, beside the
@@ -41,6 +46,12 @@ void registerGrown(XMLImportResolver& resolver, const pugi::xml_node& context)
     pugi::xml_node at = element;
     for (size_t i = 0; at && i < depth; ++i)
         at = at.append_child("c");
+    const size_t texts = std::min<size_t>(context.attribute("texts").as_uint(), kMaxTexts);
+    const std::string text(texts > 0 ? kTextBytes : 0, 't');
+    for (size_t i = 0; element && i < texts; ++i) {
+        element.append_child(pugi::node_pcdata).set_value(text.c_str());
+        element.append_child("b");
+    }
     resolver.registerContext(element, context.attribute("name").value());
 }
 
@@ -80,7 +91,8 @@ std::string resolved(const pugi::xml_document& input, int mode)
 QN_FUZZ_TARGET(import_from)
 {
     using namespace fuzz_import_from;
-    // <R mode="0|1"><Context name="Ctx" children="n" depth="n">element</Context>...<Doc>what is resolved</Doc></R>
+    // <R mode="0|1"><Context name="Ctx" children="n" depth="n" texts="n">element</Context>...<Doc>what is
+    // resolved</Doc></R>
     const xpugi::DocumentPtr input = fuzz::parsedInput(data, size);
     if (!input)
         return 0;

@@ -3,7 +3,9 @@
 // XPath texts that clients send (the targets and items of the XML parameter calls, the TEDS
 // chain selectors) run under the API mutex: one is evaluated only when the bound of its work
 // and memory in the document it runs in (xpathEvaluationCost) stays within what one request
-// may cost, so that a text whose work multiplies is refused instead of stopping the node.
+// may cost, so that a text whose work multiplies is refused instead of stopping the node. What
+// pugixml does for a text is at most a constant times that bound, since the bound charges each
+// turn of every loop pugixml runs for it, the copies of the string values it builds included.
 
 #include <pugixml.hpp>
 

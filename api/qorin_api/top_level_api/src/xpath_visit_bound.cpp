@@ -23,6 +23,12 @@ constexpr size_t kResultEntryBytes = 16;
 // name test compares up to 32 bytes in the time of one visit.
 constexpr size_t kVisitWork = 2;
 constexpr size_t kNameBytesPerVisit = 32;
+// The string values pugixml builds copy what they have so far as they grow (xpathDocumentSize
+// counts the bytes): into blocks that malloc maps afresh, a copy moves some 32 bytes in the time
+// of a unit of work.
+constexpr size_t kCopiedBytesPerWork = 32;
+// A string value is held twice while it moves to a larger block.
+constexpr size_t kCopiesOfAMovingString = 2;
 // A number written as text: pugixml writes every digit, up to 309 before the point.
 constexpr size_t kNumberTextBytes = 400;
 constexpr size_t kBooleanTextBytes = 5;
@@ -167,7 +173,8 @@ class CostParser {
 public:
     CostParser(std::string_view text, const XPathDocumentSize& document)
         : tokens_(xpathTokens(text)), document_(document),
-          oneStringValue_(add(document.nodes, document.textBytes)),
+          oneStringValue_(add(add(document.nodes, document.textBytes), copyWork(document.documentCopies))),
+          stringValues_(add(document.stringValues, copyWork(document.valueCopies))),
           orderStep_(add(add(mul(4, document.depth), document.width), 1))
     {
     }
@@ -189,6 +196,10 @@ public:
     }
 
 private:
+    static size_t copyWork(size_t bytes)
+    {
+        return bytes / kCopiedBytesPerWork + (bytes % kCopiedBytesPerWork != 0 ? 1 : 0);
+    }
     void charge(size_t work) { work_ = add(work_, work); }
     void hold(size_t bytes) { bytes_ = add(bytes_, bytes); }
     void fail() { failed_ = true; }
@@ -226,7 +237,7 @@ private:
     // The string values of every entry of a node set, each taken once.
     size_t stringValuesOf(const Value& set) const
     {
-        return std::min(mul(set.total, oneStringValue_), mul(set.mult, document_.stringValues));
+        return std::min(mul(set.total, oneStringValue_), mul(set.mult, stringValues_));
     }
 
     Value expression(const Family& family)
@@ -280,10 +291,10 @@ private:
         const bool rightNodes = right.type == Type::nodes;
         if (leftNodes && rightNodes) {
             // Every pair, both string values taken anew for each.
-            const size_t leftValues = std::min(mul(left.each, oneStringValue_), document_.stringValues);
-            const size_t rightValues = std::min(mul(right.each, oneStringValue_), document_.stringValues);
+            const size_t leftValues = std::min(mul(left.each, oneStringValue_), stringValues_);
+            const size_t rightValues = std::min(mul(right.each, oneStringValue_), stringValues_);
             charge(add(mul(left.total, rightValues), mul(right.total, leftValues)));
-            hold(mul(2, document_.textBytes));
+            hold(mul(2 * kCopiesOfAMovingString, document_.textBytes));
             return;
         }
         if (leftNodes || rightNodes) {
@@ -295,7 +306,7 @@ private:
             if (relational || scalar.type == Type::number)
                 numberOf(scalar);
             charge(add(mul(2, stringValuesOf(set)), set.total));
-            hold(document_.textBytes);
+            hold(mul(kCopiesOfAMovingString, document_.textBytes));
             return;
         }
         if (left.type == Type::boolean || right.type == Type::boolean)
@@ -553,10 +564,11 @@ private:
             // The first entry in document order, and its string value.
             if (!value.ordered)
                 charge(mul(value.total, orderStep_));
-            const size_t values = std::min(mul(evals, oneStringValue_), mul(value.mult, document_.stringValues));
+            const size_t values = std::min(mul(evals, oneStringValue_), mul(value.mult, stringValues_));
             charge(values);
             text.text = document_.textBytes;
             text.textAll = std::min(mul(evals, document_.textBytes), values);
+            hold(mul(kCopiesOfAMovingString - 1, text.text));
             break;
         }
         case Type::number:
@@ -635,15 +647,26 @@ private:
             return ofType(family, Type::number);
         }
         if (name == "local-name" || name == "name" || name == "namespace-uri") {
+            // The node of each evaluation: the context, or the first of the argument's set.
+            size_t mult = family.mult;
             if (arity(arguments, 0, 1) && !arguments.empty()) {
                 if (arguments[0].type != Type::nodes)
                     fail();
                 else if (!arguments[0].ordered)
                     charge(mul(arguments[0].total, orderStep_));
+                mult = arguments[0].mult;
             }
-            // A namespace is looked up through the ancestors' attributes.
-            if (name == "namespace-uri")
-                charge(mul(evals, document_.ancestry));
+            // local-name() and namespace-uri() look for the prefix's end in the node's name; a
+            // namespace is then looked up through the ancestors' attributes, their names compared
+            // as far as the prefix goes. A name is no longer than the longest one, a namespace is
+            // an attribute's value.
+            if (name != "name") {
+                const size_t names = std::min(mul(evals, document_.longestName), mul(mult, document_.textBytes));
+                charge(add(evals, names / kNameBytesPerVisit));
+            }
+            if (name != "namespace-uri")
+                return madeString(family, document_.longestName, mul(evals, document_.longestName));
+            charge(mul(evals, add(document_.ancestry, document_.ancestryNames / kNameBytesPerVisit)));
             return madeString(family, document_.textBytes, mul(evals, document_.textBytes));
         }
         if (name == "lang") {
@@ -731,9 +754,11 @@ private:
 
     std::vector<XPathLexeme> tokens_;
     XPathDocumentSize document_;
-    // The work of one string value (the document's, at most) and of one step of a comparison
-    // of document order (up from both nodes to where their paths meet, along the siblings).
+    // The work of one string value (the document's, at most), of the string values of all nodes
+    // taken once, and of one step of a comparison of document order (up from both nodes to
+    // where their paths meet, along the siblings).
     size_t oneStringValue_;
+    size_t stringValues_;
     size_t orderStep_;
     size_t at_ = 0;
     int nesting_ = 0;

@@ -8,7 +8,10 @@
 // A bound of the work and of the memory of one evaluation of an XPath 1.0 expression by
 // pugixml's evaluator, read from the expression's text, so that work which multiplies can be
 // refused before it is done. Work is counted in nodes visited, node-set entries made, text
-// bytes walked and document-order steps; memory in the bytes that the evaluation holds at once.
+// bytes walked, bytes copied and document-order steps; memory in the bytes that the evaluation
+// holds at once. An evaluation costs at most a constant times its charge because every loop
+// pugixml runs for it, each string value's copies of the string it builds among them, is
+// charged at least once for each of its turns.
 struct XPathCost {
     size_t work = 0;
     size_t bytes = 0;
@@ -25,8 +28,10 @@ inline constexpr size_t kMaxXPathEvaluationBytes = 64U << 20U;
 // once over all of them, an absolute one, or one along an axis that reaches beyond the
 // context's children and attributes, walks anew for each. Every union branch, every node set a
 // step or a union builds (memory too, for one evaluation: what a predicate builds is released
-// before its next context), the string values a comparison or function takes, the text a
-// string function makes, the ancestors lang() and namespace-uri() walk and the document-order
-// comparisons of a node set that is sorted or whose first node is taken are charged. An
-// expression that does not parse, or nests deeper than a client text needs to, saturates both.
+// before its next context), the string values a comparison or function takes with the copies
+// pugixml makes as it builds them (the text of many small nodes copies the square of its
+// length), the text a string function makes, the ancestors lang() and namespace-uri() walk and
+// the name bytes these and local-name() compare, and the document-order comparisons of a node
+// set that is sorted or whose first node is taken are charged. An expression that does not
+// parse, or nests deeper than a client text needs to, saturates both.
 XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document);

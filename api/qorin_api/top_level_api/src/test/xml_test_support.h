@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <string>
 
@@ -37,6 +38,17 @@ inline std::string nestedElements(size_t levels, const std::string& name, const 
     for (size_t i = 0; i < levels; ++i)
         text += "</" + name + ">";
     return text;
+}
+
+// Evaluates the query in whichever type it answers; a number that stands for the answer.
+inline size_t evaluated(const pugi::xpath_query& query, const pugi::xml_node& context)
+{
+    switch (query.return_type()) {
+    case pugi::xpath_type_string: return query.evaluate_string(context).size();
+    case pugi::xpath_type_node_set: return query.evaluate_node_set(context).size();
+    case pugi::xpath_type_number: return static_cast<size_t>(query.evaluate_number(context) > 0);
+    default: return static_cast<size_t>(query.evaluate_boolean(context));
+    }
 }
 
 // "*" and that many "/self::*" steps after it.

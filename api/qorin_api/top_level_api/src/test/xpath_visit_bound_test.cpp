@@ -1,16 +1,19 @@
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
+#include "testing/xml_cost_shapes.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
 
 namespace xpath_visit_bound_test {
 
+using xml_services_test::evaluated;
 using xml_services_test::repeated;
 using xml_services_test::selfSteps;
 
@@ -46,6 +49,36 @@ pugi::xml_node makeComb(pugi::xml_document& document, size_t levels)
 struct Shape {
     const char* name;
     std::function<std::string(size_t)> expression; // with that many steps, branches or terms
+};
+
+// The bytes pugixml allocates while one stands: its allocations go through a counting malloc.
+class AllocatedBytes {
+public:
+    AllocatedBytes()
+    {
+        counted() = 0;
+        pugi::set_memory_management_functions(&countingAllocate, deallocate_);
+    }
+    ~AllocatedBytes() { pugi::set_memory_management_functions(allocate_, deallocate_); }
+    AllocatedBytes(const AllocatedBytes&) = delete;
+    AllocatedBytes& operator=(const AllocatedBytes&) = delete;
+
+    size_t bytes() const { return counted(); }
+
+private:
+    static size_t& counted()
+    {
+        static size_t bytes = 0;
+        return bytes;
+    }
+    static void* countingAllocate(size_t size)
+    {
+        counted() += size;
+        return std::malloc(size);
+    }
+
+    pugi::allocation_function allocate_ = pugi::get_memory_allocation_function();
+    pugi::deallocation_function deallocate_ = pugi::get_memory_deallocation_function();
 };
 
 // Each step, union branch and count() term walks the children again: the charge grows by at
@@ -148,6 +181,84 @@ TEST(XPathEvaluationCost, PredicatesBesideTheirContextStayLinear)
     EXPECT_GE(xpathEvaluationCost("ChannelProperties/AI[//Range = '10']", size).work, 5000 * size.nodes);
 }
 
+// pugixml builds a string value a text node at a time, and copies the string so far whenever
+// it outgrows its block: text in many nodes costs it the square of the text's length. Every
+// expression that takes string values is charged those copies, whatever else it does with them;
+// what pugixml allocates is what it copies into, with a quarter page to spare each time.
+TEST(XPathEvaluationCost, ChargesTheCopiesEachStringValueMakes)
+{
+    // The charge counts a unit for 32 bytes copied, for twice the copies pugixml makes at least;
+    // each block it copies into has a quarter page to spare besides.
+    constexpr size_t kAllocatedBytesPerUnit = 32;
+    const struct {
+        const char* name;
+        xpugi::DocumentPtr document;
+    } shapes[] = {
+        {"text in nodes of 1,100 bytes", qn_testing::textInSmallNodes(256U << 10U, 1100)},
+        {"text in nodes of 100 bytes", qn_testing::textInSmallNodes(256U << 10U, 100)},
+        {"text in one node", qn_testing::textInOneNode(256U << 10U)},
+        {"a deep chain", qn_testing::chainOf(2000)},
+    };
+    const char* const expressions[] = {
+        "string(/)",
+        "concat(/, /)",
+        "string-length(/) + string-length(/)",
+        "normalize-space(/)",
+        "substring(/, 2)",
+        "substring-before(/, 'x')",
+        "substring-after(/, 't')",
+        "translate(/, 't', 'u')",
+        "contains(/, 'x')",
+        "starts-with(/, 'x')",
+        "number(/)",
+        "sum(//node())",
+        "/ = 'x'",
+        "//node() < 1",
+        "/ = /",
+        "count(//*[. = 'x'])",
+        "count(//node()[string-length() > 5])",
+        "string(//node())",
+        "boolean(//*[. = 'x'])",
+    };
+    for (const auto& shape : shapes) {
+        const pugi::xml_node root = shape.document->document_element();
+        const XPathDocumentSize size = xpathDocumentSize(root);
+        for (const char* expression : expressions) {
+            const pugi::xpath_query query(expression);
+            const XPathCost cost = xpathEvaluationCost(expression, size);
+            const AllocatedBytes allocated;
+            evaluated(query, root);
+            EXPECT_LE(allocated.bytes(), kAllocatedBytesPerUnit * cost.work)
+                << expression << " over " << shape.name << ", charged " << cost.work;
+        }
+    }
+}
+
+// namespace-uri() compares the prefix of the node's name with the names of its ancestors'
+// attributes as far as they agree, local-name() looks for the prefix's end: long names cost in
+// their bytes, 32 of them in the time of a unit of work.
+TEST(XPathEvaluationCost, ChargesTheNameBytesNamespaceLookupsCompare)
+{
+    const std::string stem(1000, 'q');
+    pugi::xml_document prefixes;
+    pugi::xml_node root = prefixes.append_child("r");
+    for (int i = 0; i < 100; ++i)
+        root.append_attribute(("xmlns:p" + stem + std::to_string(i)).c_str()) = "urn:x";
+    for (int i = 0; i < 100; ++i)
+        root.append_child(("p" + stem + std::to_string(i) + ":e").c_str());
+    // Each of the 100 children against each of the 100 declarations, a thousand bytes apiece.
+    EXPECT_GE(xpathEvaluationCost("count(//*[namespace-uri() = 'x'])", xpathDocumentSize(prefixes)).work,
+              100 * 100 * stem.size() / 32);
+
+    pugi::xml_document longName;
+    pugi::xml_node named = longName.append_child((std::string(100'000, 'n') + ":e").c_str());
+    for (int i = 0; i < 1000; ++i)
+        named.append_child("c");
+    // The root's name looked through for each of the thousand children.
+    EXPECT_GE(xpathEvaluationCost("count(//*[local-name(/*) = 'x'])", xpathDocumentSize(longName)).work,
+              1000 * 100'000 / 32);
+}
+
 TEST(XPathEvaluationCost, TextsThatDoNotParseOrNestTooDeeplySaturate)
 {
     const XPathDocumentSize size {10, 10, 2, 5, 2, 10};
@@ -205,6 +316,58 @@ TEST(XPathDocumentSize, CountsNodesStringValuesAndTheTreesShape)
     pugi::xml_document empty;
     EXPECT_EQ(xpathDocumentSize(empty).nodes, 1u);
     EXPECT_EQ(xpathDocumentSize(empty).depth, 1u);
+    EXPECT_EQ(xpathDocumentSize(empty).documentCopies, 0u);
+}
+
+TEST(XPathDocumentSize, CountsTheNamesThatNamespaceLookupsCompare)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<a xmlns:p='u' y='1'><p:bb zzz='3'/><c/></a>"));
+    const XPathDocumentSize size = xpathDocumentSize(doc);
+    EXPECT_EQ(size.longestName, 7u);   // xmlns:p
+    EXPECT_EQ(size.ancestryNames, 11u); // at p:bb: its zzz, and a's xmlns:p and y
+}
+
+// Each element's string value is built from its text nodes one at a time: one text node is
+// used where it lies, each further one is copied in and may move the string so far, once at most.
+TEST(XPathDocumentSize, CountsTheCopiesOfEachStringValue)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<r><p>ab<b/>cd</p>ef<q>g</q></r>"));
+    const XPathDocumentSize size = xpathDocumentSize(doc);
+    // p: 4 bytes in 2 nodes, "ab" moved at "cd". r and the document: 7 bytes in 4 nodes, moved
+    // twice at most (the second move leaves room for far more), the whole string each time; q:
+    // one node. Each move copies up to 8 bytes of alignment besides.
+    const size_t p = 4 + (2 + 8);
+    const size_t r = 7 + 2 * (7 + 8);
+    EXPECT_EQ(size.valueCopies, p + r + r);
+    EXPECT_EQ(size.documentCopies, r);
+    EXPECT_EQ(stringValueCopies({7, 4, 2 + 4 + 6}), r);
+    EXPECT_EQ(stringValueCopies({1U << 20U, 1, 0}), 0u);
+}
+
+// What pugixml allocates as it builds the document's string value (each block it copies the
+// string into, and the block's spare) stays within the copies counted and the spare of each move;
+// and the count is no more than a few times what pugixml really does.
+TEST(XPathDocumentSize, StringValueCopiesBoundWhatPugixmlCopies)
+{
+    constexpr size_t kBytes = 256U << 10U;
+    for (const size_t nodeBytes : {1U, 8U, 100U, 500U, 1016U, 1017U, 1024U, 1100U, 2034U, 5000U}) {
+        SCOPED_TRACE(nodeBytes);
+        const xpugi::DocumentPtr document = qn_testing::textInSmallNodes(kBytes, nodeBytes);
+        const XPathDocumentSize size = xpathDocumentSize(*document);
+        const pugi::xpath_query query("string(/)");
+        size_t length = 0;
+        size_t allocated = 0;
+        {
+            const AllocatedBytes counting;
+            length = query.evaluate_string(*document).size();
+            allocated = counting.bytes();
+        }
+        ASSERT_GE(length, kBytes);
+        EXPECT_LE(allocated, size.documentCopies + 2 * length + (64U << 10U));
+        EXPECT_LE(size.documentCopies, 8 * allocated);
+    }
 }
 
 } // namespace xpath_visit_bound_test

@@ -12,8 +12,11 @@
 #include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_nesting.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace param_xml_str_test {
@@ -518,6 +521,56 @@ TEST_F(ParamXmlStr, TextsTheCompilerRefusesAreAnsweredAsSuch)
         EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", text, answer), ERROR_XML_XPATH_COMPILATION_ERROR);
     }
     EXPECT_EQ(propertyText(), before);
+}
+
+// pugixml builds a string value a text node at a time, copying the string so far whenever it
+// outgrows its block: values of text in many small nodes make the document's string value cost
+// the square of its text. Past the budget such items are refused before they run, as any costly
+// item is; below it, and for the same bytes in one text node per value, they are answered as
+// pugixml answers them (on one line).
+TEST_F(ParamXmlStr, StringValuesOfTextInManyNodesAreRefusedPastTheBudget)
+{
+    const std::string properties = "BoardId0/BoardProperties";
+    const std::string piece(1100, 't');
+    // Each as long as one set takes: 474 nodes of 1,100 bytes between empty elements, or their
+    // bytes in one node.
+    const auto manyNodes = [&piece](const std::string& name) {
+        return "<" + name + ">" + repeated(piece + "<b/>", "", 474) + "</" + name + ">";
+    };
+    const auto oneNode = [&piece](const std::string& name) {
+        return "<" + name + ">" + repeated(piece, "", 474) + "</" + name + ">";
+    };
+    const auto pugixmlAnswer = [](const std::string& item) {
+        const pugi::xpath_query query(item.c_str());
+        const pugi::xml_node root = board().getPropertyDoc()->document_element();
+        if (query.return_type() == pugi::xpath_type_number)
+            return fmt::format("{:f}", query.evaluate_number(root));
+        std::string text = query.evaluate_string(root);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    const std::string items[] = {"string(/)", "concat(/, /)", "string-length(/) + string-length(/)"};
+    const auto expectAnswered = [&](const char* what) {
+        for (const std::string& item : items) {
+            std::string answer;
+            EXPECT_EQ(InternalGetParamXML_str(properties, item, answer), 0) << item << " " << what;
+            EXPECT_TRUE(answer == pugixmlAnswer(item)) << item << " " << what;
+        }
+    };
+
+    ASSERT_EQ(InternalSetParamXML_str(properties, "T0", manyNodes("T0")), 0);
+    expectAnswered("with one value of text in many nodes");
+    for (int i = 1; i < 8; ++i)
+        ASSERT_EQ(InternalSetParamXML_str(properties, "T" + std::to_string(i), manyNodes("T" + std::to_string(i))), 0);
+    for (const std::string& item : items) {
+        std::string answer = "stale";
+        EXPECT_EQ(InternalGetParamXML_str(properties, item, answer), ERR_PARAM_INVALID) << item;
+        EXPECT_EQ(answer, "");
+        EXPECT_EQ(InternalSetParamXML_str(properties, "AI[" + item + " = 'x']", "1"), ERR_PARAM_INVALID) << item;
+    }
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(InternalSetParamXML_str(properties, "T" + std::to_string(i), oneNode("T" + std::to_string(i))), 0);
+    expectAnswered("with eight values of text in one node each");
 }
 
 TEST_F(ParamXmlStr, DocumentRootsOfTheTargetTypes)
