@@ -33,4 +33,11 @@ ScalingCost scalingCost(const std::function<void()>& small, const std::function<
     return {leastCpuSeconds(small, repeats), leastCpuSeconds(large, repeats), repeats};
 }
 
+ScalingCost scalingCost(const std::function<void()>& small, const std::function<void()>& large, double smallSeconds)
+{
+    const double once = leastCpuSeconds(small, 1);
+    const auto repeats = static_cast<size_t>(std::ceil(smallSeconds / std::max(once, 1e-6)));
+    return {leastCpuSeconds(small, repeats), leastCpuSeconds(large, repeats), repeats};
+}
+
 } // namespace qn_testing

@@ -26,5 +26,8 @@ struct ScalingCost {
 
 // Both works repeated as often, the small one often enough to take a measurable time.
 ScalingCost scalingCost(const std::function<void()>& small, const std::function<void()>& large);
+// The same with the small one repeated until it takes `smallSeconds`: a table of hundreds of
+// cells measures each in a shorter time.
+ScalingCost scalingCost(const std::function<void()>& small, const std::function<void()>& large, double smallSeconds);
 
 } // namespace qn_testing

@@ -137,4 +137,24 @@ xpugi::DocumentPtr attributesOfOneElement(size_t count)
     return document;
 }
 
+std::vector<NamedShape> namedShapes(const ShapeSizes& sizes)
+{
+    const size_t slotElements = sizes.slotElements;
+    return {
+        {"a long namespace name", sizes.namespaceBytes, longNamespaceName},
+        {"prefixes declared above a part's attributes", sizes.prefixes,
+         [](size_t count) { return prefixesDeclaredAbove(count, false); }},
+        {"prefixes declared above a part's children", sizes.prefixes,
+         [](size_t count) { return prefixesDeclaredAbove(count, true); }},
+        {"names of one slot of std::hash", kMostNamesOfOneSlot / 16,
+         [slotElements](size_t count) { return attributesOfOneStdHashSlot(count, slotElements); }},
+        {"a deep chain", sizes.chainLevels, chainOf},
+        {"a root of many attributes and many children", sizes.attributesAndChildren, rootOfAttributesAndChildren},
+        {"text in many small nodes", sizes.textBytes, [](size_t bytes) { return textInSmallNodes(bytes, 1100); }},
+        {"text in one large node", sizes.textBytes, textInOneNode},
+        {"many elements of one parent", sizes.elements, elementsOfOneParent},
+        {"many attributes on one element", sizes.attributes, attributesOfOneElement},
+    };
+}
+
 } // namespace qn_testing

@@ -7,6 +7,7 @@
 // many attributes on one element. For the scaling tests and the benchmarks.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,29 @@ xpugi::DocumentPtr textInOneNode(size_t bytes);
 xpugi::DocumentPtr elementsOfOneParent(size_t count);
 // A root of that many attributes, and a child of them too.
 xpugi::DocumentPtr attributesOfOneElement(size_t count);
+
+// A shape of the catalogue above by its name, and the size its tree takes first.
+struct NamedShape {
+    const char* what;
+    size_t size;
+    std::function<xpugi::DocumentPtr(size_t)> build;
+};
+
+// The sizes of the shapes of a table of cells.
+struct ShapeSizes {
+    size_t namespaceBytes;
+    size_t prefixes;
+    size_t slotElements; // each of kMostNamesOfOneSlot / 16 names, all of them at sixteen times
+    size_t chainLevels;
+    size_t attributesAndChildren;
+    size_t textBytes; // in nodes of 1,100 bytes, or in one
+    size_t elements;
+    size_t attributes;
+};
+
+// Every shape above, in its order; the prefixes declared above the attributes of a part, then
+// above its children.
+std::vector<NamedShape> namedShapes(const ShapeSizes& sizes);
 
 // The most names namesOfOneStdHashSlot finds.
 inline constexpr size_t kMostNamesOfOneSlot = 2048;
