@@ -14,7 +14,8 @@ namespace {
 // As the XML writer escapes character data: the markup characters by name.
 size_t escapedSize(unsigned char c)
 {
-    if (c == '&')
+    // "&amp;", and a carriage return's "&#13;", which reads back as one.
+    if (c == '&' || c == '\r')
         return 5;
     if (c == '<' || c == '>')
         return 4;
