@@ -149,7 +149,7 @@ std::vector<std::string> namespacedElementNames(std::string_view document)
     XML_SetStartElementHandler(parser.get(), [](void* userData, const XML_Char* name, const XML_Char**) {
         const std::string_view expanded = name;
         static_cast<std::vector<std::string>*>(userData)->push_back(
-            expanded.find('}') == std::string_view::npos ? std::string(expanded) : "{" + std::string(expanded));
+            expanded.find('}') == std::string_view::npos ? std::string(expanded) : fmt::format("{{{}", expanded));
     });
     if (!expatError(document, '}', parser).empty())
         names.clear();

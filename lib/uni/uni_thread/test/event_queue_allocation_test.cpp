@@ -66,8 +66,9 @@ TEST(EventQueue, ALatestPostThatCannotStoreItsPayloadKeepsTheWaitingOne)
         ASSERT_EQ(queue.wait(id, length, 0), 0);
         EXPECT_EQ(id, event.id);
         std::string buffer(length, '\0');
-        if (length > 0)
+        if (length > 0) {
             EXPECT_EQ(queue.readData(buffer.data(), length), static_cast<int32_t>(length));
+        }
         EXPECT_EQ(buffer, event.payload);
         queue.complete(0);
     }

@@ -219,8 +219,9 @@ Taken takeAll(uni::EventQueue& queue)
     uint32_t length = 0;
     while (queue.wait(id, length, 0) >= 0) {
         std::string payload(length, '\0');
-        if (length > 0)
+        if (length > 0) {
             EXPECT_EQ(queue.readData(payload.data(), length), static_cast<int32_t>(length));
+        }
         queue.complete(0);
         taken.emplace_back(id, payload);
     }

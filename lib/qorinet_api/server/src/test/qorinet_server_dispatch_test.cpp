@@ -421,11 +421,11 @@ TEST_F(QORINetDispatchTest, SetsReferringToU0000OrAnEntityAreRefusedAsTheLibrary
 {
     for (const uint32_t command : {48U, 56U}) {
         for (const char* value : {"x&#0;y", "x&#x0;y", "x&#x00000;y", "&#0;", "x&e;y", "&LT;"}) {
-            SCOPED_TRACE(std::to_string(command) + " " + value);
+            SCOPED_TRACE(fmt::format("{} {}", command, value));
             const std::string xml = std::string("<Cmd><target>BoardID0/boardproperties/BoardInfo</target>"
                                                 "<command>SerialNumber</command><string>") + value + "</string></Cmd>";
             EXPECT_EQ(ask(command, document(xml)).u32(0), static_cast<uint32_t>(qorinet_api::ERR_PARAM_INVALID));
-            EXPECT_EQ(callLog().take(), (Entries {"+" + std::to_string(command), "-" + std::to_string(command)}));
+            EXPECT_EQ(callLog().take(), (Entries {fmt::format("+{}", command), fmt::format("-{}", command)}));
         }
     }
     // A reference to the digit zero, or one the document only spells, is a text like any other.

@@ -561,7 +561,7 @@ TEST_F(ParamXmlStr, StringValuesOfTextInManyNodesAreRefusedPastTheBudget)
     ASSERT_EQ(InternalSetParamXML_str(properties, "T0", manyNodes("T0")), 0);
     expectAnswered("with one value of text in many nodes");
     for (int i = 1; i < 8; ++i)
-        ASSERT_EQ(InternalSetParamXML_str(properties, "T" + std::to_string(i), manyNodes("T" + std::to_string(i))), 0);
+        ASSERT_EQ(InternalSetParamXML_str(properties, fmt::format("T{}", i), manyNodes(fmt::format("T{}", i))), 0);
     for (const std::string& item : items) {
         std::string answer = "stale";
         EXPECT_EQ(InternalGetParamXML_str(properties, item, answer), ERR_PARAM_INVALID) << item;
@@ -569,7 +569,7 @@ TEST_F(ParamXmlStr, StringValuesOfTextInManyNodesAreRefusedPastTheBudget)
         EXPECT_EQ(InternalSetParamXML_str(properties, "AI[" + item + " = 'x']", "1"), ERR_PARAM_INVALID) << item;
     }
     for (int i = 0; i < 8; ++i)
-        ASSERT_EQ(InternalSetParamXML_str(properties, "T" + std::to_string(i), oneNode("T" + std::to_string(i))), 0);
+        ASSERT_EQ(InternalSetParamXML_str(properties, fmt::format("T{}", i), oneNode(fmt::format("T{}", i))), 0);
     expectAnswered("with eight values of text in one node each");
 }
 
