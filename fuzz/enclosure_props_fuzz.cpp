@@ -6,6 +6,7 @@
 // Input: the document.
 
 #include "data_directories.h"
+#include "fuzz_document.h"
 #include "fuzz_target.h"
 
 #include "qorin_api/log/data_directories.h"
@@ -66,11 +67,18 @@ Outcome byText(const std::string& text)
     pugi::xml_document expected;
     if (expected.load_string(text.c_str())) {
         FUZZ_CHECK(result == 0 && document == xpugi::toString(expected, false));
-        // Written to a file and read again, it is the same document.
-        std::string name = "fuzz_enclosure_out";
-        FUZZ_CHECK(GetEnclosurePropertiesXMLFile_Str(0, 0, name) == 0 && name == "fuzz_enclosure_out");
-        FUZZ_CHECK(SetEnclosurePropertiesXMLFile_Str(0, 0, "fuzz_enclosure_out.xml") == 0);
-        FUZZ_CHECK(Bench::document() == document);
+        // Written to a file and read again, it is the same document, but for text of white space
+        // only, which the read drops; written and read once more, nothing changes.
+        const auto reread = [] {
+            std::string name = "fuzz_enclosure_out";
+            FUZZ_CHECK(GetEnclosurePropertiesXMLFile_Str(0, 0, name) == 0 && name == "fuzz_enclosure_out");
+            FUZZ_CHECK(SetEnclosurePropertiesXMLFile_Str(0, 0, "fuzz_enclosure_out.xml") == 0);
+            return Bench::document();
+        };
+        const std::string once = reread();
+        if (!fuzz::holdsWhiteSpaceOnlyText(expected))
+            FUZZ_CHECK(once == document);
+        FUZZ_CHECK(reread() == once);
     } else {
         FUZZ_CHECK(result == ERROR_BASE_EEPROM_READ);
         pugi::xml_document earlier;

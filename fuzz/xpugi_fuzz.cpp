@@ -26,16 +26,6 @@ std::string withLineEndsNormalised(const std::string& text)
     return normalised;
 }
 
-// Text that is only white space, as character references can spell it: printed raw, a parse
-// drops it, and the print read back lacks it.
-bool holdsWhiteSpaceOnlyText(const pugi::xml_document& document)
-{
-    return document.find_node([](const pugi::xml_node& node) {
-        return node.type() == pugi::node_pcdata &&
-               std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
-    });
-}
-
 xpugi::DocumentPtr reparse(const std::string& text)
 {
     bool ok = false;
@@ -88,7 +78,7 @@ QN_FUZZ_TARGET(xpugi)
     // keeps repeated attribute names.)
     const std::string compact = xpugi::toString(document, false);
     const std::string settled = xpugi::toString(reparse(compact), false);
-    if (!holdsWhiteSpaceOnlyText(*document))
+    if (!fuzz::holdsWhiteSpaceOnlyText(*document))
         FUZZ_CHECK(settled == withLineEndsNormalised(compact));
     FUZZ_CHECK(xpugi::toString(reparse(settled), false) == settled);
 

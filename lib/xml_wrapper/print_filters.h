@@ -21,16 +21,21 @@ namespace xpugi::detail {
 // which knows no references, the section is closed around it). The filter follows the markup of
 // the raw output, writes each such carriage return as the reference and, where asked, puts the
 // blank before every "/>" that closes a start tag. A carriage return of a comment or a processing
-// instruction has no other form and stays. pugixml keeps every node's markup unambiguous except a
+// instruction has no other form and stays; so does one of the blanks around a document's element,
+// where a reference may not stand. pugixml keeps every node's markup unambiguous except a
 // DOCTYPE's, whose value it writes as it stands: the filter is told the length of each DOCTYPE
 // value the output holds, in order, and passes them through untouched.
 class RawPrintFilter {
 public:
     enum class EmptyTags { Spaced, AsWritten };
+    // What text outside every element is: a document's blanks, or content (a print of a part).
+    enum class Top { Document, Content };
 
     RawPrintFilter() = default;
-    explicit RawPrintFilter(std::vector<size_t> doctypeValueSizes, EmptyTags emptyTags = EmptyTags::Spaced)
-        : doctypeValueSizes_(std::move(doctypeValueSizes)), spaced_(emptyTags == EmptyTags::Spaced)
+    explicit RawPrintFilter(std::vector<size_t> doctypeValueSizes, EmptyTags emptyTags = EmptyTags::Spaced,
+                            Top top = Top::Content)
+        : doctypeValueSizes_(std::move(doctypeValueSizes)), spaced_(emptyTags == EmptyTags::Spaced),
+          documentTop_(top == Top::Document)
     {
     }
 
@@ -44,6 +49,7 @@ public:
             if (size > 0 && data[0] == '>') {
                 sink(" />", 3);
                 state_ = State::Text;
+                slashBefore_ = false;
                 runStart = i = 1;
             } else {
                 sink("/", 1);
@@ -58,7 +64,7 @@ public:
                 const bool text = state_ == State::Text;
                 const void* found = std::memchr(data + i, text ? '<' : '"', size - i);
                 const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
-                if (text)
+                if (text && (depth_ > 0 || !documentTop_))
                     escapeCarriageReturns(data, i, end, runStart, "&#13;", sink);
                 if (found == nullptr) {
                     i = size - 1;
@@ -75,6 +81,8 @@ public:
                 size_t j = i;
                 while (j < size && data[j] != '"' && data[j] != '>' && data[j] != '/')
                     ++j;
+                if (j > i)
+                    slashBefore_ = false;
                 if (j == size) {
                     i = size - 1;
                     break;
@@ -82,17 +90,23 @@ public:
                 i = j;
                 const char t = data[i];
                 if (t == '"') {
+                    slashBefore_ = false;
                     state_ = State::AttributeValue;
                 } else if (t == '>') {
+                    // "/>" closes an empty element; any other ">" opens one.
+                    if (!slashBefore_)
+                        ++depth_;
+                    slashBefore_ = false;
                     state_ = State::Text;
-                } else if (spaced_) {
-                    if (i + 1 == size) {
+                } else {
+                    slashBefore_ = true;
+                    if (spaced_ && i + 1 == size) {
                         // Whether ">" follows is decided by the next chunk.
                         sink(data + runStart, i - runStart);
                         pendingSlash_ = true;
                         return;
                     }
-                    if (data[i + 1] == '>') {
+                    if (spaced_ && data[i + 1] == '>') {
                         sink(data + runStart, i - runStart);
                         sink(" ", 1);
                         runStart = i;
@@ -101,8 +115,10 @@ public:
                 break;
             }
             case State::EndTag:
-                if (c == '>')
+                if (c == '>') {
+                    depth_ -= depth_ > 0 ? 1 : 0;
                     state_ = State::Text;
+                }
                 break;
             case State::Bang:
                 count_ = 0;
@@ -179,6 +195,10 @@ private:
 
     std::vector<size_t> doctypeValueSizes_;
     bool spaced_ = true;
+    bool documentTop_ = false;
+    // Elements open at this point of the print, and whether a start tag's last byte was "/".
+    size_t depth_ = 0;
+    bool slashBefore_ = false;
     size_t nextDoctype_ = 0;
     State state_ = State::Text;
     size_t count_ = 0;

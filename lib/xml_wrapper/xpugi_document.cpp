@@ -124,6 +124,15 @@ bool holdsCarriageReturn(const std::string& text)
     return text.find('\r') != std::string::npos;
 }
 
+// The filter of a print: of a document, whose text outside its element is blanks alone, or of
+// content.
+detail::RawPrintFilter filterOf(const PrintableNode& shown, detail::RawPrintFilter::EmptyTags emptyTags)
+{
+    using Top = detail::RawPrintFilter::Top;
+    return detail::RawPrintFilter(doctypeValueSizes(shown.node), emptyTags,
+                                  shown.node.type() == pugi::node_document ? Top::Document : Top::Content);
+}
+
 // Print: (writer, what to print in the node's place). A print that holds a carriage return is
 // filtered by its markup, which writes those of character data as references.
 template <typename Print>
@@ -135,7 +144,7 @@ std::string printedAsIs(const PrintableNode& shown, Print print)
     if (!holdsCarriageReturn(text))
         return text;
     std::string filtered;
-    detail::RawPrintFilter filter(doctypeValueSizes(shown.node), detail::RawPrintFilter::EmptyTags::AsWritten);
+    detail::RawPrintFilter filter = filterOf(shown, detail::RawPrintFilter::EmptyTags::AsWritten);
     const auto append = [&filtered](const char* p, size_t n) { filtered.append(p, n); };
     filter.filter(text.data(), text.size(), append);
     filter.finish(append);
@@ -155,7 +164,7 @@ std::string printedCompact(const PrintableNode& shown, Print print)
     if (fast.spaced() == shown.emptyElements && !holdsCarriageReturn(text))
         return text;
     text.clear();
-    detail::RawPrintFilter spacer(doctypeValueSizes(shown.node));
+    detail::RawPrintFilter spacer = filterOf(shown, detail::RawPrintFilter::EmptyTags::Spaced);
     const auto append = [&text](const char* p, size_t n) { text.append(p, n); };
     SinkWriter exact([&](const char* p, size_t n) { spacer.filter(p, n, append); });
     print(exact, shown);

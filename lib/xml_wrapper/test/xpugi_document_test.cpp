@@ -97,6 +97,26 @@ TEST(RawPrintFilter, WritesCarriageReturnsOfCharacterDataAsReferencesWhereverChu
     }
 }
 
+// Around a document's element a carriage return is a blank, where no reference may stand; in a
+// print of content it is text.
+TEST(RawPrintFilter, LeavesTheBlanksAroundADocumentsElement)
+{
+    using Filter = xpugi::detail::RawPrintFilter;
+    const std::string raw = "\r<r>\r<e/>\r<f></f>\r</r>\r";
+    for (const Filter::Top top : {Filter::Top::Document, Filter::Top::Content}) {
+        Filter filter({}, Filter::EmptyTags::AsWritten, top);
+        std::string out;
+        const auto sink = [&](const char* p, size_t n) { out.append(p, n); };
+        filter.filter(raw.data(), raw.size(), sink);
+        filter.finish(sink);
+        const std::string outside = top == Filter::Top::Document ? "\r" : "&#13;";
+        EXPECT_EQ(out, outside + "<r>&#13;<e/>&#13;<f></f>&#13;</r>" + outside);
+    }
+    const auto doc = parsed("&#13;<d>&#13;</d>");
+    for (const bool pretty : {false, true})
+        EXPECT_EQ(qn_testing::strictXmlError(xpugi::toString(*doc, pretty)), "") << xpugi::toString(*doc, pretty);
+}
+
 // A carriage return set as "&#13;" reads back as one from every print, to text and to a file,
 // in pugixml and in the strict readers.
 TEST(XpugiDocument, CarriageReturnsReadBackAsSet)
