@@ -220,6 +220,7 @@ private:
     std::shared_ptr<acq_sim::MeasurementBuffer> outputBuffer_;
     AnonymousMemory outputArea_;
     std::shared_ptr<acq_sim::MeasurementBuffer> streamBuffer_;
+    // By CAN channel; bounded by its callers, the CAN-FD backend's four transmit rings.
     std::map<int, std::shared_ptr<acq_sim::MeasurementBuffer>> txBuffers_;
     QorinUARTSim uart_;
     // After the banks: its hooks go before they do.

@@ -51,6 +51,7 @@ private:
     template <class Change>
     int update(const char* name, Change change);
 
+    // Bounded by its callers, which name only "can" and a channel number the board has.
     std::map<std::string, InterfaceState> interfaces_;
 };
 

@@ -21,8 +21,6 @@ constexpr uint8_t kFirstBridge = 0x18;
 constexpr uint8_t kSecondBridge = 0x19;
 constexpr uint8_t kEepromAddress = 0x50;
 constexpr uint8_t kBridgeChannels = 8;
-// The longest command the bridge takes is an I2C write of 255 bytes; a longer one is dropped.
-constexpr std::size_t kLongestCommand = 259;
 
 } // namespace
 
@@ -95,11 +93,11 @@ bool KM43Device::attachTedsChip(int channel, std::shared_ptr<IfOWDevice> device)
 
 _drv_return_code KM43Device::readByte(uint8_t* out)
 {
-    if (replies_.empty())
+    const std::optional<uint8_t> byte = replies_.pop();
+    if (!byte)
         return ApiFailed;
     if (out != nullptr)
-        *out = replies_.front();
-    replies_.pop_front();
+        *out = *byte;
     return ApiSuccess;
 }
 
@@ -178,7 +176,7 @@ void KM43Device::finishCommand()
             registers_[kPortRegister] = arguments[0];
         break;
     case Parser::ReadPort:
-        replies_.push_back(registers_[kPortRegister]);
+        replies_.push(registers_[kPortRegister]);
         break;
     case Parser::WriteRegisters:
         for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
@@ -189,7 +187,7 @@ void KM43Device::finishCommand()
     case Parser::ReadRegisters:
         for (uint8_t reg : arguments) {
             if (reg < registers_.size())
-                replies_.push_back(registers_[reg]);
+                replies_.push(registers_[reg]);
         }
         break;
     default:
@@ -208,7 +206,8 @@ void KM43Device::continueI2CCommand(uint8_t byte)
         if (count == 4 && byte == kEnd) {
             std::vector<uint8_t> buffer(length);
             i2cRead(addressByte, buffer.data(), length);
-            replies_.insert(replies_.end(), buffer.begin(), buffer.end());
+            for (uint8_t value : buffer)
+                replies_.push(value);
             toIdle();
         }
         return;

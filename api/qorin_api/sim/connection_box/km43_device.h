@@ -2,15 +2,18 @@
 
 // The KM43D connection box on a board UART: the ASCII command parser and register file of its
 // UART-to-I2C bridge, and the I2C bus behind it with two DS2482 bridges carrying ten DS2431
-// TEDS chips and a 24LCxx EEPROM holding the box's identity.
+// TEDS chips and a 24LCxx EEPROM holding the box's identity. The command being collected is
+// bounded by the longest command the bridge takes, the reply bytes by the board UART's receive
+// FIFO of four of the longest replies one command makes, and the I2C children by their 7-bit
+// addresses.
 
 #include "qorin_api/sim/connection_box/uart_device.h"
 #include "qorin_api/sim/i2c_devices/i2c_device.h"
 #include "qorin_api/sim/one_wire/ow_device.h"
+#include "qorin_api/sim/uart/uart_receive_fifo.h"
 
 #include <array>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +40,16 @@ public:
         I2CCommand,
     };
 
+    // The longest command the bridge takes, an I2C write of 255 bytes; a longer one is dropped.
+    static constexpr std::size_t kLongestCommand = 259;
+    // The longest reply one command makes: a register read naming as many registers as that
+    // command holds between "R" and "P" (an I2C read gives at most 255 bytes).
+    static constexpr std::size_t kLongestReply = kLongestCommand - 2;
+    // The reply bytes are bounded by four of the longest replies, room for the replies of a few
+    // commands the library has not read yet: a reply byte that finds them full is lost, the
+    // older ones stay, and the command itself is carried out.
+    static constexpr std::size_t kReplyFifoDepth = 4 * kLongestReply;
+
     // Variant 0 "KM43D", 1 the second brand. The TEDS memories are encoded through the TEDS
     // parser manager's templates: "Singleton not instantiated" without the manager.
     explicit KM43Device(int32_t variant, SystemClock clock = std::chrono::system_clock::now);
@@ -45,6 +58,7 @@ public:
     // ApiFailed for a byte that starts no command, ApiPowerDown while powered down.
     _drv_return_code writeByte(uint8_t byte) override;
     _drv_return_code readByte(uint8_t* out) override;
+    std::size_t queuedReplies() const { return replies_.size(); }
 
     uint8_t ioState() const { return registers_[kPortRegister]; }
     void setIoState(uint8_t value) { registers_[kPortRegister] = value; }
@@ -79,7 +93,7 @@ private:
     Parser parser_ = Parser::Idle;
     std::array<uint8_t, 11> registers_ = kKm43RegisterDefaults;
     std::vector<uint8_t> collected_;
-    std::deque<uint8_t> replies_;
+    UartReceiveFifo replies_{kReplyFifoDepth};
     std::chrono::system_clock::time_point lastByte_;
     std::map<uint8_t, std::shared_ptr<IfI2CDevice>> children_;
 };

@@ -87,11 +87,7 @@ bool MCUSTM32::isRxEmpty() const
 
 uint8_t MCUSTM32::readByte()
 {
-    if (replies_.empty())
-        return 0;
-    const uint8_t byte = replies_.front();
-    replies_.pop_front();
-    return byte;
+    return replies_.pop().value_or(0);
 }
 
 std::vector<uint8_t> MCUSTM32::readMemory(uint32_t address, std::size_t count) const

@@ -3,11 +3,14 @@
 // The STM32 micro-controller of controller and timing boards as its UART boot loader answers:
 // synchronisation, Read Memory, Write Memory and mass erase against the memory model. Normal
 // mode answers the same commands without synchronisation, with the flash write-protected.
+// The reply bytes are bounded by the board UART's receive FIFO of four of the longest replies
+// one command makes, the bytes a state collects by its longest phase (Write Memory's length,
+// 256 data bytes and checksum), and the memories by their fixed sizes.
 
 #include "qorin_api/sim/mcu/mcu.h"
 #include "qorin_api/sim/mcu/stm32_mmu.h"
+#include "qorin_api/sim/uart/uart_receive_fifo.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,13 @@ class MCUSTM32 final : public IfMCU {
 public:
     static constexpr uint8_t kAck = 0x79;
     static constexpr uint8_t kNack = 0x1F;
+    // The longest reply one command makes: a Read Memory's three ACKs (command, address,
+    // length) and the 256 bytes read.
+    static constexpr std::size_t kLongestReply = 3 + 256;
+    // The reply bytes are bounded by four of the longest replies, room for the replies of a few
+    // commands the library has not read yet: a reply byte that finds them full is lost, the
+    // older ones stay, and the protocol goes on as if it had been sent.
+    static constexpr std::size_t kReplyFifoDepth = 4 * kLongestReply;
 
     // Protocol states; a state throws std::runtime_error for what it refuses, which the model
     // answers with NACK and a return to Idle.
@@ -51,6 +61,7 @@ public:
     void writeByte(uint8_t byte) override;
     bool isRxEmpty() const override;
     uint8_t readByte() override;
+    std::size_t queuedReplies() const { return replies_.size(); }
     pugi::xml_node toXml(pugi::xml_node parent) const override;
 
     // count + 1 bytes; the memory model's errors propagate.
@@ -61,7 +72,7 @@ public:
     std::string operationModeName() const;
 
     // For the states.
-    void queue(uint8_t byte) { replies_.push_back(byte); }
+    void queue(uint8_t byte) { replies_.push(byte); }
     void backToIdle();
     void makeCurrent(State& state);
     State& readMemoryState();
@@ -78,7 +89,7 @@ private:
     int32_t requestedMode_ = 0;
     int32_t mode_ = 0;
     stm32::Mmu mmu_;
-    std::deque<uint8_t> replies_;
+    qorin_api_sim::uart::UartReceiveFifo replies_{kReplyFifoDepth};
 };
 
 } // namespace mcu_sim

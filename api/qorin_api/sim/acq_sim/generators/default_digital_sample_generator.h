@@ -33,6 +33,7 @@ protected:
     // Samples written so far.
     uint64_t sampleCounter_ = 0;
     uint32_t valueIndex_ = 0;
+    // Bounded by its one filler, the simulator's own set-up, which lists no values.
     std::vector<uint32_t> values_;
 
 private:

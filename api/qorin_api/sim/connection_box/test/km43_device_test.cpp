@@ -80,6 +80,52 @@ TEST(KM43Device, RefusedBytes)
     EXPECT_EQ(link.exchange(text("IP")), Bytes{0x00});
 }
 
+// Commands written without reading their replies: the replies stop at the receive FIFO's depth,
+// the oldest stay and the newest are lost, and the box answers in full once they are read.
+TEST(KM43Device, RepliesStopAtTheReceiveFifoDepth)
+{
+    const size_t depth = KM43Device::kReplyFifoDepth;
+    BoxLink link;
+    // Each command queues the value it has just set: the replies count the commands.
+    Bytes kept;
+    for (size_t i = 0; i < depth + 3; ++i) {
+        const auto value = static_cast<uint8_t>(i * 7);
+        link.send(text("O") + Bytes{value} + text("PIP"));
+        if (i < depth)
+            kept.push_back(value);
+    }
+    EXPECT_EQ(link.box.ioState(), static_cast<uint8_t>((depth + 2) * 7)); // every command was carried out
+    EXPECT_EQ(link.box.queuedReplies(), depth);
+    EXPECT_EQ(link.drain(), kept);
+    EXPECT_EQ(link.exchange(text("IP")), Bytes{static_cast<uint8_t>((depth + 2) * 7)});
+}
+
+// The depth holds four of the longest replies whole; a reply that runs past it keeps its first
+// bytes, and a read whose bytes are all lost still moves the EEPROM's address on.
+TEST(KM43Device, ReplyFifoHoldsFourLongestReplies)
+{
+    const size_t depth = KM43Device::kReplyFifoDepth;
+    BoxLink link;
+    const Bytes longest = text("R") + Bytes(KM43Device::kLongestReply, 0x06) + text("P");
+    ASSERT_EQ(longest.size(), KM43Device::kLongestCommand);
+    for (int i = 0; i < 4; ++i)
+        link.send(longest);
+    EXPECT_EQ(link.box.queuedReplies(), depth);
+    link.send(eepromRead(0, 2));
+    EXPECT_EQ(link.box.queuedReplies(), depth);
+    EXPECT_EQ(link.drain(), Bytes(depth, 0x26));
+    // The current address read goes on behind the two lost bytes of the identity's magic.
+    EXPECT_EQ(link.exchange(text("S") + Bytes{0xA1, 0x01} + text("P")), Bytes{0x0D});
+
+    for (size_t i = 0; i + 2 < depth; ++i)
+        link.send(text("IP"));
+    link.send(eepromRead(0, 4));
+    const Bytes replies = link.drain();
+    ASSERT_EQ(replies.size(), depth);
+    EXPECT_EQ(Bytes(replies.end() - 2, replies.end()), (Bytes{0xE7, 0x43}));
+    EXPECT_EQ(link.exchange(eepromRead(0, 4)), (Bytes{0xE7, 0x43, 0x0D, 0x00}));
+}
+
 TEST(KM43Device, PowerDownUntilSilenceOrReset)
 {
     BoxLink link;

@@ -139,6 +139,59 @@ TEST(MCUSTM32, ResetKeepsRepliesAndIgnoresUnknownModes)
     EXPECT_EQ(link.send({0x03, 0xFC}), (Bytes{kAck, 0x03, 0x02, 0x01, 0x00}));
 }
 
+// Commands written without reading their replies: the replies stop at the receive FIFO's depth,
+// the oldest stay and the newest are lost, and the protocol goes on as if they had been sent.
+TEST(MCUSTM32, RepliesStopAtTheReceiveFifoDepth)
+{
+    const size_t depth = MCUSTM32::kReplyFifoDepth;
+    MCUSTM32 mcu(false);
+    BootLoaderLink link(mcu);
+    for (size_t i = 0; i < depth; ++i) {
+        mcu.writeByte(0x00); // a pair that is no command: NACK
+        mcu.writeByte(0x00);
+    }
+    EXPECT_EQ(mcu.queuedReplies(), depth);
+    for (uint8_t byte : BootLoaderLink::command(0x11))
+        mcu.writeByte(byte); // its ACK is lost, and Read Memory waits for the address
+    EXPECT_EQ(link.drain(), Bytes(depth, kNack));
+    EXPECT_EQ(link.send(BootLoaderLink::address(0)), Bytes{kAck});
+    EXPECT_EQ(link.send({0x03, 0xFC}), (Bytes{kAck, 0x03, 0x02, 0x01, 0x00}));
+}
+
+// The depth holds four of the longest replies whole; the next reply is cut where the FIFO fills.
+TEST(MCUSTM32, ReplyFifoHoldsFourLongestReplies)
+{
+    MCUSTM32 mcu(false);
+    BootLoaderLink link(mcu);
+    Bytes longest = BootLoaderLink::command(0x11);
+    const Bytes address = BootLoaderLink::address(kFlash);
+    longest.insert(longest.end(), address.begin(), address.end());
+    longest.insert(longest.end(), {0xFF, 0x00});
+    for (int i = 0; i < 4; ++i) {
+        for (uint8_t byte : longest)
+            mcu.writeByte(byte);
+    }
+    EXPECT_EQ(mcu.queuedReplies(), MCUSTM32::kReplyFifoDepth);
+    for (uint8_t byte : longest)
+        mcu.writeByte(byte);
+    Bytes expected;
+    for (int i = 0; i < 4; ++i) {
+        const Bytes one = readReplies(Bytes(256, 0xFF));
+        ASSERT_EQ(one.size(), MCUSTM32::kLongestReply);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(link.drain(), expected);
+
+    for (size_t i = 0; i + 2 < MCUSTM32::kReplyFifoDepth; ++i) {
+        mcu.writeByte(0x00);
+        mcu.writeByte(0x00);
+    }
+    const Bytes cut = link.readMemory(0, 4);
+    ASSERT_EQ(cut.size(), MCUSTM32::kReplyFifoDepth);
+    EXPECT_EQ(Bytes(cut.end() - 3, cut.end()), (Bytes{kNack, kAck, kAck}));
+    EXPECT_EQ(link.readMemory(0, 4), readReplies({0x03, 0x02, 0x01, 0x00}));
+}
+
 TEST(MCUSTM32, StateReport)
 {
     MCUSTM32 mcu(false);

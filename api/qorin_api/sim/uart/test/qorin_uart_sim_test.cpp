@@ -35,6 +35,27 @@ TEST_F(QorinUARTSimTest, KM43DBoxAnswersOnBar2)
     EXPECT_EQ(read(0, 2, 0xC4), 0x20000000u);
 }
 
+// Commands written over the transmit register and never read: the receive register hands out
+// the box's replies up to its receive FIFO's depth and then reports no data, and the status
+// register reports no overrun, as the board's UART has none to report.
+TEST_F(QorinUARTSimTest, UnreadRepliesStopAtTheReceiveFifoDepth)
+{
+    boards[0].simulationInfo.ConnectorBlock = "KM43D";
+    setUpBoards({TAT_7324_DLV});
+    const size_t depth = qorin_api_sim::uart::KM43Device::kReplyFifoDepth;
+    for (size_t i = 0; i < depth + 10; ++i)
+        send({'I', 'P'});
+    EXPECT_EQ(uart().getDevice()->queuedReplies(), depth);
+    EXPECT_EQ(read(0, 2, 0x148), 0x60u);
+    size_t delivered = 0;
+    while (read(0, 2, 0xC4) == 0x00u)
+        ++delivered;
+    EXPECT_EQ(delivered, depth);
+    EXPECT_EQ(read(0, 2, 0xC4), 0x20000000u);
+    send({'I', 'P'});
+    EXPECT_EQ(read(0, 2, 0xC4), 0x00u);
+}
+
 TEST_F(QorinUARTSimTest, SecondResetKeepsOneTransmitObserver)
 {
     boards[0].simulationInfo.ConnectorBlock = "KM43D";

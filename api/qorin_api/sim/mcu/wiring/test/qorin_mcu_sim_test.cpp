@@ -129,6 +129,22 @@ TEST_F(QorinMCUSimTest, TimingWiringBootsTheLoaderAndExchangesThroughTheRegister
     EXPECT_EQ(read(bar1, QorinMCUSim::timingDataRegister), QorinMCUSim::nothingToReceive);
 }
 
+// Commands written over the data register and never read: the register hands out the model's
+// replies up to its receive FIFO's depth, then answers that there is nothing to receive.
+TEST_F(QorinMCUSimTest, UnreadRepliesStopAtTheReceiveFifoDepth)
+{
+    setUpBoard("MCU_STM32_PTP_CC2", TAT_CTRL_V2);
+    const size_t depth = mcu_sim::MCUSTM32::kReplyFifoDepth;
+    for (size_t i = 0; i < depth + 10; ++i) {
+        write(bar2, QorinMCUSim::cc2DataRegister, 0x00); // no command: NACK
+        write(bar2, QorinMCUSim::cc2DataRegister, 0x00);
+    }
+    RegisterUart uart(*system, bar2, QorinMCUSim::cc2DataRegister);
+    BootLoaderLink link(uart);
+    EXPECT_EQ(link.drain(), Bytes(depth, mcu_test::kNack));
+    EXPECT_EQ(link.send(BootLoaderLink::command(0x11)), Bytes {kAck});
+}
+
 TEST_F(QorinMCUSimTest, TimingWiringStartsFromAnAllOnesControlWord)
 {
     setUpBoard("MCU_STM32_PTP_TIMING_V3");
