@@ -46,9 +46,9 @@ void parseCommonFields(const uni::Buffer& buffer, std::string& tag, std::string&
     const uint8_t* bytes = buffer.data();
     const auto* tagEnd = std::find(bytes, bytes + kE2PromMagicSize, uint8_t {0});
     tag.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(tagEnd - bytes));
-    const uint8_t* serial = bytes + 16;
-    if (std::all_of(serial, serial + 8, [](uint8_t c) { return std::isxdigit(c) != 0; }))
-        serno.assign(reinterpret_cast<const char*>(serial), 8);
+    const uint8_t* serial = bytes + kE2PromSerialOffset;
+    if (std::all_of(serial, serial + kE2PromSerialSize, [](uint8_t c) { return std::isxdigit(c) != 0; }))
+        serno.assign(reinterpret_cast<const char*>(serial), kE2PromSerialSize);
     files.assign(1, fileinfo_t {kE2PromStream0Offset, readBigEndian(bytes + 12)});
 }
 
@@ -65,7 +65,7 @@ void putCommonFields(uint8_t* bytes, const std::string& tag, uint32_t size0, con
 {
     std::memcpy(bytes, tag.data(), std::min(tag.size(), kE2PromMagicSize));
     writeBigEndian(bytes + 12, size0);
-    std::memcpy(bytes + 16, serno.data(), std::min<size_t>(serno.size(), 8));
+    std::memcpy(bytes + kE2PromSerialOffset, serno.data(), std::min(serno.size(), kE2PromSerialSize));
 }
 
 } // namespace e2prom_header_detail

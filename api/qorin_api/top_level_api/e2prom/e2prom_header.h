@@ -32,6 +32,9 @@ struct E2PromHeaderBlock {
 
 inline constexpr char kE2PromMagic[] = "ZORVATEK-PXI";
 inline constexpr size_t kE2PromMagicSize = 12;
+// The primary header's serial field: bytes 16..23, eight hexadecimal digits.
+inline constexpr size_t kE2PromSerialOffset = 16;
+inline constexpr size_t kE2PromSerialSize = 8;
 inline constexpr uint32_t kE2PromStream0Offset = 32;
 inline constexpr size_t kE2PromPrimaryV1Size = 24;
 inline constexpr size_t kE2PromPrimaryV2Size = 32;

@@ -79,7 +79,8 @@ int32_t store(const BoardPropRow& row, const BoardPropCall& call, const std::str
     case Store::Group:
         return setChannelGroup(call.record(), row.selector, text);
     case Store::BaseNode:
-        return storeBaseEepromNode(call.board(), row.nodeName(), text, row.codes.notValid);
+        return storeBaseEepromNode(call.board(), row.nodeName(), text, static_cast<size_t>(row.selector),
+                                   row.codes.notValid);
     default:
         return storeCode(row, call, text);
     }

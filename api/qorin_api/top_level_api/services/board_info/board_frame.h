@@ -12,7 +12,8 @@
 //               stored) for a text without digits, with anything after the number or out of range.
 //   Group       the text parsed into the channel group `selector` names (channel_groups.h).
 //   BaseNode    the text into the row's node of the base EEPROM document; ERR_PARAM_INVALID for
-//               an empty text, codes.notValid without the document or the node.
+//               an empty text or one longer than `selector` bytes, codes.notValid without the
+//               document or the node.
 //   EepromFile  the EEPROM document `selector` names replaced by the file the text names
 //               (config_targets.h).
 //   Build       the virtual target `selector` names built from the key text (virtual_target.h).

@@ -33,9 +33,10 @@ int answerBaseEepromNode(const QorinBoard& board, const char* path, std::string&
     return nodeTextOf(board.getBaseEepromXml(), path, sval) ? 0 : missing;
 }
 
-int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, int missing)
+int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, size_t longest,
+                        int missing)
 {
-    if (text.empty())
+    if (text.empty() || text.size() > longest)
         return ERR_PARAM_INVALID;
     const XmlDocumentPtr base = board.getBaseEepromXml();
     const pugi::xml_node node = base ? selectNode(base->document_element(), path) : pugi::xml_node();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,8 +15,10 @@ class QorinBoard;
 // `missing` without the document or the node. No board number check: a number without a board
 // has no document.
 int answerBaseEepromNode(const QorinBoard& board, const char* path, std::string& sval, int missing);
-// The node's text replaced; ERR_PARAM_INVALID for an empty text, `missing` as above.
-int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, int missing);
+// The node's text replaced; ERR_PARAM_INVALID for an empty text or one longer than `longest`
+// bytes (the node's text unchanged), `missing` as above.
+int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, size_t longest,
+                        int missing);
 
 // Not a row: the board object's display name, which no record member holds.
 int GetBoardTypeInfoBoardName_Str(int nBoardNo, int nChannelNo, std::string& sval);

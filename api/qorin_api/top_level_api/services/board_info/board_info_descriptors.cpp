@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/services/board_info/board_info_tables.h"
 
 #include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_header.h"
 #include "qorin_api/top_level_api/services/board_info/board_documents.h"
 #include "qorin_api/top_level_api/services/board_info/board_frame.h"
 #include "qorin_api/top_level_api/services/board_info/board_identity_targets.h"
@@ -211,11 +212,14 @@ constexpr BoardPropRow section(int32_t kind, const char* getTrace)
 
 constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     readOnly(boardprop::boardname, &GetBoardTypeInfoBoardName_Str),
+    // A serial number is bounded by the eight bytes of the EEPROM image header's serial field, into
+    // which the EEPROM write-back copies it.
     {.name = boardprop::serialnumber,
      .node = "BoardInfo/SerialNumber",
      .codes = {.notValid = ERR_INTERNAL_ERROR},
      .store = Store::BaseNode,
      .show = Show::BaseNode,
+     .selector = static_cast<int32_t>(kE2PromSerialSize),
      .get = traced("GetBoardTypeInfoSerialNumber_Str")},
     {.name = boardprop::boardassembly,
      .codes = {.notValid = ERR_FUNCTION_NOT_IMPLEMENTED},

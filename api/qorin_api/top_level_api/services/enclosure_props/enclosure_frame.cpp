@@ -54,6 +54,8 @@ bool parseHexU32(const std::string& text, uint32_t& out)
 int32_t store(const EnclosurePropRow& row, QorinEnclosure& enclosure, const std::string& text)
 {
     if (row.store == Store::Text) {
+        if (text.size() > static_cast<size_t>(row.selector))
+            return ERR_PARAM_INVALID;
         (enclosure.*std::get<Field<std::string>>(row.member).set)(text);
         return 0;
     }

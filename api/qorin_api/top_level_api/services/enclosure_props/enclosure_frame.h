@@ -9,7 +9,7 @@
 //   Hex      hexadecimal after blanks and an optional "0x", up to the first other character;
 //            at least one digit and no more than 32 bits
 //   Decimal  an unsigned 32-bit decimal text, stored as the signed field it is
-//   Text     the text as it is
+//   Text     the text as it is, when it takes at most `selector` bytes
 // Shows:
 //   Hex      eight upper-case hexadecimal digits
 //   Decimal  signed decimal

@@ -68,6 +68,11 @@ constexpr EnclosurePropRow layoutNumber(const char* name, EnclosureField<int32_t
             .get = kDirect};
 }
 
+// An enclosure's display name is bounded by the 64 bytes to which the node cuts an enclosure's
+// name, since no EEPROM field holds it and the identity "StoreData" writes to a controller
+// board's EEPROM carries it whole.
+constexpr int32_t kLongestDisplayName = 64;
+
 constexpr std::array<EnclosurePropRow, 13> kRows {{
     {.name = "enclosureproperties",
      .set = listed(PropSetter1(&SetEnclosurePropertiesXML_Str)),
@@ -87,6 +92,7 @@ constexpr std::array<EnclosurePropRow, 13> kRows {{
      .member = EnclosureField<std::string> {&E::getName, &E::setName},
      .store = Store::Text,
      .show = Show::Text,
+     .selector = kLongestDisplayName,
      .set = kListed,
      .get = listedTraced("GetEnclosureDisplayName_Str")},
     identityCode("EncOption", {&E::getEncOptId, &E::setEncOptId}, "GetEnclosureOption_Str"),

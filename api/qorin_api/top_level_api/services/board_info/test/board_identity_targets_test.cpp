@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/services/board_info/test/board_info_fixture.h"
 #include "qorin_api/top_level_api/services/board_info/test/board_row_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_header.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,39 @@ TEST_F(BoardIdentity, SerialNumberNameAndChassisNameFromTheirDocuments)
     sval = "caller";
     EXPECT_EQ(GetSystemInfoChassisName_Str(1, 0, sval), ERR_PARAM_INVALID) << "beyond the enclosure list";
     EXPECT_EQ(sval, "caller");
+}
+
+// A serial number takes what the EEPROM image header's serial field holds: eight bytes are taken
+// and read back on every board of the all-boards set, one more is refused and every board keeps
+// its own, the document-sized text of a client included.
+TEST_F(BoardIdentity, SerialNumberIsBoundedByTheImageHeaderField)
+{
+    for (int n = 0; n < 3; ++n)
+        board(n).setBaseEepromXml(
+            documentOf("<BaseEEPROM><BoardInfo><SerialNumber>0000000A</SerialNumber></BoardInfo></BaseEEPROM>"), 4);
+    struct Case {
+        std::string value;
+        int result;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {std::string(kE2PromSerialSize, 'F'), 0, "FFFFFFFF"},
+        {"0012AB7F", 0, "0012AB7F"},
+        {std::string(kE2PromSerialSize + 1, '1'), ERR_PARAM_INVALID, "0012AB7F"},
+        {"0012AB7F ", ERR_PARAM_INVALID, "0012AB7F"},
+        {std::string(size_t {4} << 20, '7'), ERR_PARAM_INVALID, "0012AB7F"},
+        {"1", 0, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.size());
+        EXPECT_EQ(set("BoardIDAll", "serialnumber", c.value), c.result);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(text("BoardId" + std::to_string(n), "serialnumber"), c.readBack) << "board " << n;
+    }
+    EXPECT_EQ(board_rows::boardSetter("serialnumber")(1, 0, std::string(kE2PromSerialSize + 1, '2')),
+              ERR_PARAM_INVALID)
+        << "the row itself, not only the text call";
+    EXPECT_EQ(board(1).getBaseSerialNumber(), "1");
 }
 
 TEST_F(BoardIdentity, ModelAndVersionSettersNeedTheWholeNumber)

@@ -109,6 +109,32 @@ TEST_F(EnclosureProps, IdentityMembersAsTexts)
     }
 }
 
+// A display name takes as many bytes as the node keeps of an enclosure name: the longest is
+// taken and read back, one byte more, or a document-sized text, is refused and the name kept.
+TEST_F(EnclosureProps, DisplayNameIsBoundedByTheNodesEnclosureName)
+{
+    constexpr size_t kLongest = 64;
+    struct Case {
+        std::string value;
+        int result;
+        std::string readBack;
+    };
+    const std::string longest(kLongest, 'R');
+    const Case cases[] = {
+        {longest, 0, longest},
+        {std::string(kLongest + 1, 'S'), ERR_PARAM_INVALID, longest},
+        {std::string(size_t {4} << 20, 'T'), ERR_PARAM_INVALID, longest},
+        {"Rack B", 0, "Rack B"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.size());
+        EXPECT_EQ(set("DisplayName", c.value), c.result);
+        EXPECT_EQ(get("DisplayName"), (std::pair<int, std::string> {0, c.readBack}));
+        EXPECT_EQ(enclosure().getName(), c.readBack);
+    }
+}
+
 // The field rows check the enclosure before they read the text or touch the caller's text.
 TEST_F(EnclosureProps, FieldRowsRefuseAnEnclosureThatIsNotValid)
 {
