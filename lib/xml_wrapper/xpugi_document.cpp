@@ -119,11 +119,6 @@ private:
     Sink sink_;
 };
 
-bool holdsCarriageReturn(const std::string& text)
-{
-    return text.find('\r') != std::string::npos;
-}
-
 // The filter of a print: of a document, whose text outside its element is blanks alone, or of
 // content.
 detail::RawPrintFilter filterOf(const PrintableNode& shown, detail::RawPrintFilter::EmptyTags emptyTags)
@@ -141,7 +136,7 @@ std::string printedAsIs(const PrintableNode& shown, Print print)
     std::string text;
     SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); });
     print(writer, shown);
-    if (!holdsCarriageReturn(text))
+    if (text.find('\r') == std::string::npos)
         return text;
     std::string filtered;
     detail::RawPrintFilter filter = filterOf(shown, detail::RawPrintFilter::EmptyTags::AsWritten);
@@ -161,7 +156,7 @@ std::string printedCompact(const PrintableNode& shown, Print print)
     SinkWriter writer([&](const char* p, size_t n) { fast.filter(p, n, text); });
     print(writer, shown);
     fast.finish(text);
-    if (fast.spaced() == shown.emptyElements && !holdsCarriageReturn(text))
+    if (fast.spaced() == shown.emptyElements && !fast.sawCarriageReturn())
         return text;
     text.clear();
     detail::RawPrintFilter spacer = filterOf(shown, detail::RawPrintFilter::EmptyTags::Spaced);
