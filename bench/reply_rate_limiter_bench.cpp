@@ -34,15 +34,21 @@ qorinet_api::ReplyRateLimiter::Limits fullIndex()
     return limits;
 }
 
+// The index filled with the first kSources sources, one admitted each millisecond.
+void fill(qorinet_api::ReplyRateLimiter& limiter, const std::vector<std::string>& sources, uint64_t& now)
+{
+    for (size_t n = 0; n < kSources; ++n) {
+        now += 1'000'000;
+        limiter.admit(sources[n]);
+    }
+}
+
 void BM_LimiterLookup(benchmark::State& state)
 {
     const std::vector<std::string>& sources = addresses(state.range(0));
     uint64_t now = 0;
     qorinet_api::ReplyRateLimiter limiter(fullIndex(), [&now] { return now; });
-    for (size_t n = 0; n < kSources; ++n) {
-        now += 1'000'000;
-        limiter.admit(sources[n]);
-    }
+    fill(limiter, sources, now);
     size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(limiter.wouldAdmit(sources[next]));
@@ -57,11 +63,8 @@ void BM_LimiterEviction(benchmark::State& state)
     const std::vector<std::string>& sources = addresses(state.range(0));
     uint64_t now = 0;
     qorinet_api::ReplyRateLimiter limiter(fullIndex(), [&now] { return now; });
-    size_t next = 0;
-    for (; next < kSources; ++next) {
-        now += 1'000'000;
-        limiter.admit(sources[next]);
-    }
+    fill(limiter, sources, now);
+    size_t next = kSources;
     // Each source was forgotten kSources admissions ago: every admission is a new source's.
     for (auto _ : state) {
         now += 1'000'000;
