@@ -2,8 +2,8 @@
 
 // Bytes reserved from the system's address space and committed as they are written: a page
 // costs memory once something is written into it, and a page never written reads as zeros. For
-// a buffer that must be as large as the largest text a call may write when most calls write
-// little.
+// a buffer that must be as large as the most that may be written into it when most uses write
+// little (the largest text a call may answer, a simulated board's whole output area).
 
 #include <cstddef>
 #include <cstdint>

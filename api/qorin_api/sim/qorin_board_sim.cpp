@@ -74,7 +74,8 @@ void QorinBoardSim::writeIdentityRegisters()
 
 void QorinBoardSim::allocateOutputBuffer()
 {
-    outputArea_.resize(outputAreaBytes);
+    if (outputArea_.size() != outputAreaBytes)
+        outputArea_ = uni::ReservedBytes(outputAreaBytes);
     outputBuffer_->attachWithCapacity(1, 1, static_cast<int32_t>(outputAreaBytes), outputArea_.data(),
                                       outputAreaBytes);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "qorin_api/sim/acq_sim/measurement_buffer.h"
-#include "qorin_api/sim/anonymous_memory.h"
 #include "qorin_api/sim/ao_amp_gen/qorin_ao_amp_gen_parameter_sim.h"
 #include "qorin_api/sim/can/if_qorin_can_sim.h"
 #include "qorin_api/sim/dio_bus/dio_bus_con4_register_sim.h"
@@ -16,6 +15,7 @@
 #include "qorin_api/sim/timing/qorin_timing_sim.h"
 #include "qorin_api/sim/uart/qorin_uart_sim.h"
 #include "qorin_api/model/scandescriptor/scan_descriptor.h"
+#include "uni/reserved_bytes.h"
 
 #include <array>
 #include <atomic>
@@ -218,7 +218,7 @@ private:
     QorinMCUSim mcu_;
     std::array<BufferGeometry, 2> geometry_;
     std::shared_ptr<acq_sim::MeasurementBuffer> outputBuffer_;
-    AnonymousMemory outputArea_;
+    uni::ReservedBytes outputArea_;
     std::shared_ptr<acq_sim::MeasurementBuffer> streamBuffer_;
     // By CAN channel; bounded by its callers, the CAN-FD backend's four transmit rings.
     std::map<int, std::shared_ptr<acq_sim::MeasurementBuffer>> txBuffers_;
