@@ -28,6 +28,14 @@ uint32_t CanTxFrame::channelNumber() const
     return kNoChannel;
 }
 
+int CanTxFrame::loopbackChannel(uint32_t controlWord)
+{
+    for (int channel = 3; channel > 0; --channel)
+        if ((controlWord & (1U << (28 + channel))) != 0)
+            return channel;
+    return 0;
+}
+
 uint32_t CanTxFrame::identifier() const
 {
     return isExtendedId() ? (identifierWord_ & 0x1FFFFFFFU) : standardId();

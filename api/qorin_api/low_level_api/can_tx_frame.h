@@ -14,6 +14,9 @@ public:
                             uint32_t dataLength, const uint8_t* data);
 
     uint32_t channelNumber() const;
+    // The channel a frame of the control word comes back on in a loop-back: the highest of its
+    // one-hot channel bits 29 to 31, else channel 0.
+    static int loopbackChannel(uint32_t controlWord);
     uint32_t identifier() const;
     bool isExtendedId() const { return (identifierWord_ & kExtendedBit) != 0; }
     bool isErrorFrame() const { return (identifierWord_ & kErrorFrameBit) != 0; }

@@ -20,16 +20,6 @@ constexpr double loopbackFrameSpacing = 0.0001; // seconds
 constexpr int canFdChannelType = 5;
 constexpr int canChannelType = 4;
 
-// The channel of a transmit frame: the highest of the one-hot bits 28 to 31.
-int channelOfControlWord(uint32_t control)
-{
-    for (int channel = 3; channel > 0; --channel) {
-        if ((control & (1U << (28 + channel))) != 0)
-            return channel;
-    }
-    return 0;
-}
-
 bool layRing(acq_sim::MeasurementBuffer& ring, uint8_t* memory, uint32_t elementSize, uint32_t elementCount)
 {
     if (elementSize > INT32_MAX || elementCount > INT32_MAX)
@@ -135,7 +125,7 @@ uint32_t QorinBoardSim::writeCanFrame(const CanTxFrame& frame)
         return ApiSuccess;
     can::IfCANBackend* backend = boardAccess().getCANBackend(board());
     can::IfCANDataSimulationBackend* data = boardAccess().getCANDataSimulationBackend(board());
-    if (backend == nullptr || data == nullptr || !backend->isLoopbackEnabled(channelOfControlWord(frame.controlWord())))
+    if (backend == nullptr || data == nullptr || !backend->isLoopbackEnabled(CanTxFrame::loopbackChannel(frame.controlWord())))
         return ApiSuccess;
     // The backend reads a whole record of its size: never past the end of the frame.
     std::vector<uint8_t> record(std::max<size_t>(data->getRawFrameSize(), sizeof frame));

@@ -48,15 +48,10 @@ int ioctlResult(uint32_t status)
     return status == ApiSuccess ? 0 : static_cast<int>(ERR_INVALID_IOCTL);
 }
 
-// The channel a written frame comes back on: the highest of the one-hot bits 29 to 31 of its
-// control word, else channel 0.
+// The channel a written frame comes back on, read from its control word.
 int echoChannel(const RawCanFrame& written)
 {
-    for (int bit = 3; bit > 0; --bit) {
-        if ((written.err & (1U << (28 + bit))) != 0)
-            return bit;
-    }
-    return 0;
+    return CanTxFrame::loopbackChannel(written.err);
 }
 
 } // namespace
