@@ -45,10 +45,9 @@ public:
     // The longest reply one command makes: a register read naming as many registers as that
     // command holds between "R" and "P" (an I2C read gives at most 255 bytes).
     static constexpr std::size_t kLongestReply = kLongestCommand - 2;
-    // The reply bytes are bounded by four of the longest replies, room for the replies of a few
-    // commands the library has not read yet: a reply byte that finds them full is lost, the
+    // The reply bytes the library has not read: a reply byte that finds them full is lost, the
     // older ones stay, and the command itself is carried out.
-    static constexpr std::size_t kReplyFifoDepth = 4 * kLongestReply;
+    static constexpr std::size_t kReplyFifoDepth = replyFifoDepth(kLongestReply);
 
     // Variant 0 "KM43D", 1 the second brand. The TEDS memories are encoded through the TEDS
     // parser manager's templates: "Singleton not instantiated" without the manager.

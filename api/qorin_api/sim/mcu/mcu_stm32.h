@@ -24,10 +24,9 @@ public:
     // The longest reply one command makes: a Read Memory's three ACKs (command, address,
     // length) and the 256 bytes read.
     static constexpr std::size_t kLongestReply = 3 + 256;
-    // The reply bytes are bounded by four of the longest replies, room for the replies of a few
-    // commands the library has not read yet: a reply byte that finds them full is lost, the
+    // The reply bytes the library has not read: a reply byte that finds them full is lost, the
     // older ones stay, and the protocol goes on as if it had been sent.
-    static constexpr std::size_t kReplyFifoDepth = 4 * kLongestReply;
+    static constexpr std::size_t kReplyFifoDepth = qorin_api_sim::uart::replyFifoDepth(kLongestReply);
 
     // Protocol states; a state throws std::runtime_error for what it refuses, which the model
     // answers with NACK and a return to Idle.

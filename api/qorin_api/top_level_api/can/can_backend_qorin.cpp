@@ -560,7 +560,7 @@ void CANBackendQorin::clearWrittenFrames()
 
 bool CANBackendQorin::hasWrittenFrames()
 {
-    return written_.size() != 0;
+    return !written_.empty();
 }
 
 bool CANBackendQorin::queueWrittenFrame(const uint8_t* record)
@@ -572,7 +572,7 @@ bool CANBackendQorin::queueWrittenFrame(const uint8_t* record)
 
 bool CANBackendQorin::takeWrittenFrame(uint8_t* record, double time)
 {
-    const std::optional<RawCanFrame> taken = written_.popIf([](const RawCanFrame&) { return true; });
+    const std::optional<RawCanFrame> taken = written_.pop();
     if (!taken)
         return false;
     const RawCanFrame& queued = *taken;

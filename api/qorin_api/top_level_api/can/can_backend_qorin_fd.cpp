@@ -452,7 +452,7 @@ void CANBackendQorinFD::clearWrittenFrames()
 
 bool CANBackendQorinFD::hasWrittenFrames()
 {
-    return written_.size() != 0;
+    return !written_.empty();
 }
 
 bool CANBackendQorinFD::queueWrittenFrame(const uint8_t* record)

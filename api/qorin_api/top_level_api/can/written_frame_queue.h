@@ -5,8 +5,9 @@
 // that finds it holding as many frames as the ring does is dropped, as a full ring drops it.
 // Any thread may call; the queue's lock is held only while the queue is touched.
 
+#include "uni/bounded_fifo.h"
+
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -19,36 +20,30 @@ public:
     void setCapacity(size_t frames)
     {
         std::lock_guard lock(mutex_);
-        capacity_ = frames;
-        if (frames_.size() > frames)
-            frames_.erase(frames_.begin() + static_cast<std::ptrdiff_t>(frames), frames_.end());
-        if (frames_.empty())
-            release();
+        frames_.setCapacity(frames);
     }
     // False, and the frame is dropped, when the queue holds a ring's worth.
     bool push(const Frame& frame)
     {
         std::lock_guard lock(mutex_);
-        if (frames_.size() >= capacity_)
-            return false;
-        frames_.push_back(frame);
-        return true;
+        return frames_.push(frame);
     }
-    size_t size() const
+    bool empty() const
     {
         std::lock_guard lock(mutex_);
-        return frames_.size();
+        return frames_.empty();
     }
     // The oldest frame, taken out of the queue when `take` answers true for it.
     template <class Take>
     std::optional<Frame> popIf(Take take)
     {
         std::lock_guard lock(mutex_);
-        if (frames_.empty() || !take(frames_.front()))
-            return std::nullopt;
-        Frame frame = frames_.front();
-        frames_.pop_front();
-        return frame;
+        return frames_.popIf(take);
+    }
+    std::optional<Frame> pop()
+    {
+        std::lock_guard lock(mutex_);
+        return frames_.pop();
     }
     // Drops the frames `drop` answers true for (those of a channel that stopped); the memory
     // goes back with the last frame.
@@ -56,22 +51,17 @@ public:
     void removeIf(Drop drop)
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(frames_, drop);
-        if (frames_.empty())
-            release();
+        frames_.removeIf(drop);
     }
     void clear()
     {
         std::lock_guard lock(mutex_);
-        release();
+        frames_.clear();
     }
 
 private:
-    void release() { std::deque<Frame>().swap(frames_); }
-
     mutable std::mutex mutex_;
-    size_t capacity_ = 0;
-    std::deque<Frame> frames_;
+    uni::BoundedFifo<Frame> frames_;
 };
 
 } // namespace can
