@@ -1,5 +1,7 @@
 #include "qorin_api/model/config/qorin_config.h"
 
+#include "qorin_api/model/config/enclosure_redirect.h"
+
 #include <boost/lexical_cast.hpp>
 
 #include <strings.h>
@@ -26,7 +28,7 @@ constexpr InitialEntry initialTable[] = {
     {"log/level", "std::string", ""},
     {"log/type", "std::string", ""},
     {"log/write_mode", "std::string", ""},
-    {"enclosure_e2prom/redirect_file", "std::string", ""},
+    {kEnclosureRedirectKey, "std::string", ""},
     {"exclusive_lock/custom_path", "std::string", ""},
     {"xml/configresultdocumentverbose", "bool", "false"},
     {"asserts/silent", "bool", "false"},
