@@ -34,18 +34,10 @@ struct Attributes {
     size_t nameBytes = 0;
 };
 
-Attributes attributesOf(const pugi::xml_node& node)
-{
-    Attributes attributes;
-    for (const pugi::xml_attribute& attribute : node.attributes()) {
-        ++attributes.count;
-        attributes.nameBytes += std::strlen(attribute.name());
-    }
-    return attributes;
-}
-
-// The text below an element (or the document) that the walk is in: its string value's pieces.
+// The text below an element (or the document) that the walk is in: its string value's pieces,
+// and the attributes of the node whose subtree it is, counted on the way down.
 struct OpenText {
+    Attributes owner;
     StringValueText text;
 
     void append(size_t bytes)
@@ -83,7 +75,6 @@ size_t stringValueCopies(const StringValueText& text)
 
 XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
 {
-    using xpath_document_size::attributesOf;
     const pugi::xml_node root = node.root();
     XPathDocumentSize size;
     // A node and its bytes belong to the string value of each element around it as well.
@@ -94,8 +85,9 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
     // One entry for each node whose subtree the walk is in: at most the document's depth.
     std::vector<xpath_document_size::OpenText> open;
     // Leaves the subtree of the node at the top: its string value's copies counted, its text
-    // given to the node above.
+    // given to the node above; the node's attributes answered.
     const auto close = [&size, &open] {
+        const xpath_document_size::Attributes owner = open.back().owner;
         const StringValueText text = open.back().text;
         open.pop_back();
         const size_t copies = stringValueCopies(text);
@@ -104,6 +96,7 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
             size.documentCopies = copies;
         else
             open.back().append(text);
+        return owner;
     };
     for (pugi::xml_node current = root; current;) {
         ++size.nodes;
@@ -140,7 +133,7 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
             ++size.parents;
             elementsAround += current.type() == pugi::node_element ? 1 : 0;
             ++depth;
-            open.emplace_back();
+            open.push_back({.owner = {attributes, attributeNames}, .text = {}});
             current = child;
             continue;
         }
@@ -149,10 +142,9 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
         ancestryNames -= attributeNames;
         while (current && current != root && !current.next_sibling()) {
             current = current.parent();
-            close();
+            const xpath_document_size::Attributes left = close();
             elementsAround -= current.type() == pugi::node_element ? 1 : 0;
             --depth;
-            const xpath_document_size::Attributes left = attributesOf(current);
             ancestry -= 1 + left.count;
             ancestryNames -= left.nameBytes;
         }
