@@ -15,11 +15,7 @@
 
 namespace xml_print_scaling_test {
 
-struct Shape {
-    const char* what;
-    size_t size;
-    std::function<xpugi::DocumentPtr(size_t)> build;
-};
+using Shape = qn_testing::NamedShape;
 
 struct Walk {
     const char* what;

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +22,7 @@ namespace xpath_cost_scaling_test {
 
 using xml_services_test::evaluated;
 
-struct Shape {
-    const char* what;
-    size_t size;
-    std::function<xpugi::DocumentPtr(size_t)> build;
-};
+using Shape = qn_testing::NamedShape;
 
 const Shape kTextInSmallNodes {"text in many small nodes", 8U << 10U,
                                [](size_t bytes) { return qn_testing::textInSmallNodes(bytes, 1100); }};
