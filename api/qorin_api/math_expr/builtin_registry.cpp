@@ -3,23 +3,13 @@
 #include "qorin_api/math_expr/delays.h"
 #include "qorin_api/math_expr/running_measurements.h"
 #include "qorin_api/math_expr/signal_generators.h"
+#include "uni/api_support/text_utils.h"
 
 #include <stdexcept>
 
 namespace math_expr {
 
 namespace {
-
-// ASCII only: a locale that folds other bytes would break UTF-8 names.
-std::string lowerCase(const std::string& name)
-{
-    std::string lower = name;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 template <class Value>
 void fill(BuiltinRegistry::Table<Value>& table, std::span<const NamedBuiltin<Value>> entries)
@@ -72,12 +62,12 @@ BuiltinRegistry::BuiltinRegistry()
 
 bool BuiltinRegistry::isConstant(const std::string& name) const
 {
-    return find(constants_, lowerCase(name)) != nullptr;
+    return find(constants_, uni::asciiLowerCase(name)) != nullptr;
 }
 
 double BuiltinRegistry::constantValue(const std::string& name) const
 {
-    return lookUp(constants_, lowerCase(name), "constant ", name);
+    return lookUp(constants_, uni::asciiLowerCase(name), "constant ", name);
 }
 
 bool BuiltinRegistry::isMeasurementConstant(const std::string& name) const
@@ -102,43 +92,43 @@ VariableFunction BuiltinRegistry::variableFunction(const std::string& name) cons
 
 UnaryFunction BuiltinRegistry::unaryFunction(const std::string& name) const
 {
-    return lookUp(unaryFunctions_, lowerCase(name), "unary function ", name);
+    return lookUp(unaryFunctions_, uni::asciiLowerCase(name), "unary function ", name);
 }
 
 BinaryFunction BuiltinRegistry::binaryFunction(const std::string& name) const
 {
-    return lookUp(binaryFunctions_, lowerCase(name), "binary function ", name);
+    return lookUp(binaryFunctions_, uni::asciiLowerCase(name), "binary function ", name);
 }
 
 TernaryFunction BuiltinRegistry::ternaryFunction(const std::string& name) const
 {
-    return lookUp(ternaryFunctions_, lowerCase(name), "ternary function ", name);
+    return lookUp(ternaryFunctions_, uni::asciiLowerCase(name), "ternary function ", name);
 }
 
 bool BuiltinRegistry::isAccumulationFunction(const std::string& name) const
 {
-    return find(accumulationFunctions_, lowerCase(name)) != nullptr;
+    return find(accumulationFunctions_, uni::asciiLowerCase(name)) != nullptr;
 }
 
 AccumulationFunction BuiltinRegistry::accumulationFunction(const std::string& name) const
 {
-    return lookUp(accumulationFunctions_, lowerCase(name), "accumulation function ", name);
+    return lookUp(accumulationFunctions_, uni::asciiLowerCase(name), "accumulation function ", name);
 }
 
 bool BuiltinRegistry::isStatefulFunction(const std::string& name) const
 {
-    const std::string lower = lowerCase(name);
+    const std::string lower = uni::asciiLowerCase(name);
     return holdsName(statefulFunctions_, lower) || holdsName(generatorFunctions_, lower);
 }
 
 bool BuiltinRegistry::isGeneratorFunction(const std::string& name) const
 {
-    return holdsName(generatorFunctions_, lowerCase(name));
+    return holdsName(generatorFunctions_, uni::asciiLowerCase(name));
 }
 
 bool BuiltinRegistry::isPureFunction(const std::string& name) const
 {
-    return !isStatefulFunction(name) && lowerCase(name) != "noise";
+    return !isStatefulFunction(name) && uni::asciiLowerCase(name) != "noise";
 }
 
 bool BuiltinRegistry::hasStateful(const std::string& lowerName, std::size_t argumentCount) const
@@ -149,7 +139,7 @@ bool BuiltinRegistry::hasStateful(const std::string& lowerName, std::size_t argu
 
 CallCheck BuiltinRegistry::checkCall(const std::string& name, std::size_t argumentCount) const
 {
-    const std::string lower = lowerCase(name);
+    const std::string lower = uni::asciiLowerCase(name);
     const std::size_t n = argumentCount;
     const bool unary = unaryFunctions_.contains(lower);
     const bool binary = binaryFunctions_.contains(lower);
@@ -175,7 +165,7 @@ CallCheck BuiltinRegistry::checkCall(const std::string& name, std::size_t argume
 
 StatefulFunction BuiltinRegistry::statefulFunction(const std::string& name, std::size_t argumentCount) const
 {
-    const StatefulKey key(lowerCase(name), argumentCount);
+    const StatefulKey key(uni::asciiLowerCase(name), argumentCount);
     if (const auto found = statefulFunctions_.find(key); found != statefulFunctions_.end())
         return found->second;
     if (const auto found = generatorFunctions_.find(key); found != generatorFunctions_.end())
@@ -186,7 +176,7 @@ StatefulFunction BuiltinRegistry::statefulFunction(const std::string& name, std:
 std::vector<std::size_t> BuiltinRegistry::constantArgumentPositions(const std::string& name,
                                                                     std::size_t argumentCount) const
 {
-    const StatefulKey key(lowerCase(name), argumentCount);
+    const StatefulKey key(uni::asciiLowerCase(name), argumentCount);
     const StatefulFunction* descriptor = nullptr;
     if (const auto found = statefulFunctions_.find(key); found != statefulFunctions_.end())
         descriptor = &found->second;

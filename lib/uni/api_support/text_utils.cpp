@@ -81,6 +81,16 @@ const char* xmlEntity(char c)
 
 } // namespace
 
+std::string asciiLowerCase(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
 bool equalsNoCase(const char* text, const char* prefix)
 {
     if (text == prefix)

@@ -13,6 +13,10 @@ bool equalsNoCase(const char* text, const char* prefix); // prefix test: text ma
 bool endsWithNoCase(const char* text, const char* suffix);
 bool containsNoCase(const char* text, const char* part); // false for an empty text
 
+// The text with A to Z turned to a to z and every other byte as it is, whatever the locale:
+// UTF-8 names keep their bytes.
+std::string asciiLowerCase(std::string_view text);
+
 // Characters before the terminator, at most max; 0 for null. Reads no more than max bytes.
 uint64_t boundedLength(const char* text, uint64_t max);
 

@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/sim/qorin_board_sim.h"
 #include "qorin_api/sim/timing/sim_clock.h"
+#include "uni/api_support/text_utils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,12 +60,6 @@ bool endsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 } // namespace
 
 QorinTimingSim::QorinTimingSim() : busyUntil_(localNowMicros()) {}
@@ -99,7 +94,7 @@ bool QorinTimingSim::isTimingV3() const
         return false;
     // Two rules of their own: only the short suffix ignores case.
     const std::string name = boardAccess().getInternalName(board);
-    return endsWith(lowerCase(name), "-v3") || endsWith(name, "-v3-noconnectorpanel");
+    return endsWith(uni::asciiLowerCase(name), "-v3") || endsWith(name, "-v3-noconnectorpanel");
 }
 
 bool QorinTimingSim::isRawMode() const

@@ -53,6 +53,14 @@ TEST(NoCaseComparisons, Table)
             << row.name << "(" << (row.a ? row.a : "null") << ", " << (row.b ? row.b : "null") << ")";
 }
 
+// Only A to Z fold; a byte of a UTF-8 character stays whatever the locale would make of it.
+TEST(AsciiLowerCase, FoldsOnlyAsciiLetters)
+{
+    EXPECT_EQ(uni::asciiLowerCase("AiAll/Range-V3"), "aiall/range-v3");
+    EXPECT_EQ(uni::asciiLowerCase("\xC3\x84X@[`{"), "\xC3\x84x@[`{");
+    EXPECT_EQ(uni::asciiLowerCase(""), "");
+}
+
 TEST(BoundedLength, StopsAtTheBound)
 {
     EXPECT_EQ(uni::boundedLength(nullptr, 10), 0u);

@@ -7,9 +7,9 @@
 #include "qorin_api/top_level_api/parameters/param_text/target_types.h"
 #include "qorin_api/top_level_api/services/board_config/config_document.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
+#include "uni/api_support/text_utils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -94,13 +94,6 @@ Reach reachOf(const std::string& target, const QorinDeviceRecord& record)
     return reach;
 }
 
-std::string lowerCase(const char* text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
-
 int64_t kilobytes(size_t bytes)
 {
     return static_cast<int64_t>(bytes) / kConfigBytesPerCharge;
@@ -179,7 +172,7 @@ private:
     {
         if (reach.kind.empty() || reach.channels)
             return true;
-        const std::string kind = reach.boardItems ? reach.kind + "/" + lowerCase(item) : reach.kind;
+        const std::string kind = reach.boardItems ? reach.kind + "/" + uni::asciiLowerCase(item) : reach.kind;
         if (learnt_ != nullptr)
             learnt_->insert(kind);
         if (allowed_ != nullptr && allowed_->count(kind) == 0)
