@@ -214,11 +214,15 @@ void QORINetServer::postEvent(int32_t id, const void* payload, int32_t length)
         attachedQueue_->post(id, payload, length);
 }
 
-void QORINetServer::postLatest(int32_t group, int32_t id, const void* payload, int32_t length)
+bool QORINetServer::postLatest(int32_t id, const void* payload, int32_t length)
 {
+    // An acquisition's start and stop wait in one group: the newest stands for the state.
+    const int32_t group = id == EVENT_GOV_ACQU_STOPPED ? EVENT_GOV_ACQU_STARTED : id;
     std::lock_guard<std::mutex> hold(queueLock_);
-    if (attachedQueue_ != nullptr)
-        attachedQueue_->postLatest(group, id, payload, length);
+    if (attachedQueue_ == nullptr)
+        return false;
+    attachedQueue_->postLatest(group, id, payload, length);
+    return true;
 }
 
 void QORINetServer::postNodeId(int32_t id)
@@ -232,7 +236,7 @@ void QORINetServer::postNodeUpdate()
     // The node server reads id, name and recording when it handles the update: a waiting one
     // shows the newest.
     const uint32_t nodeId = getNodeId();
-    postLatest(EVENT_GOV_NODE_UPDATE, EVENT_GOV_NODE_UPDATE, &nodeId, sizeof nodeId);
+    postLatest(EVENT_GOV_NODE_UPDATE, &nodeId, sizeof nodeId);
 }
 
 int QORINetServer::startServer()

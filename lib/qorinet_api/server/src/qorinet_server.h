@@ -212,8 +212,9 @@ private:
     void configureServers(const QORINetServerParameters& parameters);
     void releaseDriver();
     void postEvent(int32_t id, const void* payload, int32_t length);
-    // A client-caused event: one still waiting of its group gives way to it.
-    void postLatest(int32_t group, int32_t id, const void* payload, int32_t length);
+    // A client-caused event: one still waiting of its group gives way to it. False without a
+    // queue attached.
+    bool postLatest(int32_t id, const void* payload, int32_t length);
     void postNodeId(int32_t id);
     void postNodeUpdate();
     IfQorinetDataServer& selectedDataServer() const;

@@ -318,13 +318,13 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
     switch (code) {
     case CMD_START_ACQUISITION:
         selectedDataServer().startAcquisition(board);
-        postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STARTED, &board, sizeof board);
+        postLatest(EVENT_GOV_ACQU_STARTED, &board, sizeof board);
         postNodeUpdate();
         logDispatch("##SRV## CMD_START_ACQUISITION --> {}", result);
         break;
     case CMD_STOP_ACQUISITION:
         selectedDataServer().stopAcquisition(board);
-        postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STOPPED, &board, sizeof board);
+        postLatest(EVENT_GOV_ACQU_STOPPED, &board, sizeof board);
         postNodeUpdate();
         logDispatch("##SRV## CMD_STOP_ACQUISITION --> {}", result);
         break;
@@ -433,14 +433,10 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         if (command == CMD_SETPARAMXML_STR) {
             logLine.add(" tgt:{} cmd:{} len:{} --> {}", *target, *item, input->size(), result);
         } else {
-            if (result == 0 && equalsNoCase(*target, "enclosureid0") && equalsNoCase(*item, "storedata")) {
-                std::lock_guard<std::mutex> hold(queueLock_);
-                if (attachedQueue_ != nullptr) {
-                    // The node server reads the stored data when it handles the event.
-                    attachedQueue_->postLatest(EVENT_GOV_STORE_ENCLOSURE, EVENT_GOV_STORE_ENCLOSURE, nullptr, 0);
-                    logLine.append("Generate Firmware store event");
-                }
-            }
+            // The node server reads the stored data when it handles the event.
+            if (result == 0 && equalsNoCase(*target, "enclosureid0") && equalsNoCase(*item, "storedata") &&
+                postLatest(EVENT_GOV_STORE_ENCLOSURE, nullptr, 0))
+                logLine.append("Generate Firmware store event");
             logLine.add(" tgt:{} cmd:{}", *target, *item);
             if (input->size() <= 15)
                 logLine.add(" str:{}", *input);

@@ -158,7 +158,7 @@ void QORINetServer::stopAllAcquisition()
         }
         data.stopAcquisition(board);
     }
-    postLatest(EVENT_GOV_ACQU_STARTED, EVENT_GOV_ACQU_STOPPED, nullptr, 0);
+    postLatest(EVENT_GOV_ACQU_STOPPED, nullptr, 0);
     logSession(SessionSeverity::INFO, "##SRV## CMD_CLIENT_INFO: acquisition stopped [ {}]", results);
 }
 
