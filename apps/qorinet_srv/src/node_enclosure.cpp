@@ -69,8 +69,8 @@ std::vector<uint8_t> defaultEnclosureImage()
     return image;
 }
 
-NodeEnclosure::NodeEnclosure(EnclosureSource source, std::string homeDir, PrintLine printLine)
-    : source_(source), homeDir_(std::move(homeDir)), printLine_(std::move(printLine))
+NodeEnclosure::NodeEnclosure(EnclosureSource source, const std::string& homeDir, PrintLine printLine)
+    : source_(source), redirects_(!homeDir.empty()), printLine_(std::move(printLine))
 {
     if (!printLine_)
         printLine_ = [](const std::string& line) { std::cout << line << std::endl; };
@@ -119,7 +119,7 @@ int NodeEnclosure::readEnclosureInfo(IfNodeFirmware* firmware, std::vector<uint8
 void NodeEnclosure::redirectEnclosure(std::unique_ptr<IfNodeFirmware>& firmware)
 {
     const auto setParam = hxcorEntryPoints.KaLoSetParamStruct_str;
-    if (homeDir_.empty() || setParam == nullptr || redirectDone_)
+    if (!redirects_ || setParam == nullptr || redirectDone_)
         return;
     std::vector<uint8_t> buffer(kEnclosureImageSize, 0);
     const int rc = readEnclosureInfo(firmware.get(), buffer);

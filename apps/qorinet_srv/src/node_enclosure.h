@@ -61,7 +61,7 @@ public:
     // homeDir empty: no redirect file. printLine takes the lines meant for standard output.
     // The library's configuration directory comes from the process environment, as the
     // library finds it.
-    NodeEnclosure(EnclosureSource source, std::string homeDir, PrintLine printLine = {});
+    NodeEnclosure(EnclosureSource source, const std::string& homeDir, PrintLine printLine = {});
 
     // buffer arrives as 512 zero bytes; a panel image of another size counts as unreadable.
     int readEnclosureInfo(IfNodeFirmware* firmware, std::vector<uint8_t>& buffer) const;
@@ -78,7 +78,8 @@ public:
 
 private:
     EnclosureSource source_;
-    std::string homeDir_;
+    // A node without a home hands the library no redirect file.
+    bool redirects_;
     PrintLine printLine_;
     std::string enclosureEepromFile_;
     std::vector<uint8_t> handedImage_;
