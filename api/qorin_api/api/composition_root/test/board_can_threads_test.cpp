@@ -29,7 +29,8 @@ TEST_F(BoardResources, CanReadersSeeWholeTargetsBesideOpenAndClose)
     std::atomic<int> without {0};
     std::thread reader([&] {
         std::array<qn_testing::FakeCANBackend::Record, 4> frames {};
-        while (!done.load()) {
+        // At least one read, however late the thread is scheduled.
+        do {
             {
                 std::lock_guard lock(qorin::canReadMutex());
                 int count = -1;
@@ -39,7 +40,7 @@ TEST_F(BoardResources, CanReadersSeeWholeTargetsBesideOpenAndClose)
             }
             std::lock_guard lock(qorin::canErrorFreeMutex());
             (void)proxy->isOpen();
-        }
+        } while (!done.load());
     });
     for (int round = 0; round < kRounds; ++round) {
         EXPECT_EQ(openWith("TAT_7324_DLV", ""), 0);

@@ -45,10 +45,12 @@ TEST(CanFdBackendThreads, ReadsBesideReferenceResetsAndTheSimulatorsQueue)
         }
     });
     // Two frames queued for every one taken: the queue fills to the ring's size and stays there.
+    // The simulator runs on until it has seen the full queue refuse a frame, however the threads
+    // are scheduled.
     std::atomic<bool> dropped {false};
     std::thread simulator([&] {
         std::array<uint8_t, 80> record80 {};
-        while (!stop.load()) {
+        while (!stop.load() || !dropped.load()) {
             backend.queueWrittenFrame(reinterpret_cast<const uint8_t*>(&frame));
             if (!backend.queueWrittenFrame(reinterpret_cast<const uint8_t*>(&frame)))
                 dropped = true;
