@@ -1,7 +1,7 @@
 // The board information targets and the EEPROM write-back on the default configuration's
 // simulated boards, through the exported interface as a client calls it.
 
-#include "driver_environment.h"
+#include "started_driver.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -20,7 +20,6 @@
 namespace board_info_exports_test {
 
 namespace fs = std::filesystem;
-using driver_test::DriverEnvironment;
 
 constexpr int kOpenBoard = 1;
 constexpr int kCloseBoard = 2;
@@ -61,18 +60,7 @@ fs::path directoryOf(int32_t (*directory)(std::string&))
 }
 
 // Board 0 is a simulated 7324 dLV.
-class BoardInfoExports : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        int count = 0;
-        ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-        ASSERT_EQ(count, -DriverEnvironment::configuredBoards());
-    }
-    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
-
-    DriverEnvironment env;
-};
+class BoardInfoExports : public driver_test::StartedDriver {};
 
 TEST_F(BoardInfoExports, NameCodesAndChannelCounts)
 {

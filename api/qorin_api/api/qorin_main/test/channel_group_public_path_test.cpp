@@ -2,7 +2,7 @@
 // interface: a group holds a few entries per channel of its type, so that a request on the
 // longest one costs a few times the same request on every channel.
 
-#include "driver_environment.h"
+#include "started_driver.h"
 #include "exported_text.h"
 
 #include "qorin_api/api/hxcor_api.h"
@@ -18,7 +18,6 @@
 
 namespace channel_group_public_path_test {
 
-using driver_test::DriverEnvironment;
 using driver_test::getText;
 using driver_test::setText;
 
@@ -31,23 +30,14 @@ std::string entries(size_t n, int32_t channel = 0)
     return text;
 }
 
-class ChannelGroupPublicPath : public ::testing::Test {
+class ChannelGroupPublicPath : public driver_test::StartedDriver {
 protected:
-    void SetUp() override
-    {
-        int count = 0;
-        ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    }
-    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
-
     static std::string group(const char* item)
     {
         std::string answer;
         EXPECT_EQ(getText("BoardID0", item, answer), ERR_NONE) << item;
         return answer;
     }
-
-    DriverEnvironment env;
 };
 
 TEST_F(ChannelGroupPublicPath, EachGroupHoldsAFewEntriesPerChannelOfItsType)

@@ -3,7 +3,7 @@
 // good value, one at the bound of what the property's kind can be, one past it and the longest a
 // setter takes; and a long value costs the channels together what it costs one of them.
 
-#include "driver_environment.h"
+#include "started_driver.h"
 #include "exported_text.h"
 
 #include "qorin_api/api/hxcor_api.h"
@@ -21,7 +21,6 @@
 
 namespace fanned_out_value_public_path_test {
 
-using driver_test::DriverEnvironment;
 using driver_test::setText;
 
 // The text padded with blanks to `bytes`.
@@ -40,16 +39,8 @@ int32_t fold(const std::vector<int32_t>& answers)
     return folded;
 }
 
-class FannedOutValue : public ::testing::Test {
+class FannedOutValue : public driver_test::StartedDriver {
 protected:
-    void SetUp() override
-    {
-        int count = 0;
-        ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    }
-    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
-
-    DriverEnvironment env;
     const std::string longest_ = std::string(kMaxSetterValueBytes, '7');
 };
 
