@@ -61,6 +61,25 @@ TEST(EventQueue, WaitOnAnEmptyQueueTimesOutAndLeavesTheArgumentsAlone)
     EXPECT_THROW(queue.complete(0), std::logic_error);
 }
 
+// Takes the next event, expecting its id and its payload of more than 4 bytes, read as 4 bytes
+// and then the rest, after which nothing is left to read.
+void expectReadInTwoParts(uni::EventQueue& queue, int32_t expectedId, const std::string& payload)
+{
+    int32_t id = 0;
+    uint32_t length = 0;
+    ASSERT_EQ(queue.wait(id, length, 0), 0);
+    EXPECT_EQ(id, expectedId);
+    EXPECT_EQ(length, payload.size());
+    char buffer[100] = {};
+    const auto rest = static_cast<int32_t>(payload.size() - 4);
+    EXPECT_EQ(queue.readData(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), payload.substr(0, 4));
+    EXPECT_EQ(queue.readData(buffer, sizeof buffer), rest);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(rest)), payload.substr(4));
+    EXPECT_EQ(queue.readData(buffer, sizeof buffer), -14);
+    queue.complete(0);
+}
+
 TEST(EventQueue, EventsComeInOrderWithTheirOwnPayloads)
 {
     uni::EventQueue queue;
@@ -70,19 +89,11 @@ TEST(EventQueue, EventsComeInOrderWithTheirOwnPayloads)
     queue.post(2, nullptr, 0);
     queue.post(3, third, 5);
 
+    ASSERT_NO_FATAL_FAILURE(expectReadInTwoParts(queue, 1, "0123456789"));
+
     int32_t id = 0;
     uint32_t length = 0;
-    ASSERT_EQ(queue.wait(id, length, 0), 0);
-    EXPECT_EQ(id, 1);
-    EXPECT_EQ(length, 10u);
     char buffer[100] = {};
-    EXPECT_EQ(queue.readData(buffer, 4), 4);
-    EXPECT_EQ(std::string(buffer, 4), "0123");
-    EXPECT_EQ(queue.readData(buffer, 100), 6);
-    EXPECT_EQ(std::string(buffer, 6), "456789");
-    EXPECT_EQ(queue.readData(buffer, 100), -14);
-    queue.complete(0);
-
     ASSERT_EQ(queue.wait(id, length, 0), 0);
     EXPECT_EQ(id, 2);
     EXPECT_EQ(length, 0u);
@@ -242,18 +253,7 @@ TEST(EventQueue, ALatestEventTakesTheWaitingOnesPlaceAtTheEnd)
 
     // One taken is no longer waiting: the next of its group is queued anew, read in parts.
     queue.postLatest(50, 51, "0123456789", 10);
-    int32_t id = 0;
-    uint32_t length = 0;
-    ASSERT_EQ(queue.wait(id, length, 0), 0);
-    EXPECT_EQ(id, 51);
-    EXPECT_EQ(length, 10u);
-    char buffer[16] = {};
-    EXPECT_EQ(queue.readData(buffer, 4), 4);
-    EXPECT_EQ(std::string(buffer, 4), "0123");
-    EXPECT_EQ(queue.readData(buffer, 16), 6);
-    EXPECT_EQ(std::string(buffer, 6), "456789");
-    EXPECT_EQ(queue.readData(buffer, 16), -14);
-    queue.complete(0);
+    ASSERT_NO_FATAL_FAILURE(expectReadInTwoParts(queue, 51, "0123456789"));
     queue.postLatest(50, 51, nullptr, 0);
     queue.post(4, "p4", 2);
     EXPECT_EQ(takeAll(queue), (Taken {{51, ""}, {4, "p4"}}));
