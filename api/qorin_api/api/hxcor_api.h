@@ -246,14 +246,15 @@ inline constexpr char OperationMode[] = "OperationMode";
 inline constexpr char SampleRate[] = "SampleRate";
 // Of the library ("driver/api") and of the system ("System").
 inline constexpr char SystemVersions[] = "SystemVersions";
+inline constexpr char LogFileLocation[] = "logfilelocation";
+inline constexpr char CmdLogFileLocation[] = "cmdlogfilelocation";
 inline constexpr char EnclosureCount[] = "EnclosureCount";
 } // namespace hxcor_item
 
 // Values of the library's configuration ("driver/api/config/<group>") that the node's server sets.
 namespace hxcor_config {
-// The one value of "enclosure_e2prom" / "redirect_file" besides an empty text (no redirect):
-// the file that stands in for the enclosure EEPROM, in the library's configuration directory.
-// The library writes no other file for it, whatever a caller sets.
+// The node's value of "enclosure_e2prom" / "redirect_file": the file in the library's
+// configuration directory that stands in for the enclosure EEPROM.
 inline constexpr char EnclosureRedirectFile[] = "enclosure_eeprom.bin";
 } // namespace hxcor_config
 

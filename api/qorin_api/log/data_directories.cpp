@@ -28,6 +28,8 @@ constexpr DataDirectory kLogDirectory{"/LogFiles", "ZORVATEK_QORIN_LOG_DIR"};
 constexpr DataDirectory kSystemXmlDirectory{"/SystemXML", "ZORVATEK_QORIN_SYSTEM_DIR"};
 constexpr DataDirectory kHwTestDirectory{"/HWTest_Results", "ZORVATEK_QORIN_HWTEST_DIR"};
 constexpr DataDirectory kBackupDirectory{"/Backup", "ZORVATEK_QORIN_BACKUP_DIR"};
+// In the order start-up takes them.
+constexpr DataDirectory kDataDirectories[] = {kLogDirectory, kSystemXmlDirectory, kHwTestDirectory, kBackupDirectory};
 
 std::string& fallbackRoot()
 {
@@ -191,7 +193,7 @@ int32_t resolveStartUpDirectories(std::string& failure, std::vector<std::string>
     std::string directory;
     if (const int32_t result = configDirectory(directory, &failure); result != 0)
         return result;
-    for (const DataDirectory& data : {kLogDirectory, kSystemXmlDirectory, kHwTestDirectory, kBackupDirectory}) {
+    for (const DataDirectory& data : kDataDirectories) {
         directory.clear();
         std::string taken;
         if (const int32_t result = dataDirectory(directory, data.subPath, data.variable, &failure, &taken); result != 0)
@@ -200,6 +202,14 @@ int32_t resolveStartUpDirectories(std::string& failure, std::vector<std::string>
             replaced.push_back(std::move(taken));
     }
     return ERR_NONE;
+}
+
+std::vector<std::string> dataFolderNames()
+{
+    std::vector<std::string> names;
+    for (const DataDirectory& data : kDataDirectories)
+        names.emplace_back(data.subPath + 1); // less its leading '/'
+    return names;
 }
 
 int32_t getBackupDirectory(std::string& out)

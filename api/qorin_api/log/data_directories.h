@@ -35,6 +35,9 @@ int32_t getLogDirectory(std::string& out);       // ZORVATEK_QORIN_LOG_DIR, "/Lo
 // each directory taken after others were refused, the refused ones with what named them and
 // their reasons, and the one taken instead.
 int32_t resolveStartUpDirectories(std::string& failure, std::vector<std::string>& replaced);
+// The names of the four folders above ("LogFiles", "SystemXML", "HWTest_Results", "Backup"),
+// which start-up makes below each base, the configuration directory among them.
+std::vector<std::string> dataFolderNames();
 // $ZORVATEK_PERSISTANCE as it is (not checked, not created), else the system XML directory.
 int32_t getPersistenceDirectory(std::string& out);
 

@@ -51,9 +51,9 @@ public:
 
 // The enclosure image between the front panel and the hardware-access library: fetched from the
 // panel (or the default) and handed to the library as its redirect file once per process, copied
-// back to the panel when a client stored enclosure data. The redirect file is the library's one
-// (hxcor_config::EnclosureRedirectFile in the library's configuration directory): the library
-// takes no other name. Main thread only.
+// back to the panel when a client stored enclosure data. The redirect file is
+// hxcor_config::EnclosureRedirectFile in the library's configuration directory, which the node
+// names to the library; a client of the node names none (library_file_keys.h). Main thread only.
 class NodeEnclosure {
 public:
     using PrintLine = std::function<void(const std::string& line)>;

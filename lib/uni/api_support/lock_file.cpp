@@ -164,8 +164,7 @@ std::shared_ptr<LockFile> createLockFile(const std::string& directory, const std
     std::string path = directory;
     if (path.empty() || path.back() != '/')
         path += '/';
-    path += ".lock-";
-    path += name;
+    path += lockFileName(name);
     return std::make_shared<LockFileImpl>(std::move(path));
 }
 

@@ -53,7 +53,14 @@ private:
     int failure_ = 0;
 };
 
-// "<directory>/.lock-<name>", locked at once when possible; ask isLocked for the outcome.
+// The file of the lock named name: ".lock-<name>".
+inline std::string lockFileName(const std::string& name)
+{
+    return ".lock-" + name;
+}
+
+// "<directory>/" + lockFileName(name), locked at once when possible; ask isLocked for the
+// outcome.
 std::shared_ptr<LockFile> createLockFile(const std::string& directory, const std::string& name);
 
 // The process id that the owner of the lock file at the path wrote, when it can be read.

@@ -4,7 +4,6 @@
 #include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/parameters/api_props/exported_text_call.h"
 
 #include <cstring>
 
@@ -136,7 +135,6 @@ int setText(const Where& where, const char* label, TextSetter setter, char* Targ
         const std::string value = textArgument(Var);
         const std::string item = textArgument(Item);
         const std::string target = textArgument(Target);
-        const ExportedTextCall exported;
         return line.writeText((paramCore().*setter)(target, item, value), Target, Item, Var);
     } catch (...) {
         return line.writeText(ERR_INTERNAL_EXCEPTION, Target, Item, Var);

@@ -1,5 +1,6 @@
 #include "qorin_api/api/qorin_main/driver_init.h"
 
+#include "qorin_api/model/config/library_files.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/api/qorin_main/version_manifest.h"
@@ -29,7 +30,6 @@
 
 namespace driver_init_detail {
 
-constexpr const char* kLockName = "ZorvatekQorinAPI";
 constexpr int kCloseBoardAll = 1105;
 
 std::shared_ptr<uni::LockFile>& lockHandle()
@@ -188,11 +188,11 @@ int firstInit(int* boardCount)
         config.contains("simulation/mode") && ParseSimMode(config.getString("simulation/mode")) == SIMMODE_FORCE;
     if (!forced) {
         const std::string lockDirectory = exclusiveLockDirectory();
-        lockHandle() = uni::createLockFile(lockDirectory, kLockName);
+        lockHandle() = uni::createLockFile(lockDirectory, library_files::kExclusiveLock);
         if (!lockHandle() || !lockHandle()->isLocked()) {
             auto qorinTraceScope = uni::log::makeItemTraceScope(3, 0, initLocation());
             QORIN_LOG_NOTICE("DriverInit() failed to get exclusive driver access");
-            const std::string lockPath = lockDirectory + "/.lock-" + kLockName;
+            const std::string lockPath = lockDirectory + "/" + uni::lockFileName(library_files::kExclusiveLock);
             const int failure = lockHandle() ? lockHandle()->failure() : 0;
             std::string reason = "it cannot be opened";
             if (failure == EWOULDBLOCK) {

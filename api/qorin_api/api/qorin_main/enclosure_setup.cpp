@@ -2,6 +2,7 @@
 // boards with their CAN and UART data, and the stored enclosure content.
 
 #include "qorin_api/model/config/enclosure_redirect.h"
+#include "qorin_api/model/config/library_files.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/log/api_trace.h"
@@ -29,7 +30,6 @@ namespace enclosure_setup_detail {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kEnclosureStoreName = "enclosure.dat";
 constexpr size_t kEnclosureStoreBytes = 1024;
 // An enclosure image is far smaller; more is not read.
 constexpr size_t kRedirectFileBytes = 64 * 1024;
@@ -63,20 +63,19 @@ bool readBounded(const fs::path& path, size_t limit, std::vector<uint8_t>& bytes
     return true;
 }
 
-// The node's redirect file in the configuration directory; empty when the key names another
-// or the file cannot be read.
-std::vector<uint8_t> readRedirectFile(const std::string& redirect)
+// The redirect file in the configuration directory; empty when it is named otherwise or
+// cannot be read.
+std::vector<uint8_t> readRedirectFile(const std::string& name)
 {
     std::vector<uint8_t> bytes;
-    if (!namesEnclosureRedirectFile(redirect)) {
-        QORIN_LOG_WARNING("Enclosure redirect refused, it may name only the file {} of the configuration "
-                          "directory:  std::string name = '{}',",
-                          hxcor_config::EnclosureRedirectFile, redirect);
+    if (!isEnclosureRedirectName(name)) {
+        QORIN_LOG_WARNING("Enclosure redirect file refused, it must be a file name in the configuration "
+                          "directory that is none of the library's own:  std::string name = '{}',",
+                          name);
         return bytes;
     }
     const std::string directory = configDirectory();
-    if (directory.empty() ||
-        !readBounded(fs::path(directory) / hxcor_config::EnclosureRedirectFile, kRedirectFileBytes, bytes))
+    if (directory.empty() || !readBounded(fs::path(directory) / name, kRedirectFileBytes, bytes))
         bytes.clear();
     return bytes;
 }
@@ -353,7 +352,7 @@ bool readEnclosureStore(std::vector<uint8_t>& buffer)
     if (directory.empty())
         return false;
     std::vector<uint8_t> bytes;
-    if (!readBounded(fs::path(directory) / kEnclosureStoreName, kEnclosureStoreBytes, bytes))
+    if (!readBounded(fs::path(directory) / library_files::kEnclosureStore, kEnclosureStoreBytes, bytes))
         return false;
     buffer = std::move(bytes);
     return true;

@@ -1,7 +1,8 @@
 #include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
 
-#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/log/data_directories.h"
+#include "qorin_api/model/config/enclosure_redirect.h"
+#include "qorin_api/model/config/library_files.h"
 #include "uni/safe_file_writer.h"
 
 #include <filesystem>
@@ -10,8 +11,6 @@
 namespace enclosure_store_detail {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kEnclosureStoreName = "enclosure.dat";
 
 std::string configDirectory()
 {
@@ -34,7 +33,7 @@ bool writeInConfigDirectory(const std::string& name, const uint8_t* bytes, size_
 
 bool writeEnclosureStore(const uint8_t* bytes, size_t length)
 {
-    return enclosure_store_detail::writeInConfigDirectory(enclosure_store_detail::kEnclosureStoreName, bytes, length);
+    return enclosure_store_detail::writeInConfigDirectory(library_files::kEnclosureStore, bytes, length);
 }
 
 bool deleteEnclosureStore()
@@ -43,11 +42,11 @@ bool deleteEnclosureStore()
     if (directory.empty())
         return false;
     std::error_code error;
-    return std::filesystem::remove(std::filesystem::path(directory) / enclosure_store_detail::kEnclosureStoreName,
+    return std::filesystem::remove(std::filesystem::path(directory) / library_files::kEnclosureStore,
                                    error);
 }
 
-bool writeEnclosureRedirectFile(const uint8_t* bytes, size_t length)
+bool writeEnclosureRedirectFile(const std::string& name, const uint8_t* bytes, size_t length)
 {
-    return enclosure_store_detail::writeInConfigDirectory(hxcor_config::EnclosureRedirectFile, bytes, length);
+    return isEnclosureRedirectName(name) && enclosure_store_detail::writeInConfigDirectory(name, bytes, length);
 }

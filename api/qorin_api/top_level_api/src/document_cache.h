@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "qorin_api/log/start_up_failure.h"
+#include "qorin_api/model/config/library_files.h"
 #include "uni/singleton.h"
 
 // Where the cache looks for its files. By default the library's own answers; tests put
@@ -34,8 +35,8 @@ class DocumentCache : public uni::Singleton<DocumentCache> {
 public:
     using DocumentPtr = std::shared_ptr<const pugi::xml_document>;
 
-    static constexpr const char* kConfigFileName = "hxcor_api_config.xml";
-    static constexpr const char* kArchiveFileName = "ZkQorin.lst";
+    static constexpr const char* kConfigFileName = library_files::kApiConfig;
+    static constexpr const char* kArchiveFileName = library_files::kListingArchive;
 
     ~DocumentCache() override;
 

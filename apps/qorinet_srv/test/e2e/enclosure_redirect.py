@@ -5,12 +5,12 @@ enclosure's image into it when a client stores enclosure data, and the node read
 there. A client decides nothing of which file that is.
 
 Stage "names": an approved client sets the library's key driver/api/config/enclosure_e2prom
-redirect_file to the name of the library's own configuration file (hxcor_api_config.xml, a copy
-of which lies in the configuration directory), to a path, to the node's file in another folder
-and to fresh names, each followed by a store of the first enclosure with new user data: every set
-is answered ERR_PARAM_INVALID and leaves the node's name in the key, every store writes the
-node's file only, and the configuration and home directories hold no new file and no other
-changed one.
+redirect_file, spelled in several ways the library reads it, to the name of the library's own
+configuration file (hxcor_api_config.xml, a copy of which lies in the configuration directory),
+to a path, to the node's file in another folder and to fresh names, each followed by a store of
+the first enclosure with new user data: every set is answered ERR_COMMAND_NOT_ALLOWED and leaves
+the node's name in the key, every store writes the node's file only, and the configuration and
+home directories hold no new file and no other changed one.
 
 Stage "store": the client sets the first enclosure's user data through its property document
 and stores it: the node's file in the library's configuration directory holds the stored image,
@@ -30,8 +30,10 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import node_client as nc  # noqa: E402
 
-ERR_PARAM_INVALID = 100007
+ERR_COMMAND_NOT_ALLOWED = 100015
 REDIRECT_TARGET = "driver/api/config/enclosure_e2prom"
+# Targets through which the library reaches the key as well.
+SPELLED_TARGETS = (REDIRECT_TARGET, REDIRECT_TARGET.upper(), "Driver/API/Config/*Enclosure_E2PROM")
 REDIRECT_ITEM = "redirect_file"
 NODE_FILE = "enclosure_eeprom.bin"
 ENCLOSURE = "EnclosureID0"
@@ -102,8 +104,9 @@ def stage_names(program, workdir, port):
             tried += ["fresh_%04d.bin" % n for n in range(FRESH_NAMES)]
             started = time.monotonic()
             for n, name in enumerate(tried):
-                result = control.set_text(REDIRECT_TARGET, REDIRECT_ITEM, escape(name))
-                nc.check(result == ERR_PARAM_INVALID, "redirect_file set to %r answered %d" % (name, result))
+                target = SPELLED_TARGETS[n % len(SPELLED_TARGETS)]
+                result = control.set_text(target, REDIRECT_ITEM, escape(name))
+                nc.check(result == ERR_COMMAND_NOT_ALLOWED, "%s redirect_file set to %r answered %d" % (target, name, result))
                 nc.check(redirect(control) == NODE_FILE, "redirect_file reads %r after %r" % (redirect(control), name))
                 user_data = "%08X" % (0xC0DE0000 + n)
                 nc.expect("storing after %r" % name, store_user_data(control, user_data))

@@ -8,6 +8,7 @@
 
 #include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_api/server/src/library_file_keys.h"
 #include "qorinet_api/server/src/qorinet_server.h"
 #include "uni/uni_thread/event_queue.h"
 #include "xml_wrapper/xml_text.h"
@@ -428,6 +429,8 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         // an entity as it stands: the library would not get what was sent.
         if (!xpugi::refusedReference(request.text).empty())
             result = ERR_PARAM_INVALID;
+        else if (command == CMD_SETPARAMSTRUCT_STR && setsLibraryFileKey(t, c))
+            result = ERR_COMMAND_NOT_ALLOWED;
         else
             result = set == nullptr ? kDispatchNoEntry : set(t.data(), c.data(), s.data());
         if (command == CMD_SETPARAMXML_STR) {

@@ -4,7 +4,6 @@
 #include "qorin_api/testing/fake_param_core.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/parameters/api_props/exported_text_call.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 namespace parameter_exports_test {
 
@@ -163,23 +161,6 @@ TEST_F(ParameterExports, ResultLineForms)
     for (const auto setter : {&KaLoSetParamStruct_str, &KaLoSetParamXML_str})
         EXPECT_EQ(setter(const_cast<char*>("BoardId0/Base"), const_cast<char*>("FWUpdate"), nullptr), ERR_PARAM_INVALID);
     EXPECT_EQ(core.calls().size(), 2u);
-}
-
-// The library tells a set that came in through its exports from its own, for the settings that
-// take their file's name from the configuration alone; only while the set runs.
-TEST_F(ParameterExports, TextSettersMarkTheirCallAsExported)
-{
-    std::vector<bool> marked;
-    core.during = [&marked] { marked.push_back(ExportedTextCall::active()); };
-    char target[] = "driver/api";
-    char item[] = "logfilelocation";
-    char value[] = "x.log";
-    EXPECT_EQ(KaLoSetParamStruct_str(target, item, value), ERR_NONE);
-    EXPECT_EQ(KaLoSetParamXML_str(target, item, value), ERR_NONE);
-    char buffer[8] = {};
-    EXPECT_EQ(KaLoGetParamStruct_str(target, item, buffer, sizeof buffer), ERR_NONE);
-    EXPECT_EQ(marked, (std::vector<bool> {true, true, false}));
-    EXPECT_FALSE(ExportedTextCall::active());
 }
 
 TEST_F(ParameterExports, ExceptionAnswersInternalExceptionWithTheDurationUpToTheCatch)

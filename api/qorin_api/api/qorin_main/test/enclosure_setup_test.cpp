@@ -132,9 +132,9 @@ TEST_F(EnclosureSetup_Driver, SimulationOffWithoutDevicesHasNoBoards)
     EXPECT_NE(enclosures.getEnclosureXmlDocument(0), nullptr);
 }
 
-// Start-up takes the enclosure from the node's redirect file, and from no file of another name
-// the key may hold, the library's own configuration among them.
-TEST_F(EnclosureSetup_Driver, StartUpReadsOnlyTheNodesRedirectFile)
+// Start-up takes the enclosure from the redirect file the key names, the node's or another, and
+// from none of the library's own files.
+TEST_F(EnclosureSetup_Driver, StartUpReadsTheRedirectFileTheKeyNames)
 {
     EncIdentData record;
     record.type = 0;
@@ -142,13 +142,13 @@ TEST_F(EnclosureSetup_Driver, StartUpReadsOnlyTheNodesRedirectFile)
     std::array<char, 256> image {};
     ASSERT_EQ(EncIdentEncode(record, image.data(), image.size()), 0);
     fs::create_directories(env.configDirectory());
-    for (const char* name : {"enclosure_eeprom.bin", "hxcor_api_config.xml", "enc.bin"})
+    for (const char* name : {"enclosure_eeprom.bin", "enc.bin", "hxcor_api_config.xml"})
         std::ofstream(env.configDirectory() / name, std::ios::binary).write(image.data(), image.size());
 
     const struct {
         const char* redirect;
         bool read;
-    } cases[] = {{"enclosure_eeprom.bin", true}, {"hxcor_api_config.xml", false}, {"enc.bin", false}};
+    } cases[] = {{"enclosure_eeprom.bin", true}, {"enc.bin", true}, {"hxcor_api_config.xml", false}};
     for (const auto& c : cases) {
         QorinConfig& config = QorinConfig::instance();
         config.setValue("simulation/mode", "SIMMODE_OFF");

@@ -40,9 +40,8 @@ bool isInt32(const std::string& value, int32_t low, int32_t high)
 // Whether the text is a value of the key's type.
 bool fitsKey(const std::string& key, const QorinConfig::Entry& entry, const std::string& value)
 {
-    // The redirect names no file of the caller's choosing: on with the node's one name, or off.
     if (::strcasecmp(key.c_str(), kEnclosureRedirectKey) == 0)
-        return value.empty() || namesEnclosureRedirectFile(value);
+        return value.empty() || isEnclosureRedirectName(value);
     if (entry.typeName == "bool")
         return isOneOf(value, {"true", "1", "on", "yes", "false", "0", "off", "no"});
     if (entry.typeName == "int") {

@@ -2,7 +2,6 @@
 
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/parameters/api_props/exported_text_call.h"
 #include "qorin_api/top_level_api/parameters/api_props/plain_file_name.h"
 
 #include <algorithm>
@@ -61,10 +60,6 @@ int32_t store(const ApiInfoRow& row, const std::string& text)
         return 0;
     }
     case Store::FileName:
-        // Which log file the library writes is the configuration document's choice: a caller's
-        // names would each make a file, and could point one log at the other's file.
-        if (ExportedTextCall::active())
-            return ERR_COMMAND_NOT_ALLOWED;
         if (!isPlainFileName(text))
             return ERR_PARAM_INVALID;
         std::get<FileSetting>(row.member).apply(text);

@@ -10,8 +10,7 @@
 //             when the configuration has none)
 //   AnyWord   the same with a word of any kind, as the log level has always taken them
 //   Size      a whole unsigned 64-bit decimal number: digits only, no sign or blanks
-//   FileName  a plain file name (plain_file_name.h), empty included, from the library's own
-//             start-up only: a call through the exports answers ERR_COMMAND_NOT_ALLOWED
+//   FileName  a plain file name (plain_file_name.h), empty included
 // Shows:
 //   Text      the member of the version record, or the setting, as it is
 //   OneLine   the member with each line break a blank

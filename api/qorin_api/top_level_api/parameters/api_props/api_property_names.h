@@ -20,8 +20,8 @@ inline constexpr const auto& SystemVersions = hxcor_item::SystemVersions;
 
 // The log settings.
 inline constexpr char loglevel[] = "loglevel";
-inline constexpr char logfilelocation[] = "logfilelocation";
-inline constexpr char cmdlogfilelocation[] = "cmdlogfilelocation";
+inline constexpr const auto& logfilelocation = hxcor_item::LogFileLocation;
+inline constexpr const auto& cmdlogfilelocation = hxcor_item::CmdLogFileLocation;
 inline constexpr char logtype[] = "logtype";
 inline constexpr char logappend[] = "logappend";
 inline constexpr char cmdlogfilerotationsize[] = "cmdlogfilerotationsize";

@@ -51,17 +51,14 @@ EncIdentData identityOf(const QorinEnclosureMgr& enclosures, QorinEnclosure& enc
 }
 
 // The encoded image into the redirect file, or into "enclosure.dat" when `redirect` is empty.
-// A redirect value other than the node's one name writes nothing: no text decides which file.
 int32_t storeImage(const EncIdentData& record, const std::string& redirect)
 {
     std::array<uint8_t, kImageBytes> image {};
     if (const int status = EncIdentEncode(record, image.data(), image.size()); status != 0)
         return status;
-    if (redirect.empty())
-        return writeEnclosureStore(image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED_ADMIN_ONLY;
-    if (!namesEnclosureRedirectFile(redirect))
-        return ERROR_EEPROM_WRITE_FAILED;
-    return writeEnclosureRedirectFile(image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED;
+    if (!redirect.empty())
+        return writeEnclosureRedirectFile(redirect, image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED;
+    return writeEnclosureStore(image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED_ADMIN_ONLY;
 }
 
 // The controller board that carries the enclosure identity in its base EEPROM.

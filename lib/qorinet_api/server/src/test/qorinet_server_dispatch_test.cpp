@@ -433,6 +433,33 @@ TEST_F(QORINetDispatchTest, SetsReferringToU0000OrAnEntityAreRefusedAsTheLibrary
     EXPECT_EQ(callLog().take(), (Entries {"+56", "SetParamXML_str t c x0&#0;&e;", "-56"}));
 }
 
+// A client names no file of the library's: a structure set of a key that names one is refused as
+// the library refuses a request its caller may not make, and the library is not called. The
+// neighbouring keys, and the XML call with the same texts, reach the library as before.
+TEST_F(QORINetDispatchTest, SetsOfTheLibrarysFileKeysNeverReachTheLibrary)
+{
+    const auto request = [](const char* target, const char* item) {
+        return document(fmt::format("<Cmd><target>{}</target><command>{}</command><string>x.log</string></Cmd>",
+                                    target, item));
+    };
+    for (const auto& [target, item] : {std::pair {"Driver/API", "LogFileLocation"},
+                                       {"driver/api7", "cmdlogfilelocation"},
+                                       {"driver/api/config/ENCLOSURE_E2PROM", "redirect_file"},
+                                       {"driver/api/config/*exclusive_lock", "custom_path"},
+                                       {"driver/api/config/simulation", "SimulatedBoards"}}) {
+        SCOPED_TRACE(fmt::format("{} {}", target, item));
+        EXPECT_EQ(ask(48, request(target, item)).u32(0), 100015u);
+        EXPECT_EQ(callLog().take(), (Entries {"+48", "-48"}));
+    }
+    EXPECT_EQ(ask(48, request("driver/api", "loglevel")).u32(0), 0u);
+    EXPECT_EQ(callLog().take(), (Entries {"+48", "SetParamStruct_str driver/api loglevel x.log", "-48"}));
+    EXPECT_EQ(ask(48, request("driver/api/config/simulation", "simulatedenclosures")).u32(0), 0u);
+    EXPECT_EQ(callLog().take(),
+              (Entries {"+48", "SetParamStruct_str driver/api/config/simulation simulatedenclosures x.log", "-48"}));
+    EXPECT_EQ(ask(56, request("driver/api", "logfilelocation")).u32(0), 0u);
+    EXPECT_EQ(callLog().take(), (Entries {"+56", "SetParamXML_str driver/api logfilelocation x.log", "-56"}));
+}
+
 TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
 {
     const uint32_t id = server->getNodeId();

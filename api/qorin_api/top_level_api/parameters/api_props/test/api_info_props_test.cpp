@@ -3,14 +3,11 @@
 #include "api_props_fixture.h"
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
-#include "qorin_api/top_level_api/parameters/api_props/exported_text_call.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace api_info_props_test {
 
@@ -156,27 +153,6 @@ TEST_F(ApiInfoProps, LogFilesTakePlainNamesInTheLogDirectory)
     const std::string generated = get("driver/api", "logfilelocation");
     EXPECT_EQ(generated.rfind(env_.logDirectory().string() + "/", 0), 0u) << generated;
     EXPECT_NE(generated, dev);
-}
-
-// Through the exports no name is taken, not even an empty one: each would make a file of its
-// own, or point one log at the other's file. The configuration's own set still goes through.
-TEST_F(ApiInfoProps, LogFilesRefuseNamesOfACallThroughTheExports)
-{
-    const std::string dev = get("driver/api", "logfilelocation");
-    const std::string cmd = get("driver/api", "cmdlogfilelocation");
-    {
-        const ExportedTextCall exported;
-        for (const char* name : {"fresh_0001.log", "KaLoQorin.log", "KaLoQorin_Dev.log", ""}) {
-            EXPECT_EQ(InternalSetParamStruct_str("driver/api", "logfilelocation", name), ERR_COMMAND_NOT_ALLOWED)
-                << name;
-            EXPECT_EQ(InternalSetParamStruct_str("driver/api", "cmdlogfilelocation", name), ERR_COMMAND_NOT_ALLOWED)
-                << name;
-        }
-        EXPECT_EQ(get("driver/api", "logfilelocation"), dev);
-        EXPECT_EQ(get("driver/api", "cmdlogfilelocation"), cmd);
-        EXPECT_FALSE(std::filesystem::exists(env_.logDirectory() / "fresh_0001.log"));
-    }
-    EXPECT_EQ(InternalSetParamStruct_str("driver/api", "logfilelocation", "dev.log"), 0);
 }
 
 } // namespace api_info_props_test

@@ -294,11 +294,11 @@ TEST_F(EnclosureProps, MaxUserDataOfAnIdentifiedEnclosure)
 
 TEST_F(EnclosureProps, StoreDataWritesTheImageToTheRedirectFile)
 {
-    QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", "enclosure_eeprom.bin");
+    QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", "enclosure.bin");
     enclosure().setEncIdent(0x01020300);
     enclosure().setName("Rack");
     ASSERT_EQ(set("StoreData", ""), 0);
-    const fs::path file = directory(&uni::getConfigDirectory) / "enclosure_eeprom.bin";
+    const fs::path file = directory(&uni::getConfigDirectory) / "enclosure.bin";
     ASSERT_EQ(fs::file_size(file), 256u);
     EXPECT_EQ(qn_testing::TempDir::modeOf(file), 0644u);
     std::ifstream in(file, std::ios::binary);
@@ -330,10 +330,10 @@ TEST_F(EnclosureProps, StoreDataWritesTheImageToTheRedirectFile)
     EXPECT_EQ(SetEnclosureStoreData_Str(5, 0, ""), ERR_BOARD_NOT_FOUND);
 }
 
-// However the key came to hold another text, the store writes no file of that name, for
-// either family that stores into the redirect file: not the library's configuration, not a
-// fresh name, not one outside the directory.
-TEST_F(EnclosureProps, StoreDataWritesNoFileTheRedirectKeyNamesOtherwise)
+// However the key came to hold a name the redirect does not take, the store writes no file of
+// that name, for either family that stores into the redirect file: none of the library's own
+// files, none outside the directory.
+TEST_F(EnclosureProps, StoreDataWritesNoFileOfANameTheRedirectDoesNotTake)
 {
     const fs::path config = directory(&uni::getConfigDirectory);
     std::ofstream(config / "hxcor_api_config.xml") << "<Configuration/>";
@@ -350,8 +350,8 @@ TEST_F(EnclosureProps, StoreDataWritesNoFileTheRedirectKeyNamesOtherwise)
     const auto before = listing();
     for (const uint32_t family : {ENC_FAMILY_UNKNOWN, ENC_FAMILY_KALO2}) {
         enclosure().setEncFamily(family);
-        for (const std::string redirect : {"hxcor_api_config.xml", "fresh_0001.bin", "../enc.bin", "sub/enc.bin",
-                                           outside.c_str(), "ENCLOSURE_EEPROM.BIN"}) {
+        for (const std::string redirect : {"hxcor_api_config.xml", "enclosure.dat", ".lock-ZorvatekQorinAPI",
+                                           "../enc.bin", "sub/enc.bin", outside.c_str()}) {
             QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", redirect);
             EXPECT_EQ(set("StoreData", ""), ERROR_EEPROM_WRITE_FAILED) << redirect << " family " << family;
         }

@@ -1,0 +1,117 @@
+#include "qorinet_api/server/src/library_file_keys.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qorinet_api {
+
+namespace library_file_keys_detail {
+
+// Each comparison is the one the library makes at that step, in the same process and locale.
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() && ::strncasecmp(text.data(), start.data(), start.size()) == 0;
+}
+
+bool sameLetter(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+// A level of the target: its text less the trailing digits, and their value when there are any.
+struct Level {
+    std::string_view text;
+    std::optional<int32_t> number;
+};
+
+// Nothing when the digits do not fit in an int32: the library knows no such target.
+std::optional<Level> levelOf(std::string_view written)
+{
+    size_t start = written.size();
+    while (start > 0 && written[start - 1] >= '0' && written[start - 1] <= '9')
+        --start;
+    Level level {written.substr(0, start), std::nullopt};
+    if (start == written.size())
+        return level;
+    int64_t value = 0;
+    for (const char digit : written.substr(start)) {
+        value = value * 10 + (digit - '0');
+        if (value > INT32_MAX)
+            return std::nullopt;
+    }
+    level.number = static_cast<int32_t>(value);
+    return level;
+}
+
+bool isKey(LibraryFileKey::Table table, std::string_view name)
+{
+    return std::any_of(std::begin(kLibraryFileKeys), std::end(kLibraryFileKeys), [&](const LibraryFileKey& key) {
+        return key.table == table && equalsNoCase(name, key.name);
+    });
+}
+
+// The configuration group: what the written item text has beyond the letters it shares with the
+// keyword, compared from its start; none when the keyword is not shorter.
+std::string_view groupOf(std::string_view written, std::string_view keyword)
+{
+    if (keyword.size() >= written.size())
+        return {};
+    size_t same = 0;
+    while (same < keyword.size() && sameLetter(keyword[same], written[same]))
+        ++same;
+    return written.substr(same);
+}
+
+std::string_view upToZero(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
+} // namespace library_file_keys_detail
+
+bool setsLibraryFileKey(std::string_view target, std::string_view item)
+{
+    using namespace library_file_keys_detail;
+    target = upToZero(target);
+    item = upToZero(item);
+    const size_t slash = target.find('/');
+    if (slash == std::string_view::npos)
+        return false;
+    const std::optional<Level> board = levelOf(target.substr(0, slash));
+    const std::optional<Level> part = levelOf(target.substr(slash + 1));
+    // "driver" takes no number, and each of its item keywords is a text of its own.
+    if (!board || !part || board->number || !equalsNoCase(board->text, "driver"))
+        return false;
+    if (equalsNoCase(part->text, "api"))
+        return isKey(LibraryFileKey::Table::Information, item);
+
+    std::string_view keyword;
+    if (equalsNoCase(part->text, "api/config"))
+        keyword = "api/config";
+    else if (startsWithNoCase(part->text, "api/config/"))
+        keyword = "api/config/*";
+    else
+        return false;
+    if (equalsNoCase(item, "Definition") || equalsNoCase(item, "Listing"))
+        return false;
+    // A number behind a keyword that takes none stays in the written text.
+    std::string written(part->text);
+    if (part->number)
+        written += std::to_string(*part->number);
+    std::string key(groupOf(written, keyword));
+    key += '/';
+    key += item;
+    return isKey(LibraryFileKey::Table::Configuration, key);
+}
+
+} // namespace qorinet_api

@@ -1,0 +1,49 @@
+#pragma once
+
+// The keys of the hardware-access library that name a file or folder the library or the node
+// writes or reads. A client of the node sets none of them: the command server answers such a set
+// ERR_COMMAND_NOT_ALLOWED without calling the library. The node's own calls set what it needs,
+// and a program that loads the library names its own files.
+
+#include "hxcor_api.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace qorinet_api {
+
+// The answer to such a set: the library's code for a request its caller may not make.
+inline constexpr int32_t ERR_COMMAND_NOT_ALLOWED = 100015;
+
+struct LibraryFileKey {
+    enum class Table {
+        Information,   // an item of target "driver/api"
+        Configuration, // a key "<group>/<name>" of target "driver/api/config/<group>"
+    };
+    Table table;
+    const char* name; // as the library spells it; it matches without regard to case
+};
+
+inline constexpr LibraryFileKey kLibraryFileKeys[] = {
+    // The developer log and the command log, in the library's log folder.
+    {LibraryFileKey::Table::Information, hxcor_item::LogFileLocation},
+    {LibraryFileKey::Table::Information, hxcor_item::CmdLogFileLocation},
+    // The image in the library's configuration directory that stands in for the enclosure
+    // EEPROM: the library reads it at start-up and writes it on a store, the node hands it over
+    // and sends it back to the front panel.
+    {LibraryFileKey::Table::Configuration, "enclosure_e2prom/redirect_file"},
+    // The folder of the library's exclusive lock file.
+    {LibraryFileKey::Table::Configuration, "exclusive_lock/custom_path"},
+    // Definitions of the simulated boards, which name the CAN and NMEA data files start-up reads.
+    {LibraryFileKey::Table::Configuration, "simulation/simulatedboards"},
+};
+
+// Whether a structure-text set (command 48) of this target and item reaches one of the keys, both
+// read as the library reads them: up to a zero byte; "driver" and its item keywords "api",
+// "api/config" and "api/config/*" in any letter case, a number behind them taken as the library
+// takes it; the configuration group whatever the written target has beyond its keyword; the
+// item or key in any letter case. The XML calls (command 56) reach only board and enclosure
+// documents, so no key.
+bool setsLibraryFileKey(std::string_view target, std::string_view item);
+
+} // namespace qorinet_api
