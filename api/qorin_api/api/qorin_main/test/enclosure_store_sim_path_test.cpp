@@ -182,6 +182,6 @@ TEST_P(CompactNodeStore, AWriteThatFailsLeavesTheDocumentsAndTheImage)
     EXPECT_EQ(storedUserData(), "0102");
 }
 
-INSTANTIATE_TEST_SUITE_P(FamilyNames, CompactNodeStore, ::testing::Values("TIRVO"));
+INSTANTIATE_TEST_SUITE_P(FamilyNames, CompactNodeStore, ::testing::Values("TIRVO", "PELTRA"));
 
 } // namespace enclosure_store_sim_path_test
