@@ -1,7 +1,7 @@
 // The line the enclosure-access tool prints for an enclosure bridge, read into the enclosure's
 // identification record: a line that is no hexadecimal word text leaves the identification
-// list empty; a record that was read is one of the bridge it came through, and once written
-// back into an image it reads back the same, again and again.
+// list empty; a record that was read is one of the bridge it came through, every encoder takes
+// it, and once written back into an image it reads back the same, again and again.
 //
 // Input: the tool's output.
 
@@ -12,6 +12,8 @@
 #include "qorin_api/testing/fake_pci_devices.h"
 #include "testing/temp_dir.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -86,6 +88,9 @@ QN_FUZZ_TARGET(enclosure_tool)
     FUZZ_CHECK(record.locationBus == 3 && record.locationDev == 0);
     if (record.identityCode == EncIdentData::kUnrecognisedIdentity && record.type == -1)
         return 0;
+    // What was read, the encoder of the stored images takes as it is.
+    std::array<uint8_t, 2 * kEncIdentWords> bytes {};
+    FUZZ_CHECK(EncIdentEncode(record, bytes.data(), bytes.size()) == 0);
     // The layouts of version 1 let the serial number overwrite an option word: one round
     // settles the record.
     const EncIdentData settled = rewritten(record);

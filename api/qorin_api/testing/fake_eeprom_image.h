@@ -68,7 +68,7 @@ public:
         }
         return onRead ? onRead(board) : 0;
     }
-    int32_t write(QorinBoard& board, bool all) override
+    int32_t write(QorinBoard& board, const XmlDocumentPtr&, bool all) override
     {
         writes.push_back({board.getBoardNo(), all});
         return writeResult;
@@ -141,10 +141,10 @@ public:
 
     void createManager(QorinBoard& board) override { inner_->createManager(board); }
     int32_t read(QorinBoard& board) override { return inner_->read(board); }
-    int32_t write(QorinBoard& board, bool all) override
+    int32_t write(QorinBoard& board, const XmlDocumentPtr& base, bool all) override
     {
         ++writes_[board.getBoardNo()];
-        return inner_->write(board, all);
+        return inner_->write(board, base, all);
     }
     uint64_t usedBytes(const IfE2PromMgr& manager) const override { return inner_->usedBytes(manager); }
     uint64_t capacity(const IfE2PromMgr& manager) const override { return inner_->capacity(manager); }

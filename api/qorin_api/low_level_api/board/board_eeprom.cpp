@@ -91,6 +91,21 @@ int32_t QorinBoard::writeSelfCalEeprom(bool full)
     return writeEepromStreams(full);
 }
 
+int32_t QorinBoard::writeBaseEeprom(XmlDocumentPtr base)
+{
+    if (!e2promMgr_ || !base)
+        return ERR_INTERNAL_ERROR;
+    E2PromXML written;
+    written.set(std::move(base), E2PromSourceE2Prom);
+    const int32_t result = board_eeprom_detail::eepromImage()->write(*this, written.getDocumentWithoutSource(), true);
+    if (result != 0)
+        return result;
+    setBaseEepromXml(written.getDocument(), E2PromSourceE2Prom);
+    if (selfCalEeprom_.getDocument())
+        setSelfCalEepromXml(getSelfCalEepromXmlHandle(), E2PromSourceE2Prom);
+    return 0;
+}
+
 int32_t QorinBoard::writeEepromStreams(bool all)
 {
     // Safe defaults, and simulated documents on real hardware, never reach a board.
@@ -98,7 +113,7 @@ int32_t QorinBoard::writeEepromStreams(bool all)
         return 0;
     if (!e2promMgr_)
         return ERR_INTERNAL_ERROR;
-    return board_eeprom_detail::eepromImage()->write(*this, all);
+    return board_eeprom_detail::eepromImage()->write(*this, getBaseEepromXmlHandle(), all);
 }
 
 bool QorinBoard::fixEncIdentData()

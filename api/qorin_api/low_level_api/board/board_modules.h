@@ -33,10 +33,12 @@ public:
     // ERROR_E2PROM_I2C_ERROR when the backend could not read it (documents unchanged), else
     // ERR_INTERNAL_ERROR.
     virtual int32_t read(QorinBoard& board) = 0;
-    // Writes the board's documents into the image in the newest layout: all streams, or (all
-    // false on an image of that layout) the self-calibration stream only. 0, or
-    // ERR_INTERNAL_ERROR with the image keeping its layout.
-    virtual int32_t write(QorinBoard& board, bool all) = 0;
+    // Writes `base` (a base document without "Source": the board's own, or one of the board's
+    // serial number that the board takes only once written) and the board's self-calibration
+    // document into the image in the newest layout: all streams, or (all false on an image of
+    // that layout) the self-calibration stream only. 0, or ERR_INTERNAL_ERROR with the image
+    // keeping its layout.
+    virtual int32_t write(QorinBoard& board, const std::shared_ptr<pugi::xml_document>& base, bool all) = 0;
     // Bytes the last read took from the image and the store's capacity (0 while the access
     // backend is not valid); 0 for a manager this module did not make.
     virtual uint64_t usedBytes(const IfE2PromMgr& manager) const = 0;

@@ -417,6 +417,11 @@ public:
     // of that layout) only the self-calibration stream. 0 without writing for documents that
     // may not be written; ERR_INTERNAL_ERROR on failure, the image keeping its layout.
     int32_t writeBaseEeprom();
+    // Writes `base` in place of the stored base document, all streams as above, whatever the
+    // stored document's source. Only once the image took it does the board take `base`, and
+    // both documents are then what the EEPROM holds (source E2PROM); a failed write leaves the
+    // board's documents as they were.
+    int32_t writeBaseEeprom(XmlDocumentPtr base);
     int32_t writeSelfCalEeprom(bool full);
     // The base document comes from a default or the EEPROM, or from simulation while simulated.
     bool isBaseEepromXmlWritable() const;

@@ -232,7 +232,7 @@ int EncIdentGetMaxUserDataSize(int index, uint32_t& size)
     std::lock_guard lock(listMutex);
     if (!hasIndex(index, identificationList.size()))
         return 2;
-    size = kEncIdentMaxUserDataChars;
+    size = encIdentMaxUserDataBytes(identificationList[static_cast<size_t>(index)].imageSize);
     return 0;
 }
 
@@ -249,7 +249,7 @@ int EncIdentGetUserDataSize(int index, uint32_t& size)
 int EncIdentWrite(int index, const EncIdentData& record)
 {
     using namespace enc_ident_detail;
-    if (record.userData.size() > kEncIdentMaxUserDataChars)
+    if (!encIdentUserDataFits(record.userData, record.imageSize))
         return 3;
     {
         std::lock_guard lock(listMutex);
@@ -274,7 +274,8 @@ int EncIdentWrite(int index, const EncIdentData& record)
 
 int EncIdentEncode(const EncIdentData& record, void* output, uint64_t outputSize)
 {
-    if (record.userData.size() > kEncIdentMaxUserDataChars || output == nullptr || outputSize < 2 * kEncIdentWords)
+    if (!encIdentUserDataFits(record.userData, record.imageSize) || output == nullptr ||
+        outputSize < 2 * kEncIdentWords)
         return 3;
     EncIdentImage image;
     const int result = encodeEncIdentImage(&record, &image);
@@ -332,6 +333,8 @@ int EncIdentDecode(const uint16_t* words, uint64_t wordCount, EncIdentData& reco
 
 bool encIdentDataToXml(const EncIdentData& record, pugi::xml_document& document)
 {
+    if (!encIdentUserDataFits(record.userData, record.imageSize))
+        return false;
     document.reset();
     pugi::xml_node root = document.append_child("EncIdentData");
     root.append_attribute("Name").set_value(record.name.empty() ? "UNKNOWN" : record.name.c_str());

@@ -31,6 +31,7 @@ void* EncIdentPrepare();
 int EncIdentRead(int& count, const void* raw, int64_t size);
 int EncIdentGetData(int index, EncIdentData* out);
 int EncIdentClose();
+// Bytes of user data the record's area holds (encIdentMaxUserDataBytes).
 int EncIdentGetMaxUserDataSize(int index, uint32_t& size);
 int EncIdentGetUserDataSize(int index, uint32_t& size);
 // Writes the record through the tool to the bridge at the record's own location.
@@ -41,7 +42,8 @@ int EncIdentScanBridges(std::vector<EncBridge>& bridges);
 // Tries the 152-byte area at offset 104, then the whole 256 bytes.
 int EncIdentDecode(const uint16_t* words, uint64_t wordCount, EncIdentData& record);
 
-// The record as an "EncIdentData" element replacing the document's content.
+// The record as an "EncIdentData" element replacing the document's content; false, the
+// document untouched, for user data longer than the record's area holds.
 bool encIdentDataToXml(const EncIdentData& record, pugi::xml_document& document);
 
 // Directories searched for the tool, in order; returns the previous list. For tests.

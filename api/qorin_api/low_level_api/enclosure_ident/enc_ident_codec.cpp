@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +30,16 @@ constexpr EncIdentLayout kVersionLayouts[] = {
     {1, 5, 7, kVersion1Fields},
     {2, 6, 8, kVersion2Fields},
 };
+
+// The user data of every layout starts by kEncIdentUserDataStart, that of one exactly there.
+constexpr bool userDataStartsThere()
+{
+    uint32_t latest = kType0Layout.userDataWord + 2;
+    for (const EncIdentLayout& layout : kVersionLayouts)
+        latest = std::max(latest, layout.userDataWord + 2);
+    return latest == kEncIdentUserDataStart;
+}
+static_assert(userDataStartsThere());
 
 std::vector<uint16_t> maskOf(const EncOptionField& field)
 {
@@ -101,6 +112,19 @@ int hexDigit(char c)
 
 } // namespace enc_ident_codec_detail
 
+int encIdentUserDataStatus(const std::string& userData, uint32_t areaBytes)
+{
+    using enc_ident_codec_detail::hexDigit;
+    if (!encIdentUserDataFits(userData, areaBytes))
+        return 3;
+    const size_t paired = userData.size() - userData.size() % 2;
+    for (size_t at = 0; at < paired; ++at) {
+        if (hexDigit(userData[at]) < 0)
+            return 6;
+    }
+    return 0;
+}
+
 uint16_t crc16Modbus(std::span<const uint8_t> bytes)
 {
     uint16_t crc = 0xFFFF;
@@ -163,7 +187,7 @@ int decodeEncIdentImage(const EncIdentImage* image, EncIdentData* record)
         static_cast<int32_t>((uint32_t {words[layout->serialWord]} << 16) | words[layout->serialWord + 1]);
     record->userData.clear();
     const uint32_t length = (uint32_t {words[layout->userDataWord]} << 16) | words[layout->userDataWord + 1];
-    if (length >= 1 && length <= kEncIdentMaxUserDataChars) {
+    if (length >= 1 && length <= encIdentMaxUserDataBytes(record->imageSize)) {
         for (uint32_t byte = 0; byte < length; ++byte) {
             const uint16_t word = words[layout->userDataWord + 2 + byte / 2];
             record->userData += fmt::format("{:02X}", (byte % 2 == 0 ? word : word >> 8) & 0xFF);
@@ -177,8 +201,8 @@ int encodeEncIdentImage(const EncIdentData* record, EncIdentImage* image)
     using namespace enc_ident_codec_detail;
     if (record == nullptr || image == nullptr)
         return 2;
-    if (record->userData.size() > 2 * kEncIdentMaxUserDataChars)
-        return 3;
+    if (const int status = encIdentUserDataStatus(record->userData, record->imageSize); status != 0)
+        return status;
     const EncIdentLayout* layout = encIdentLayoutFor(record->type, record->version);
     if (layout == nullptr)
         return 2;
@@ -209,11 +233,8 @@ int encodeEncIdentImage(const EncIdentData* record, EncIdentImage* image)
     words[layout->userDataWord] = static_cast<uint16_t>(length >> 17);
     words[layout->userDataWord + 1] = static_cast<uint16_t>((length >> 1) & 0xFFFF);
     for (uint32_t byte = 0; byte < length / 2; ++byte) {
-        const int high = hexDigit(record->userData[2 * byte]);
-        const int low = hexDigit(record->userData[2 * byte + 1]);
-        if (high < 0 || low < 0)
-            return 6;
-        const auto value = static_cast<uint16_t>(high * 16 + low);
+        const auto value = static_cast<uint16_t>(hexDigit(record->userData[2 * byte]) * 16 +
+                                                 hexDigit(record->userData[2 * byte + 1]));
         uint16_t& word = words[layout->userDataWord + 2 + byte / 2];
         word = byte % 2 == 0 ? static_cast<uint16_t>((word & 0xFF00) | value)
                              : static_cast<uint16_t>((word & 0x00FF) | (value << 8));

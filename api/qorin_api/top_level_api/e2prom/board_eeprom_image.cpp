@@ -81,7 +81,7 @@ int32_t BoardEepromImage::read(QorinBoard& board)
     return 0;
 }
 
-int32_t BoardEepromImage::write(QorinBoard& board, bool all)
+int32_t BoardEepromImage::write(QorinBoard& board, const XmlDocumentPtr& base, bool all)
 {
     const std::shared_ptr<IfE2PromMgr> mgr = board.getE2PromMgr();
     auto* image = dynamic_cast<E2PromMgrCommon*>(mgr.get());
@@ -97,7 +97,7 @@ int32_t BoardEepromImage::write(QorinBoard& board, bool all)
     };
     if (!data.selectProcessor(data.getLatestVersion()))
         return ERR_INTERNAL_ERROR;
-    if (!data.setBaseDocument(board.getBaseEepromXmlHandle()))
+    if (!base || !data.setBaseDocument(base))
         return refuse();
     if (board.getSelfCalEepromXml() && !data.setSelfCalDocument(board.getSelfCalEepromXmlHandle()))
         return refuse();

@@ -11,7 +11,7 @@ public:
     // simulated store), the Avalon boards' FPGA flash (kept once made), else a new I2C EEPROM.
     void createManager(QorinBoard& board) override;
     int32_t read(QorinBoard& board) override;
-    int32_t write(QorinBoard& board, bool all) override;
+    int32_t write(QorinBoard& board, const std::shared_ptr<pugi::xml_document>& base, bool all) override;
     uint64_t usedBytes(const IfE2PromMgr& manager) const override;
     uint64_t capacity(const IfE2PromMgr& manager) const override;
 };

@@ -364,9 +364,10 @@ def stage_names(program, workdir, port):
 
 # The shipped configuration's user data of both enclosures, what this stage puts there, and what
 # the documents then hold.
-CONFIG_TEXTS = ((b"<UserData>Simulated KALO2</UserData>", b"<UserData>Sim&#1;KALO2</UserData>", "Sim\ufffdKALO2"),
-                (b"<UserData>Simulated KALO2 second enclosure</UserData>", b"<UserData>Sim\xff\xfeKALO2</UserData>",
-                 "Sim\ufffd\ufffdKALO2"))
+CONFIG_TEXTS = ((b"<UserData>53696D756C61746564204B414C4F32</UserData>", b"<UserData>Sim&#1;KALO2</UserData>",
+                 "Sim\ufffdKALO2"),
+                (b"<UserData>53696D756C61746564204B414C4F32207365636F6E6420656E636C6F73757265</UserData>",
+                 b"<UserData>Sim\xff\xfeKALO2</UserData>", "Sim\ufffd\ufffdKALO2"))
 ASKED = 3
 MENDED = "A print of "
 

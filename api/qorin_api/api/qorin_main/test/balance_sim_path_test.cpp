@@ -44,10 +44,10 @@ public:
     explicit CountingEepromImage(std::shared_ptr<IfBoardEepromImage> inner) : inner_(std::move(inner)) {}
     void createManager(QorinBoard& board) override { inner_->createManager(board); }
     int32_t read(QorinBoard& board) override { return inner_->read(board); }
-    int32_t write(QorinBoard& board, bool all) override
+    int32_t write(QorinBoard& board, const XmlDocumentPtr& base, bool all) override
     {
         ++writes;
-        return inner_->write(board, all);
+        return inner_->write(board, base, all);
     }
     uint64_t usedBytes(const IfE2PromMgr& manager) const override { return inner_->usedBytes(manager); }
     uint64_t capacity(const IfE2PromMgr& manager) const override { return inner_->capacity(manager); }

@@ -5,22 +5,30 @@
 #include "driver_environment.h"
 
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/model/config/enclosure_redirect.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace second_enclosure_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
+// The second enclosure's user data in the shipped configuration: the text "Simulated KALO2
+// second enclosure" in hexadecimal digits.
+const std::string kSecondUserData = "53696D756C61746564204B414C4F32207365636F6E6420656E636C6F73757265";
 
 struct Place {
     int enclosure;
@@ -76,14 +84,42 @@ TEST_F(SecondEnclosure, ItsRecordAndPropertyDocumentFollowTheConfiguration)
     const QorinEnclosure& second = QorinEnclosureMgr::instance()->getEnclosure(1);
     EXPECT_EQ(second.getEncIdent(), 0x01000002u);
     EXPECT_EQ(second.getSerialNumber(), 0xFFFFFFFEu) << "only FFFFFFFF stands for the entry's number";
-    EXPECT_EQ(second.getUserData(), "Simulated KALO2 second enclosure");
+    EXPECT_EQ(second.getUserData(), kSecondUserData);
 
     pugi::xml_document properties;
     ASSERT_TRUE(properties.load_string(get("EnclosureId1", "enclosureproperties").c_str()));
     const pugi::xml_node info = properties.document_element().child("EnclosureInfo");
     EXPECT_STREQ(info.child_value("SerialNumber"), "FFFFFFFE");
-    EXPECT_STREQ(info.child_value("UserData"), "Simulated KALO2 second enclosure");
+    EXPECT_EQ(info.child_value("UserData"), kSecondUserData);
     EXPECT_STREQ(info.child_value("EncType"), "1");
+}
+
+// What the shipped configuration gives each enclosure to keep, its store takes as the node sets
+// it up: the node's redirect file then holds the enclosure's identity with that user data.
+TEST_F(SecondEnclosure, EachConfiguredEnclosureStoresItsUserData)
+{
+    QorinConfig::instance().setValue(kEnclosureRedirectKey, hxcor_config::EnclosureRedirectFile);
+    std::string directory;
+    ASSERT_EQ(uni::getConfigDirectory(directory), 0);
+    const std::string shipped[] = {"53696D756C61746564204B414C4F32", kSecondUserData};
+    for (int number = 0; number < 2; ++number) {
+        SCOPED_TRACE(number);
+        pugi::xml_document properties;
+        std::string target = "EnclosureId" + std::to_string(number);
+        ASSERT_TRUE(properties.load_string(get(target, "enclosureproperties").c_str()));
+        ASSERT_EQ(properties.document_element().child("EnclosureInfo").child_value("UserData"), shipped[number]);
+        std::string name = "StoreData";
+        std::string empty;
+        ASSERT_EQ(KaLoSetParamStruct_str(target.data(), name.data(), empty.data()), ERR_NONE);
+        std::ifstream in(std::filesystem::path(directory) / hxcor_config::EnclosureRedirectFile, std::ios::binary);
+        std::array<uint16_t, 128> words {};
+        in.read(reinterpret_cast<char*>(words.data()), 256);
+        ASSERT_EQ(in.gcount(), 256);
+        EncIdentData stored;
+        ASSERT_EQ(EncIdentDecode(words.data(), words.size(), stored), 0);
+        EXPECT_EQ(stored.userData, shipped[number]);
+        EXPECT_EQ(stored.serialNumber, static_cast<int32_t>(number == 0 ? 1 : 0xFFFFFFFE));
+    }
 }
 
 // The slot count a client reads (node discovery passes it on) is the catalogued enclosure's:

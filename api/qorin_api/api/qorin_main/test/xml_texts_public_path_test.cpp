@@ -269,8 +269,9 @@ public:
         const fs::path shipped = QN_LISTING_ARCHIVE_DIR;
         fs::copy_file(shipped / "ZkQorin.lst", dir.path() / "ZkQorin.lst");
         std::string config = qn_testing::TempDir::read(shipped / "hxcor_api_config.xml");
-        replace(config, "<UserData>Simulated KALO2</UserData>", "<UserData>Sim&#1;KALO2</UserData>");
-        replace(config, "<UserData>Simulated KALO2 second enclosure</UserData>", "<UserData>Sim\xFF\xFEKALO2</UserData>");
+        replace(config, "<UserData>53696D756C61746564204B414C4F32</UserData>", "<UserData>Sim&#1;KALO2</UserData>");
+        replace(config, "<UserData>53696D756C61746564204B414C4F32207365636F6E6420656E636C6F73757265</UserData>",
+                "<UserData>Sim\xFF\xFEKALO2</UserData>");
         dir.write("hxcor_api_config.xml", config);
     }
     qn_testing::TempDir dir;

@@ -3,8 +3,12 @@
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <array>
+#include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace enc_ident_codec_test {
@@ -93,6 +97,58 @@ TEST(EncIdentEncoding, RejectsWhatCannotBeWritten)
     sizes.imageSize = 2;
     EXPECT_EQ(encodeEncIdentImage(&sizes, &image), 0);
     EXPECT_EQ(image.words[0], 0xFFFF);
+}
+
+// The bound of an area holds in both places where the layouts start their user data, for the
+// decoder and for every encoder: what reaches it is written and read back whole, before the
+// CRC word; a byte more is refused by each encoder and not read by the decoder.
+TEST(EncIdentUserData, OneBoundOfTheAreaForTheDecoderAndEveryEncoder)
+{
+    struct Case {
+        int32_t type;
+        int32_t version;
+        uint32_t area;
+        uint32_t bound;
+    };
+    for (const Case c : {Case {2, 1, 256, 234}, Case {1, 0, 256, 234}, Case {2, 1, 152, 130}, Case {1, 2, 152, 130}}) {
+        SCOPED_TRACE(::testing::Message() << "version " << c.version << ", area " << c.area);
+        ASSERT_EQ(encIdentMaxUserDataBytes(c.area), c.bound);
+        EncIdentData record = recordOf(c.type, c.version);
+        record.imageSize = c.area;
+        record.userData = std::string(2 * c.bound, 'E');
+        EncIdentImage image;
+        ASSERT_EQ(encodeEncIdentImage(&record, &image), 0);
+        EncIdentData read;
+        read.imageSize = c.area;
+        ASSERT_EQ(decodeEncIdentImage(&image, &read), 0);
+        EXPECT_EQ(read.userData, record.userData);
+        std::array<uint8_t, 256> bytes {};
+        EXPECT_EQ(EncIdentEncode(record, bytes.data(), bytes.size()), 0);
+        pugi::xml_document document;
+        EXPECT_TRUE(encIdentDataToXml(record, document));
+
+        // The length words claim one byte more, the CRC still holding.
+        const EncIdentLayout* layout = encIdentLayoutFor(c.type, c.version);
+        ASSERT_NE(layout, nullptr);
+        image.words[layout->userDataWord + 1] = static_cast<uint16_t>(c.bound + 1);
+        const size_t crcWord = c.area / 2 - 1;
+        image.words[crcWord] = encIdentCrc(std::span(image.words).first(crcWord));
+        EncIdentData longer;
+        longer.imageSize = c.area;
+        ASSERT_EQ(decodeEncIdentImage(&image, &longer), 0);
+        EXPECT_EQ(longer.userData, "");
+
+        record.userData += "EE";
+        EXPECT_EQ(encIdentUserDataStatus(record.userData, c.area), 3);
+        EXPECT_EQ(encodeEncIdentImage(&record, &image), 3);
+        EXPECT_EQ(EncIdentEncode(record, bytes.data(), bytes.size()), 3);
+        pugi::xml_document kept;
+        kept.append_child("Kept");
+        EXPECT_FALSE(encIdentDataToXml(record, kept));
+        EXPECT_STREQ(kept.document_element().name(), "Kept");
+    }
+    EXPECT_EQ(encIdentMaxUserDataBytes(20), 0u) << "no room before the CRC word";
+    EXPECT_EQ(encIdentMaxUserDataBytes(258), 0u) << "no CRC word inside the image";
 }
 
 struct LayoutCase {

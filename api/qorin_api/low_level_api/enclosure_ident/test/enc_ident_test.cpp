@@ -214,11 +214,43 @@ TEST_F(EncIdentTest, WritesTheImageThroughTheTool)
     dir_.write("bin/code", "1");
     EXPECT_EQ(EncIdentWrite(0, record), 4);
     EXPECT_EQ(EncIdentWrite(1, record), 2);
-    record.userData = std::string(236, 'A');
+    record.userData = std::string(470, 'A');
     fs::remove(tool_);
     EXPECT_EQ(EncIdentWrite(0, record), 3); // before the tool is looked for
     record.userData = "AB";
     EXPECT_EQ(EncIdentWrite(0, record), 4);
+}
+
+// The most user data each area holds, as another writer may have left it on the EEPROM, is read
+// whole and written back word for word.
+TEST_F(EncIdentTest, AnIdentityReadAtItsAreasBoundWritesBackUnchanged)
+{
+    addBridge(3, "0xe110");
+    addBridge(5, "0xe112");
+    std::string read[2];
+    const uint32_t sizes[] = {256, 152};
+    for (int n = 0; n < 2; ++n) {
+        EncIdentData chip = identity(0x01020030 + 0x10 * n, sizes[n]);
+        for (uint32_t byte = 0; byte < encIdentMaxUserDataBytes(sizes[n]); ++byte)
+            chip.userData += fmt::format("{:02X}", (byte * 37 + n) & 0xFF);
+        read[n] = imageText(chip);
+        answer(n == 0 ? 3 : 5, read[n] + "\n");
+    }
+    int count = 0;
+    ASSERT_EQ(EncIdentRead(count, nullptr, 0), 0);
+    ASSERT_EQ(count, 2);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(sizes[n]);
+        EncIdentData record;
+        ASSERT_EQ(EncIdentGetData(n, &record), 0);
+        uint32_t size = 0;
+        ASSERT_EQ(EncIdentGetUserDataSize(n, size), 0);
+        EXPECT_EQ(size, 2 * encIdentMaxUserDataBytes(sizes[n]));
+        ASSERT_EQ(EncIdentGetMaxUserDataSize(n, size), 0);
+        EXPECT_EQ(size, encIdentMaxUserDataBytes(sizes[n]));
+        ASSERT_EQ(EncIdentWrite(n, record), 0);
+        EXPECT_EQ(qn_testing::TempDir::read(dir_ / "bin/written"), read[n]);
+    }
 }
 
 TEST_F(EncIdentTest, BridgeScanListsBothVersionsWithLocations)

@@ -98,17 +98,16 @@ bool parseDocument(const std::string& definitions, pugi::xml_document& document)
     return document.load_string(definitions.c_str()) && document.document_element();
 }
 
+// A family by the enclosure listing's name, or by one of the simulation's other spellings.
 uint32_t familyOf(const std::string& text)
 {
-    if (text == "KALO2")
-        return ENC_FAMILY_KALO2;
-    if (text == "KALO3")
-        return ENC_FAMILY_KALO3;
-    if (text == "FENRA")
-        return ENC_FAMILY_FENRA;
+    for (const EncFamilyRow& row : kEncFamilies) {
+        if (!row.name.empty() && text == row.name)
+            return row.code;
+    }
     if (text == "TIRVO" || text == "PEL[TRA]")
         return ENC_FAMILY_PELTRA;
-    if (text == "MORVPA" || text == "MORV[PA]")
+    if (text == "MORV[PA]")
         return ENC_FAMILY_MORVPA;
     return ENC_FAMILY_UNKNOWN;
 }

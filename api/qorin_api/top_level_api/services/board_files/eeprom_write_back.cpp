@@ -81,11 +81,23 @@ bool isBaseEepromDocumentOf(const QorinBoard& board, const pugi::xml_document& d
 
 int BaseEEProm2EEProm(int nBoardNo)
 {
+    return BaseEEProm2EEProm(nBoardNo, nullptr);
+}
+
+int BaseEEProm2EEProm(int nBoardNo, XmlDocumentPtr base)
+{
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
     QorinBoard& board = boardOf(nBoardNo);
-    if (const XmlDocumentPtr base = board.getBaseEepromXml(); base && !isBaseEepromDocumentOf(board, *base))
+    const bool replacing = base != nullptr;
+    if (!replacing)
+        base = board.getBaseEepromXml();
+    if (base && !isBaseEepromDocumentOf(board, *base))
         return logged(qorinTraceScope, ERROR_BASEEEPROM_WRITE_ERROR);
-    const int written = logged(qorinTraceScope, board.writeBaseEeprom());
+    const int written =
+        logged(qorinTraceScope, replacing ? board.writeBaseEeprom(std::move(base)) : board.writeBaseEeprom());
+    // The board kept its documents: their copies stay as they are.
+    if (replacing && written != 0)
+        return written;
     logged(qorinTraceScope, BaseEEProm2File(nBoardNo));
     // A backup of documents the image failed to take would replace the last good one.
     const int backup = written > 0 ? 0 : logged(qorinTraceScope, EEProm2Backup(nBoardNo, true, false));

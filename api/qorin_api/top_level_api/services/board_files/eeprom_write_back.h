@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
+
 class QorinBoard;
 
 // A board's EEPROM documents written back into its images, restored from a backup, and the
@@ -22,6 +24,10 @@ bool isBaseEepromDocumentOf(const QorinBoard& board, const pugi::xml_document& d
 // backup. combineResult of the image write and the backup. A base document that does not fit
 // the board: ERROR_BASEEEPROM_WRITE_ERROR, nothing written.
 int BaseEEProm2EEProm(int nBoardNo);
+// The same with `base` in place of the stored base document (QorinBoard::writeBaseEeprom): the
+// board takes it only once the image holds it; a write that fails leaves the board's documents,
+// their copies and the backup as they were and answers the write's code.
+int BaseEEProm2EEProm(int nBoardNo, std::shared_ptr<pugi::xml_document> base);
 // The connector image built from a copy of the connector document; ERROR_CONEEPROM_FILE_NULL
 // without one.
 int ConEEProm2Stream(int nBoardNo, const E2PromImageBuffer& image);

@@ -7,6 +7,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
 #include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
@@ -17,11 +18,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace enclosure_store_props_detail {
 
 constexpr size_t kImageBytes = 256;
-constexpr int32_t kE2PromSource = 4;
 
 std::string compactImagePath = "/writeable/Zorvatek/eeprom0";
 
@@ -61,28 +62,43 @@ int32_t storeImage(const EncIdentData& record, const std::string& redirect)
     return writeEnclosureStore(image.data(), image.size()) ? 0 : ERROR_EEPROM_WRITE_FAILED_ADMIN_ONLY;
 }
 
-// The controller board that carries the enclosure identity in its base EEPROM.
-int32_t storeOnController(const pugi::xml_document& identity)
+// The controller board that carries the enclosure identity in its base EEPROM takes the
+// identity in a copy of its base document, which it keeps only once its image holds it.
+int32_t storeOnController(const EncIdentData& record)
 {
+    pugi::xml_document identity;
+    if (!encIdentDataToXml(record, identity))
+        return ERR_PARAM_INVALID;
     QorinBoardMgr& boards = *QorinBoardMgr::instance();
     for (int n = 0; n < boards.getBoardCount(); ++n) {
         QorinBoard& board = *boards.getBoard(n);
-        const QorinDeviceRecord* record = board.getDeviceRecord();
+        const QorinDeviceRecord* device = board.getDeviceRecord();
+        if (!isControllerType(board.getBoardType()) || device == nullptr || !board.getBaseEepromXml() ||
+            !board.getSelfCalEepromXml())
+            continue;
+        if (board.getBoardType() != TAT_PELTRA && device->m_enc_ident_select != 1)
+            continue;
         const XmlDocumentPtr base = board.getBaseEepromXmlHandle();
-        const XmlDocumentPtr selfCal = board.getSelfCalEepromXmlHandle();
-        if (!isControllerType(board.getBoardType()) || record == nullptr || !base || !selfCal)
-            continue;
-        if (board.getBoardType() != TAT_PELTRA && record->m_enc_ident_select != 1)
-            continue;
         pugi::xml_node root = base->document_element();
         while (pugi::xml_node old = root.child("EncIdentData"))
             root.remove_child(old);
         root.append_copy(identity.document_element());
-        board.setBaseEepromXml(base, kE2PromSource);
-        board.setSelfCalEepromXml(selfCal, kE2PromSource);
-        return BaseEEProm2EEProm(n);
+        return BaseEEProm2EEProm(n, base);
     }
     return ERROR_EEPROM_WRITE_FAILED;
+}
+
+// The user data as the identity holds it, checked before anything is built of it.
+int32_t userDataAnswer(const std::string& userData, uint32_t areaBytes)
+{
+    switch (encIdentUserDataStatus(userData, areaBytes)) {
+    case 0:
+        return userData.size() % 2 == 0 ? ERR_NONE : ERR_INVALID_VALUE;
+    case 3:
+        return ERR_PARAM_INVALID;
+    default:
+        return ERR_INVALID_VALUE;
+    }
 }
 
 } // namespace enclosure_store_props_detail
@@ -104,24 +120,22 @@ int32_t SetEnclosureStoreData_Str(int32_t nEnclosureNo, int32_t, const std::stri
     const QorinEnclosure::DocumentPtr document = enclosure.getXmlDocument();
     if (!document)
         return ERR_INTERNAL_ERROR;
-    EncIdentData record = identityOf(enclosures, enclosure);
-
+    // The document is read and checked whole before the record changes or anything is built.
     const pugi::xml_node info = document->document_element();
     const pugi::xml_node serial = info.select_node("EnclosureInfo/SerialNumber").node();
-    if (!serial)
+    const pugi::xml_node userDataNode = info.select_node("EnclosureInfo/UserData").node();
+    if (!serial || !userDataNode)
         return ERR_INTERNAL_ERROR;
+    std::string userData = xpugi::getValue(userDataNode);
+    if (const int32_t refused = userDataAnswer(userData, enclosure.getMaxNettoSize()); refused != ERR_NONE)
+        return refused;
+
+    EncIdentData record = identityOf(enclosures, enclosure);
     unsigned int serialNumber = 0xFFFFFFFF;
     if (std::sscanf(xpugi::getValue(serial).c_str(), "%X", &serialNumber) != 1)
         serialNumber = 0xFFFFFFFF;
     record.serialNumber = static_cast<int32_t>(serialNumber);
-    const pugi::xml_node userData = info.select_node("EnclosureInfo/UserData").node();
-    if (!userData)
-        return ERR_INTERNAL_ERROR;
-    record.userData = xpugi::getValue(userData);
-    if (record.userData.size() % 2 != 0)
-        return ERR_INVALID_VALUE;
-    pugi::xml_document identity;
-    encIdentDataToXml(record, identity);
+    record.userData = std::move(userData);
 
     const QorinConfig& config = QorinConfig::instance();
     if (!config.contains(kEnclosureRedirectKey))
@@ -133,7 +147,7 @@ int32_t SetEnclosureStoreData_Str(int32_t nEnclosureNo, int32_t, const std::stri
         return storeImage(record, redirect);
     case ENC_FAMILY_KALO3:
     case ENC_FAMILY_PELTRA:
-        return storeOnController(identity);
+        return storeOnController(record);
     default:
         if (!redirect.empty())
             return storeImage(record, redirect);

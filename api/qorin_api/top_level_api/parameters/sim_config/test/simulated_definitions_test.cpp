@@ -63,6 +63,14 @@ TEST_F(SimulatedDefinitions_Enclosures, ControllerAndFamily)
         {"<Controller></Controller>", ENC_FAMILY_KALO2, 0},
         {"<EncFamily>PEL[TRA]</EncFamily>", ENC_FAMILY_PELTRA, 0},
         {"<EncFamily>MORV[PA]</EncFamily>", ENC_FAMILY_MORVPA, 0},
+        // Each family as the enclosure listing names it, and the second-family boards' name.
+        {"<EncFamily>KALO2</EncFamily>", ENC_FAMILY_KALO2, 0},
+        {"<Controller>1</Controller><EncFamily>KALO3</EncFamily>", ENC_FAMILY_KALO3, 1},
+        {"<EncFamily>FENRA</EncFamily>", ENC_FAMILY_FENRA, 0},
+        {"<EncFamily>PELTRA</EncFamily>", ENC_FAMILY_PELTRA, 0},
+        {"<EncFamily>TIRVO</EncFamily>", ENC_FAMILY_PELTRA, 0},
+        {"<EncFamily>MORVPA</EncFamily>", ENC_FAMILY_MORVPA, 0},
+        {"<EncFamily>peltra</EncFamily>", ENC_FAMILY_UNKNOWN, 0},
     };
     for (const Case& c : cases) {
         enclosures.clear();

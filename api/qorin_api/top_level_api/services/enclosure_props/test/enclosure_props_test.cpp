@@ -3,6 +3,7 @@
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/prop_table_rows.h"
@@ -315,7 +316,7 @@ TEST_F(EnclosureProps, StoreDataWritesTheImageToTheRedirectFile)
         const char* serial;
         int result;
     };
-    const Case cases[] = {{"010", "1A", ERR_INVALID_VALUE}, {"01", "zz", 0}};
+    const Case cases[] = {{"010", "1A", ERR_INVALID_VALUE}, {"0G", "1A", ERR_INVALID_VALUE}, {"01", "zz", 0}};
     for (const Case& c : cases) {
         auto document = std::make_shared<pugi::xml_document>();
         pugi::xml_node info = document->append_child("E").append_child("EnclosureInfo");
@@ -328,6 +329,46 @@ TEST_F(EnclosureProps, StoreDataWritesTheImageToTheRedirectFile)
     enclosure().setXmlDocument(nullptr);
     EXPECT_EQ(set("StoreData", ""), ERR_INTERNAL_ERROR);
     EXPECT_EQ(SetEnclosureStoreData_Str(5, 0, ""), ERR_BOARD_NOT_FOUND);
+}
+
+// User data is held to what the enclosure's identity holds before anything is built of it, on
+// both families that store an image: the most is stored and read back, one byte more, an odd
+// digit past the bound or megabytes are refused with the enclosure's options and the stored
+// image as they were.
+TEST_F(EnclosureProps, StoreDataTakesTheUserDataTheIdentityHolds)
+{
+    QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", "enclosure_eeprom.bin");
+    const fs::path file = directory(&uni::getConfigDirectory) / "enclosure_eeprom.bin";
+    enclosure().setEncVersion(0);
+    QorinEnclosureMgr::instance()->setOptionCatalogue({{0, 0, {{1, "Sync", 2, {}}}}});
+    const auto storing = [](const std::string& userData) {
+        enclosure().getXmlDocument()->select_node("//UserData").node().text().set(userData.c_str());
+        return set("StoreData", "");
+    };
+    const std::string most(2 * kEncIdentMaxUserDataBytes, '7');
+    for (const uint32_t family : {ENC_FAMILY_UNKNOWN, ENC_FAMILY_KALO2}) {
+        SCOPED_TRACE(family);
+        enclosure().setEncFamily(family);
+        enclosure().setOptions({});
+        for (const std::string& refused : {most + "77", most + "7", std::string(4000000, '7')}) {
+            EXPECT_EQ(storing(refused), ERR_PARAM_INVALID) << refused.size();
+            EXPECT_TRUE(enclosure().getOptions().empty()) << "not completed";
+        }
+        EXPECT_FALSE(fs::exists(file));
+
+        ASSERT_EQ(storing(most), 0);
+        EXPECT_EQ(enclosure().getOptions().size(), 1u);
+        std::array<uint16_t, 128> words {};
+        std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(words.data()), 256);
+        EncIdentData decoded;
+        ASSERT_EQ(EncIdentDecode(words.data(), words.size(), decoded), 0);
+        EXPECT_EQ(decoded.userData, most);
+
+        const std::string stored = qn_testing::TempDir::read(file);
+        EXPECT_EQ(storing(most + "77"), ERR_PARAM_INVALID);
+        EXPECT_EQ(qn_testing::TempDir::read(file), stored);
+        fs::remove(file);
+    }
 }
 
 // However the key came to hold a name the redirect does not take, the store writes no file of
