@@ -1,0 +1,74 @@
+#include "qorinet_api/server/src/qorinet_data_server_client_unit.h"
+
+#include <cstring>
+
+namespace qorinet_api {
+
+ClientUnitGatherer::ClientUnitGatherer()
+    : maxPayload_(ReceiveLimits::smallRequest().maxPayload), limitUs_(ReceiveLimits::smallRequest().timeoutUs)
+{
+}
+
+ClientUnitGatherer::Progress ClientUnitGatherer::readArrived(uni::TCPSocket& socket, uint64_t nowUs)
+{
+    for (;;) {
+        if (arriving_.empty())
+            arriving_.resize(sizeof(QORINetDataHeader));
+        // Only what the unit lacks: the bytes behind it are the next unit's.
+        const uni::UniResult got = socket.receiveAvailable(arriving_.data() + arrived_, arriving_.size() - arrived_);
+        if (got == uni::kUniTimeout || got == uni::kUniInterrupted)
+            return Progress::Waiting;
+        if (got <= 0)
+            return ended(got);
+        if (arrived_ == 0)
+            firstByteUs_ = nowUs;
+        arrived_ += static_cast<size_t>(got);
+        if (arrived_ < arriving_.size())
+            continue;
+        if (arriving_.size() > sizeof(QORINetDataHeader))
+            return whole();
+        std::memcpy(&header_, arriving_.data(), sizeof header_);
+        if (header_.length > maxPayload_)
+            return ended(kQnLengthMismatch);
+        const size_t size = QORINetBase::dataPacketSize(header_.length, header_.flags);
+        if (size == sizeof(QORINetDataHeader))
+            return whole();
+        arriving_.resize(size);
+    }
+}
+
+ClientUnitGatherer::Progress ClientUnitGatherer::whole()
+{
+    std::memcpy(&header_, arriving_.data(), sizeof header_);
+    if (header_.flags & kDataDigestFlag) {
+        uint8_t digest[kDigestSize];
+        const uint8_t* payload = arriving_.data() + sizeof header_;
+        QORINetBase().computeDataDigest(digest, arriving_.data(), payload, header_.length, header_.flags);
+        if (std::memcmp(digest, payload + header_.length, kDigestSize) != 0)
+            return ended(kQnDigestMismatch);
+    }
+    result_ = static_cast<int32_t>(header_.length);
+    arriving_.clear();
+    arrived_ = 0;
+    return Progress::Whole;
+}
+
+ClientUnitGatherer::Progress ClientUnitGatherer::ended(int32_t result)
+{
+    result_ = result;
+    clear();
+    return Progress::Ended;
+}
+
+bool ClientUnitGatherer::overdue(uint64_t nowUs) const
+{
+    return arrived_ > 0 && nowUs - firstByteUs_ >= limitUs_;
+}
+
+void ClientUnitGatherer::clear()
+{
+    arriving_.clear();
+    arrived_ = 0;
+}
+
+} // namespace qorinet_api
