@@ -20,9 +20,6 @@ constexpr uint32_t kV1DataSocketTimeoutMs = 1000;
 // between event waits this short.
 constexpr uint64_t kV1ConnectLimitUs = uint64_t {kV1DataSocketTimeoutMs} * 1000;
 constexpr int32_t kV1ConnectCheckMs = 10;
-// The most client units one check takes: a client sending notices without pause cannot hold
-// the loop.
-constexpr int kV1UnitsPerCheck = 16;
 constexpr uint32_t kV1QueueBlockingTimeoutMs = 5000;
 constexpr uint32_t kV1ClientNoticeFlags = 1;
 
@@ -118,17 +115,10 @@ void QORINetDataServer::checkClient(int32_t timeoutUs)
     uni::Socket* ready = nullptr;
     if (socketSet_.nextReady(&ready, &timeout) != uni::kUniOk || ready != &dataSocket_)
         return;
-    for (int units = 0; units < kV1UnitsPerCheck; ++units) {
-        const auto progress = unitGatherer_.readArrived(dataSocket_, uni::monotonicMicroseconds());
-        if (progress == ClientUnitGatherer::Progress::Waiting)
-            return;
-        const int32_t result = unitGatherer_.result();
-        if (progress == ClientUnitGatherer::Progress::Ended || result < 1) {
-            closeAfterReceiveError(result);
-            return;
-        }
-        noteClientUnit(unitGatherer_.header());
-    }
+    const int32_t result = unitGatherer_.takeUnits(dataSocket_, uni::monotonicMicroseconds(),
+                                                   [this](const QORINetDataHeader& header) { noteClientUnit(header); });
+    if (result < 1)
+        closeAfterReceiveError(result);
 }
 
 void QORINetDataServer::closeAfterReceiveError(int32_t result)

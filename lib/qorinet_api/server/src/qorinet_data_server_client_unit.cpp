@@ -3,10 +3,29 @@
 #include <cstring>
 
 namespace qorinet_api {
+namespace client_unit {
+
+// A client sending notices without pause cannot hold its server's loop.
+constexpr int kUnitsPerLook = 16;
+
+} // namespace client_unit
 
 ClientUnitGatherer::ClientUnitGatherer()
     : maxPayload_(ReceiveLimits::smallRequest().maxPayload), limitUs_(ReceiveLimits::smallRequest().timeoutUs)
 {
+}
+
+int32_t ClientUnitGatherer::takeUnits(uni::TCPSocket& socket, uint64_t nowUs, const UnitTaker& take)
+{
+    for (int units = 0; units < client_unit::kUnitsPerLook; ++units) {
+        const Progress progress = readArrived(socket, nowUs);
+        if (progress == Progress::Waiting)
+            return 1;
+        if (progress == Progress::Ended || result_ <= 0)
+            return result_;
+        take(header_);
+    }
+    return 1;
 }
 
 ClientUnitGatherer::Progress ClientUnitGatherer::readArrived(uni::TCPSocket& socket, uint64_t nowUs)

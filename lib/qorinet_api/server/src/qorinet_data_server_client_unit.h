@@ -9,31 +9,36 @@
 #include "uni/net/tcp_socket.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qorinet_api {
 
 class ClientUnitGatherer {
 public:
-    enum class Progress { Waiting, Whole, Ended };
+    using UnitTaker = std::function<void(const QORINetDataHeader& header)>;
 
     // The limits of a small request: 64 KiB of payload within 5 s.
     ClientUnitGatherer();
 
-    // One look at the connection. Whole: header() holds the unit (its payload is dropped) and
-    // result() its payload length. Ended: result() is 0 when the peer closed, else what failed
-    // (the read's error, -15 for a payload longer than the limit, -19 for a digest mismatch).
-    // Waiting: no whole unit yet.
-    Progress readArrived(uni::TCPSocket& socket, uint64_t nowUs);
+    // Every whole unit that has arrived, a bounded number a look, each with a payload handed
+    // to take (the payload itself is dropped). As a receive answers them, a unit without payload
+    // (0), the peer's close (0) or what failed (the read's error, -15 for a payload longer than
+    // the limit, -19 for a digest mismatch) ends the look with that result; 1 when the look
+    // ended waiting for more.
+    int32_t takeUnits(uni::TCPSocket& socket, uint64_t nowUs, const UnitTaker& take);
     // Part of a unit has waited longer than the limit for the rest.
     bool overdue(uint64_t nowUs) const;
-    const QORINetDataHeader& header() const { return header_; }
-    int32_t result() const { return result_; }
     uint64_t limitUs() const { return limitUs_; }
     // For a connection that ended or was replaced.
     void clear();
 
 private:
+    enum class Progress { Waiting, Whole, Ended };
+
+    // One look: Whole with the unit in header_ and its payload length in result_, Ended with
+    // the result, or Waiting.
+    Progress readArrived(uni::TCPSocket& socket, uint64_t nowUs);
     Progress whole();
     Progress ended(int32_t result);
 

@@ -35,9 +35,6 @@ constexpr int32_t kIdleCheckMs = 20;
 constexpr uint32_t kQueueBacklogBytes = 256 * 1024;
 constexpr auto kQueueRoomWait = std::chrono::milliseconds(2);
 constexpr uint32_t kDataSocketTimeoutMs = 1000;
-// The most client units one check takes: a client sending notices without pause cannot hold
-// the loop.
-constexpr int kUnitsPerCheck = 16;
 constexpr uint32_t kQueueBlockingTimeoutMs = 5000;
 // How long a stopping server lets the queue hand its last packets to the client.
 constexpr auto kDrainLimit = std::chrono::milliseconds(1000);
@@ -352,17 +349,10 @@ void QorinetDataServerV2::checkClientSocket(int32_t timeoutUs)
     }
     if (!dataSocket_ || ready != dataSocket_.get())
         return;
-    for (int units = 0; units < kUnitsPerCheck; ++units) {
-        const auto progress = unitGatherer_.readArrived(*dataSocket_, uni::monotonicMicroseconds());
-        if (progress == ClientUnitGatherer::Progress::Waiting)
-            return;
-        const int32_t result = unitGatherer_.result();
-        if (progress == ClientUnitGatherer::Progress::Ended || result <= 0) {
-            noteReceiveError(result);
-            return;
-        }
-        noteClientUnit(unitGatherer_.header());
-    }
+    const int32_t result = unitGatherer_.takeUnits(*dataSocket_, uni::monotonicMicroseconds(),
+                                                   [this](const QORINetDataHeader& header) { noteClientUnit(header); });
+    if (result <= 0)
+        noteReceiveError(result);
 }
 
 void QorinetDataServerV2::noteReceiveError(int32_t result)
