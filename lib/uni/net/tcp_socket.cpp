@@ -2,6 +2,7 @@
 
 #include "uni/process_time.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -76,6 +77,44 @@ UniResult TCPSocket::connect()
     if (opened != kUniOk)
         return opened;
     if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_) != 0)
+        return failOpen(errno);
+    readLocalAddress(descriptor_);
+    return kUniOk;
+}
+
+UniResult TCPSocket::connectStart()
+{
+    flags_ = (flags_ & ~SocketFlag::RoleMask) | SocketFlag::Connected;
+    const UniResult opened = open();
+    if (opened != kUniOk)
+        return opened;
+    const int modes = ::fcntl(descriptor_, F_GETFL);
+    if (modes == -1 || ::fcntl(descriptor_, F_SETFL, modes | O_NONBLOCK) == -1)
+        return failOpen(errno);
+    if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_) == 0)
+        return connectMade();
+    return errno == EINPROGRESS ? kUniTimeout : failOpen(errno);
+}
+
+UniResult TCPSocket::connectFinished()
+{
+    if (descriptor_ == -1)
+        return kUniNotOpen;
+    pollfd entry {descriptor_, POLLOUT, 0};
+    const int ready = ::poll(&entry, 1, 0);
+    if (ready == 0 || (ready < 0 && errno == EINTR))
+        return kUniTimeout;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (ready < 0 || ::getsockopt(descriptor_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    return error != 0 ? failOpen(error) : connectMade();
+}
+
+UniResult TCPSocket::connectMade()
+{
+    const int modes = ::fcntl(descriptor_, F_GETFL);
+    if (modes == -1 || ::fcntl(descriptor_, F_SETFL, modes & ~O_NONBLOCK) == -1)
         return failOpen(errno);
     readLocalAddress(descriptor_);
     return kUniOk;

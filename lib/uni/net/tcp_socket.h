@@ -39,9 +39,17 @@ public:
     UniResult accept(const TCPSocket& listener);
     // Opens this socket as a connection (role 0x30) to its peer address. 0 or -16.
     UniResult connect();
+    // The same without waiting for the peer: 0 when connected at once, -8 while the connection
+    // is under way (connectFinished tells when it is made), -16 when it failed.
+    UniResult connectStart();
+    // The connection begun by connectStart, looked at without waiting: 0 made (the local address
+    // recorded, transfers wait again as their time-outs say), -8 still under way, -16 failed
+    // (closed).
+    UniResult connectFinished();
 
 private:
     UniResult readOnce(char* buffer, size_t size, int flags);
+    UniResult connectMade();
     UniResult writeOnce(const iovec* parts, int count);
 
     bool sendWithoutWaiting_ = false;

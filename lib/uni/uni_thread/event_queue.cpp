@@ -6,8 +6,29 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace uni {
+namespace {
+
+// Without an end, as long as it takes; with one, tried again each millisecond until then. The
+// consumer may hold the queue for a whole event, so the wait can be long; a timed lock of the
+// standard library's would do it too, but the thread checker does not see such a lock taken.
+bool lockBy(std::unique_lock<std::mutex>& lock, const std::optional<std::chrono::steady_clock::time_point>& end)
+{
+    if (!end) {
+        lock.lock();
+        return true;
+    }
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= *end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
 
 EventQueue::~EventQueue()
 {
@@ -20,11 +41,11 @@ void EventQueue::checkPayload(const void* data, int32_t length)
         throw std::invalid_argument("EventQueue: invalid payload");
 }
 
-void EventQueue::enqueue(int32_t eventId, bool synchronous, const void* data, int32_t length)
+void EventQueue::enqueue(int32_t eventId, uint64_t ticket, const void* data, int32_t length)
 {
     checkPayload(data, length);
     // Stored first, announced last: a payload that cannot be stored takes its entry back.
-    entries_.push_back({eventId, synchronous, static_cast<uint32_t>(length), std::nullopt, {}});
+    entries_.push_back({eventId, ticket != 0, static_cast<uint32_t>(length), ticket, std::nullopt, {}});
     try {
         payload_.push(static_cast<uint32_t>(length), data);
     } catch (...) {
@@ -37,7 +58,7 @@ void EventQueue::enqueue(int32_t eventId, bool synchronous, const void* data, in
 void EventQueue::post(int32_t eventId, const void* data, int32_t length)
 {
     std::lock_guard lock(queueLock_);
-    enqueue(eventId, false, data, length);
+    enqueue(eventId, 0, data, length);
 }
 
 void EventQueue::postLatest(int32_t group, int32_t eventId, const void* data, int32_t length)
@@ -46,7 +67,7 @@ void EventQueue::postLatest(int32_t group, int32_t eventId, const void* data, in
     // Everything that allocates comes first, so that a failure leaves the queue as it was.
     const auto* bytes = static_cast<const uint8_t*>(data);
     Entries fresh;
-    fresh.push_back({eventId, false, static_cast<uint32_t>(length), group,
+    fresh.push_back({eventId, false, static_cast<uint32_t>(length), 0, group,
                      std::vector<uint8_t>(bytes, bytes + length)});
     std::lock_guard lock(queueLock_);
     auto waiting = waitingOfGroup_.find(group);
@@ -64,14 +85,46 @@ void EventQueue::postLatest(int32_t group, int32_t eventId, const void* data, in
 
 int32_t EventQueue::send(int32_t eventId, const void* data, int32_t length)
 {
-    std::lock_guard turn(sendTurn_);
+    return sendUntil(eventId, data, length, std::nullopt);
+}
+
+int32_t EventQueue::send(int32_t eventId, const void* data, int32_t length, std::chrono::milliseconds limit)
+{
+    return sendUntil(eventId, data, length, Clock::now() + limit);
+}
+
+int32_t EventQueue::sendUntil(int32_t eventId, const void* data, int32_t length,
+                              const std::optional<Clock::time_point>& end)
+{
+    std::unique_lock turn(sendTurn_, std::defer_lock);
+    if (!lockBy(turn, end))
+        return kUniTimeout;
+    uint64_t ticket = 0;
     {
-        std::lock_guard lock(queueLock_);
-        replyResult_ = 0;
-        enqueue(eventId, true, data, length);
+        std::unique_lock lock(queueLock_, std::defer_lock);
+        if (!lockBy(lock, end))
+            return kUniTimeout;
+        ticket = lastTicket_ + 1;
+        enqueue(eventId, ticket, data, length);
+        lastTicket_ = ticket;
     }
-    replies_.wait();
+    std::unique_lock reply(replyLock_);
+    const auto answered = [&] { return answeredTicket_ >= ticket; };
+    if (!end)
+        replied_.wait(reply, answered);
+    else if (!replied_.wait_until(reply, *end, answered))
+        return kUniTimeout;
     return replyResult_;
+}
+
+void EventQueue::answer(uint64_t ticket, int32_t result)
+{
+    {
+        std::lock_guard reply(replyLock_);
+        answeredTicket_ = ticket;
+        replyResult_ = result;
+    }
+    replied_.notify_all();
 }
 
 int32_t EventQueue::wait(int32_t& eventId, uint32_t& length, int32_t timeout)
@@ -92,7 +145,7 @@ int32_t EventQueue::wait(int32_t& eventId, uint32_t& length, int32_t timeout)
         return kUniTimeout;
     }
     const Entry& oldest = entries_.front();
-    current_ = {oldest.eventId, oldest.synchronous, oldest.payloadLength};
+    current_ = {oldest.eventId, oldest.synchronous, oldest.payloadLength, oldest.ticket};
     holding_ = true;
     eventId = oldest.eventId;
     length = oldest.payloadLength;
@@ -121,10 +174,8 @@ void EventQueue::complete(int32_t result)
 {
     if (!holding_)
         throw std::logic_error("EventQueue: complete without a successful wait");
-    if (current_.synchronous) {
-        replyResult_ = result;
-        replies_.post();
-    }
+    if (current_.synchronous)
+        answer(current_.ticket, result);
     const Entry& done = entries_.front();
     if (done.group)
         waitingOfGroup_.erase(*done.group);
@@ -141,10 +192,8 @@ void EventQueue::clear()
     std::lock_guard lock(queueLock_);
     arrivals_.drain();
     for (const Entry& e : entries_) {
-        if (e.synchronous) {
-            replyResult_ = kUniNotReady;
-            replies_.post();
-        }
+        if (e.synchronous)
+            answer(e.ticket, kUniNotReady);
     }
     entries_.clear();
     payload_.clear();

@@ -4,7 +4,8 @@
 #include "uni/non_copyable.h"
 #include "uni/uni_thread/semaphore.h"
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -41,6 +42,10 @@ public:
     // Waits for the consumer's complete and returns its result. Senders take turns: the queue
     // has one reply slot.
     int32_t send(int32_t eventId, const void* data, int32_t length);
+    // As send, waiting at most limit in all (for the turn, the queue and the reply): -8 when the
+    // consumer did not complete the event by then. An event queued in time stays queued and is
+    // handled; its result then goes to nobody.
+    int32_t send(int32_t eventId, const void* data, int32_t length, std::chrono::milliseconds limit);
 
     // timeout -1 waits without limit, 0 polls, otherwise milliseconds. Returns 1 for a sent
     // event, 0 for a posted one, -8 when none came (the out arguments are then untouched).
@@ -56,10 +61,13 @@ public:
     void clear();
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Entry {
         int32_t eventId;
         bool synchronous;
         uint32_t payloadLength;
+        // A sent event's number, by which its sender knows its own reply; 0 for a posted one.
+        uint64_t ticket;
         std::optional<int32_t> group;
         // A grouped event's payload, kept apart from the others' so that a newer one of its
         // group can take it out of the middle of the queue.
@@ -70,13 +78,17 @@ private:
         int32_t eventId = 0;
         bool synchronous = false;
         uint32_t remaining = 0;
+        uint64_t ticket = 0;
     };
 
     static void checkPayload(const void* data, int32_t length);
-    void enqueue(int32_t eventId, bool synchronous, const void* data, int32_t length);
+    void enqueue(int32_t eventId, uint64_t ticket, const void* data, int32_t length);
+    // Sent events end in queue order: the reply of every ticket up to this one is given.
+    void answer(uint64_t ticket, int32_t result);
+    int32_t sendUntil(int32_t eventId, const void* data, int32_t length, const std::optional<Clock::time_point>& end);
 
     Semaphore arrivals_;
-    // Lock order: sendTurn_ before queueLock_.
+    // Lock order: sendTurn_ before queueLock_ before replyLock_.
     std::mutex sendTurn_;
     std::mutex queueLock_;
     Entries entries_;
@@ -84,8 +96,11 @@ private:
     ByteFifo payload_;
     // The waiting event of each group.
     std::unordered_map<int32_t, Entries::iterator> waitingOfGroup_;
-    Semaphore replies_;
-    std::atomic<int32_t> replyResult_{0};
+    uint64_t lastTicket_ = 0;  // under queueLock_
+    std::mutex replyLock_;
+    std::condition_variable replied_;
+    uint64_t answeredTicket_ = 0;  // under replyLock_, as the result
+    int32_t replyResult_ = 0;
     // Consumer side only, or under queueLock_.
     Current current_;
     bool holding_ = false;

@@ -52,6 +52,11 @@ node spares every further one is refused with ERR_PARAM_INVALID and changes noth
 node's resident memory grows by little more than what it took. Room a document gives up is
 taken again.
 
+Stage "data_bytes": an approved client sends one byte of a unit on its version-2 data
+connection while board 0 streams: its sample blocks go on without a gap, and once it has left
+(keeping that connection), the next client's CMD_BUFFER_BLOCK_SIZE is answered within a second.
+The same with a client of the version-1 data protocol, whose data port the node connects to.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import glob
@@ -649,9 +654,90 @@ def stage_boards(program, workdir, port):
         nc.stop_with_sigint(pid, "qorinet-srv")
 
 
+# The data protocol of a client is bits 8 to 15 of its "sw-version".
+V1_VERSION = 0x10102
+DATA_BYTE_BLOCKS = 10
+DATA_ANSWER_SECONDS = 1.0
+
+
+def approve_v1(address, port, data_port):
+    """A client of the version-1 data protocol, whose data port the node connects to."""
+    connection = nc.CommandConnection(address, port, nc.REPLY_SECONDS)
+    xml = nc.document([("Client", "<cmd-version>%d</cmd-version><sw-version>%d</sw-version>"
+                                  "<net-addr>127.0.0.1</net-addr><net-mask>255.0.0.0</net-mask>"
+                                  "<ctrl_port>0</ctrl_port><data_port>%d</data_port>" % (V1_VERSION, V1_VERSION, data_port))])
+    answer = connection.request(nc.CMD_CLIENT_INFO, nc.document_request(xml))
+    nc.check(struct.unpack("<i", answer[:4])[0] == 0, "a version-1 client was not approved")
+    return connection
+
+
+def next_client_answered(address, port, beside):
+    """The next client opens board 0 and sets its block size, answered within DATA_ANSWER_SECONDS."""
+    control = nc.approve(address, port)
+    try:
+        nc.expect("CMD_OPEN_BOARD", control.set_i32(0, nc.OPEN_BOARD, 0))
+        started = time.monotonic()
+        nc.expect("CMD_BUFFER_BLOCK_SIZE", control.set_i32(0, nc.BUFFER_BLOCK_SIZE, nc.BLOCK_SAMPLES))
+        waited = time.monotonic() - started
+        nc.check(waited < DATA_ANSWER_SECONDS, "CMD_BUFFER_BLOCK_SIZE answered after %.2f s %s" % (waited, beside))
+        nc.expect("CMD_CLOSE_BOARD", control.set_i32(0, nc.CLOSE_BOARD, 0))
+    finally:
+        control.close()
+
+
+def blocks_in_order(data, count):
+    """The next count sample blocks of board 0, numbered one after the other."""
+    last = None
+    while count > 0:
+        flags, board, value, _ = nc.read_data_packet(data)
+        if flags == 0x81 and value == 5:
+            continue
+        nc.check(flags == 0 and board == 0, "data packet flags 0x%02X board %d value %d" % (flags, board, value))
+        nc.check(last is None or value == last + 1, "sample block %d after %s" % (value, last))
+        last, count = value, count - 1
+
+
+def stage_data_bytes(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        nc.discover(port, nc.START_SECONDS)
+        address = daemon.address(port)
+        first = nc.approve(address, port)
+        data = nc.data_connection(address, port)
+        try:
+            scan_size = nc.configure_board(first, 0)
+            nc.check(scan_size > 0, "scan size %d" % scan_size)
+            nc.expect("CMD_START_ACQUISITION", first.set_i32(0, nc.START_ACQUISITION, 0))
+            blocks_in_order(data, 1)
+            data.sendall(b"\xaa")
+            blocks_in_order(data, DATA_BYTE_BLOCKS)
+            first.close()
+            next_client_answered(address, port, "beside one byte on a version-2 data connection")
+        finally:
+            data.close()
+
+        listener = socket.socket()
+        try:
+            listener.bind((nc.LOOPBACK, 0))
+            listener.listen(1)
+            listener.settimeout(nc.SERVER_INFO_SECONDS)
+            v1 = approve_v1(address, port, listener.getsockname()[1])
+            data, _ = listener.accept()
+            with data:
+                data.settimeout(nc.SERVER_INFO_SECONDS)
+                flags, _, value, _ = nc.read_data_packet(data)
+                nc.check((flags, value) == (0x81, 1), "the version-1 data connection began with 0x%02X %d" % (flags, value))
+                data.sendall(b"\xaa")
+                v1.close()
+                next_client_answered(address, port, "beside one byte on a version-1 data connection")
+        finally:
+            listener.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
 def main():
     return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth, "name": stage_name,
-                           "xml_names": stage_xml_names, "slow": stage_slow, "boards": stage_boards},
+                           "xml_names": stage_xml_names, "slow": stage_slow, "boards": stage_boards,
+                           "data_bytes": stage_data_bytes},
                           "qn_hostile_client_")
 
 

@@ -2,7 +2,9 @@
 
 #include "qorinet_api/server/src/data_server_library.h"
 #include "qorinet_api/server/src/qorinet_data_server_log.h"
+#include "uni/api_support/monotonic_clock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qorinet_api {
@@ -14,6 +16,10 @@ constexpr int32_t kV1IdleWaitMs = 1000;
 constexpr int32_t kV1StreamingSocketWaitUs = 5000;
 constexpr int32_t kV1IdleSocketWaitUs = 20000;
 constexpr uint32_t kV1DataSocketTimeoutMs = 1000;
+// A connect takes as long as its send time-out once allowed it; meanwhile the loop looks at it
+// between event waits this short.
+constexpr uint64_t kV1ConnectLimitUs = uint64_t {kV1DataSocketTimeoutMs} * 1000;
+constexpr int32_t kV1ConnectCheckMs = 10;
 constexpr uint32_t kV1QueueBlockingTimeoutMs = 5000;
 constexpr uint32_t kV1ClientNoticeFlags = 1;
 
@@ -62,6 +68,9 @@ void QORINetDataServer::run()
 {
     announceRunning();
     while (!stopRequested_) {
+        const uint64_t nowUs = uni::monotonicMicroseconds();
+        finishConnect(nowUs);
+        dropStalledClient(nowUs);
         if (acqStreaming_) {
             for (uint32_t board = 0; board < boards_.size(); ++board)
                 pollBoard(board);
@@ -76,7 +85,9 @@ void QORINetDataServer::run()
                 eventWaitMs = kV1IdleWaitMs;
             }
         }
-        if (dataSocket_.getDescriptor() == -1)
+        if (connecting_)
+            eventWaitMs = std::min(eventWaitMs, kV1ConnectCheckMs);
+        else if (dataSocket_.getDescriptor() == -1)
             eventWaitMs = kV1IdleWaitMs;
         else
             checkClient(acqStreaming_ ? kV1StreamingSocketWaitUs : kV1IdleSocketWaitUs);
@@ -104,36 +115,51 @@ void QORINetDataServer::checkClient(int32_t timeoutUs)
     uni::Socket* ready = nullptr;
     if (socketSet_.nextReady(&ready, &timeout) != uni::kUniOk || ready != &dataSocket_)
         return;
-    auto& logger = unilogger_qnds();
-    uint32_t board = 0;
-    uint32_t value = 0;
-    uint32_t flags = 0;
-    const int32_t result =
-        receiveDataPacket(dataSocket_, board, receiveBuffer_, value, flags, ReceiveLimits::smallRequest());
-    if (result < 1) {
-        if (!receiveErrorReported_) {
-            receiveErrorReported_ = true;
-            logger.log(V1Level::INFO, "##DS## data-acqu: socket received error {} --> close socket", result);
-        }
-        // Nobody reads a dead socket: the queue waits for the next connection.
-        m_snd_queue.stopQueue();
-        closeDataSocket();
-        return;
+    const int32_t result = unitGatherer_.takeUnits(dataSocket_, uni::monotonicMicroseconds(),
+                                                   [this](const QORINetDataHeader& header) { noteClientUnit(header); });
+    if (result < 1)
+        closeAfterReceiveError(result);
+}
+
+void QORINetDataServer::closeAfterReceiveError(int32_t result)
+{
+    if (!receiveErrorReported_) {
+        receiveErrorReported_ = true;
+        unilogger_qnds().log(V1Level::INFO, "##DS## data-acqu: socket received error {} --> close socket", result);
     }
-    if ((flags & 0x0F) != kV1ClientNoticeFlags)
+    // Nobody reads a dead socket: the queue waits for the next connection.
+    m_snd_queue.stopQueue();
+    closeDataSocket();
+}
+
+void QORINetDataServer::noteClientUnit(const QORINetDataHeader& header)
+{
+    if ((header.flags & 0x0F) != kV1ClientNoticeFlags)
         return;
+    const uint32_t value = header.value;
     const char* what = value == kInfoAcquisitionEnded ? " DATA: client buffer overflow"
                        : value == kInfoCanEnded       ? " CAN:  client buffer overflow"
                        : value == kInfoUartEnded      ? " UART: client buffer overflow"
                                                       : nullptr;
     if (what != nullptr)
-        logger.log(V1Level::INFO, "##DS## data-acqu: brd:{}{}", board, what);
+        unilogger_qnds().log(V1Level::INFO, "##DS## data-acqu: brd:{}{}", header.boardIndex, what);
+}
+
+void QORINetDataServer::dropStalledClient(uint64_t nowUs)
+{
+    if (connecting_ || dataSocket_.getDescriptor() == -1 || !unitGatherer_.overdue(nowUs))
+        return;
+    unilogger_qnds().log(V1Level::WARNING, "##DS## data connection of {} closed: its unit was not whole within {} ms",
+                         dataSocket_.getPeerAddress(), unitGatherer_.limitUs() / 1000);
+    closeAfterReceiveError(kQnTimeout);
 }
 
 void QORINetDataServer::closeDataSocket()
 {
     socketSet_.remove(&dataSocket_);
     dataSocket_.close();
+    unitGatherer_.clear();
+    connecting_ = false;
     dataConnected_ = false;
 }
 
@@ -167,16 +193,44 @@ int32_t QORINetDataServer::openDataConnection()
     }
     logger.log(V1Level::INFO, "openDataConnection local_address = {}   remote = {}", match.getAddress(), client);
     dataSocket_.setLocalAddress(match.getAddress(), static_cast<uint16_t>(config_.ports.getDataPort()));
-    const int32_t result = dataSocket_.connect();
-    logger.log(V1Level::INFO, "##DS## data-connection opened: {} --> {}", client, result);
+    connectAddress_ = match.getAddress();
+    const int32_t started = dataSocket_.connectStart();
+    if (started != uni::kUniTimeout)
+        return completeDataConnection(started);
+    connecting_ = true;
+    connectStartUs_ = uni::monotonicMicroseconds();
+    return started;
+}
+
+void QORINetDataServer::finishConnect(uint64_t nowUs)
+{
+    if (!connecting_)
+        return;
+    int32_t connected = dataSocket_.connectFinished();
+    if (connected == uni::kUniTimeout) {
+        if (nowUs - connectStartUs_ < kV1ConnectLimitUs)
+            return;
+        // As a connect whose send time-out ran out.
+        dataSocket_.close();
+        connected = uni::kUniSocketFailed;
+    }
+    connecting_ = false;
+    completeDataConnection(connected);
+}
+
+int32_t QORINetDataServer::completeDataConnection(int32_t connected)
+{
+    auto& logger = unilogger_qnds();
+    const std::string client = dataSocket_.getPeerAddress();
+    logger.log(V1Level::INFO, "##DS## data-connection opened: {} --> {}", client, connected);
     if (dataSocket_.getDescriptor() == -1) {
         logger.write(V1Level::ERROR, "openDataConnection socket not open - openConnection failed");
-        return result;
+        return connected;
     }
     socketSet_.add(&dataSocket_);
     m_snd_queue.attachConsumer(std::make_unique<DataQueueSocketConsumer>(dataSocket_));
     // The queue is empty and only this thread fills it: SERVER_INFO is the first packet.
-    const auto info = board_streams::buildServerInfo(*this, uni::inetAddr(match.getAddress()), dataSocket_.getLocalPort());
+    const auto info = board_streams::buildServerInfo(*this, uni::inetAddr(connectAddress_), dataSocket_.getLocalPort());
     dataSocket_.send(info.data(), info.size());
     dataConnected_ = true;
     logger.write(V1Level::INFO, "##DS## SERVER_INFO sent!");

@@ -11,6 +11,7 @@
 #include "qorinet_api/server/src/board_streams.h"
 #include "qorinet_api/server/src/data_send_queue.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
+#include "qorinet_api/server/src/qorinet_data_server_client_unit.h"
 #include "qorinet_api/server/src/qorinet_data_server_common.h"
 #include "uni/net/socket_set.h"
 #include "uni/net/tcp_socket.h"
@@ -52,11 +53,21 @@ protected:
 private:
     // Loop, events and connection (QORINetDataServer.cpp).
     void checkClient(int32_t timeoutUs);
+    // The connection ends at a failed read, told once per acquisition start.
+    void closeAfterReceiveError(int32_t result);
+    void noteClientUnit(const QORINetDataHeader& header);
+    // A client that stopped in the middle of a unit is dropped once it is overdue.
+    void dropStalledClient(uint64_t nowUs);
     void eventConnectionUp(const uint8_t* payload, uint32_t length) override;
     void eventConnectionDown() override;
     void eventConfigure(const uint8_t* payload, uint32_t length) override;
     void logChannelChange(const char* what, uint32_t board, int32_t channel) override;
+    const uni::log::ChannelLogger& channelLogger() const override;
+    // Begins the connect, which the loop sees through (finishConnect): a client whose port
+    // does not answer holds neither the events nor the boards.
     int32_t openDataConnection();
+    void finishConnect(uint64_t nowUs);
+    int32_t completeDataConnection(int32_t connected);
     void closeDataSocket();
     void doConfigureServer(const IpConfig& config);
 
@@ -78,7 +89,11 @@ private:
     std::atomic<bool> dataConnected_{false};
     uni::SocketSet socketSet_;
     bool receiveErrorReported_ = false;
-    std::vector<uint8_t> receiveBuffer_;
+    ClientUnitGatherer unitGatherer_;
+    // A connect under way since its start, to the address chosen for it.
+    bool connecting_ = false;
+    uint64_t connectStartUs_ = 0;
+    std::string connectAddress_;
 
     DataSendQueue m_snd_queue;
     DataPacketDescriptor packet_ {};

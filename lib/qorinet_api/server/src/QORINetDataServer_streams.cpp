@@ -62,9 +62,14 @@ void QORINetDataServer::logChannelChange(const char* what, uint32_t board, int32
     unilogger_qnds().log(V1StreamLevel::INFO, "##DS## {}: brd:{}  chnl:{}", what, board, channel);
 }
 
+const uni::log::ChannelLogger& QORINetDataServer::channelLogger() const
+{
+    return unilogger_qnds();
+}
+
 bool QORINetDataServer::isClientReady() const
 {
-    return dataSocket_.getDescriptor() != -1 && m_snd_queue.isRunning();
+    return !connecting_ && dataSocket_.getDescriptor() != -1 && m_snd_queue.isRunning();
 }
 
 void QORINetDataServer::pollBoard(uint32_t board)
@@ -154,7 +159,7 @@ void QORINetDataServer::onFillLimitReached()
 int32_t QORINetDataServer::appendClockInfo(uni::ByteStorage& buffer, uint32_t offset)
 {
     std::shared_lock lock(boardLock_);
-    return appendSampleCounts(*this, boards_, buffer, offset, [](uint32_t board, int64_t count) {
+    return appendSampleCounts(*this, openBoards_, buffer, offset, [](uint32_t board, int64_t count) {
         unilogger_qnds().log(V1StreamLevel::INFO, "##DS## board: {} QORIN_CMD_BOARD_ACT_SAMPLE_COUNT: {}", board, count);
     });
 }

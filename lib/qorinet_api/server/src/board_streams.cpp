@@ -255,16 +255,16 @@ std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, ui
     return packet;
 }
 
-int32_t appendSampleCounts(const QORINetBase& base, const BoardStreamTable& boards, uni::ByteStorage& buffer,
+int32_t appendSampleCounts(const QORINetBase& base, const std::vector<bool>& openBoards, uni::ByteStorage& buffer,
                            uint32_t offset, const std::function<void(uint32_t, int64_t)>& onCount)
 {
-    const size_t needed = size_t {offset} + boards.size() * kClockInfoPacketSize;
+    const size_t needed = size_t {offset} + openBoards.size() * kClockInfoPacketSize;
     if (buffer.size() < needed)
         buffer.resize(needed, 0);
     size_t position = offset;
-    for (uint32_t board = 0; board < boards.size(); ++board) {
+    for (uint32_t board = 0; board < openBoards.size(); ++board) {
         // A closed board's query fails, and every failure is a line of the command log.
-        if (!boards[board].isOpen)
+        if (!openBoards[board])
             continue;
         int64_t count = 0;
         if (datalib::getI64(static_cast<int>(board), datalib::kBoardActSampleCount, count) != 0)

@@ -16,8 +16,6 @@
 namespace qorinet_api {
 
 struct BoardStreamRecord {
-    // The library holds the board open: only open boards are asked their actual sample count.
-    bool isOpen = false;
     bool acqActive = false;
     int32_t acqState = -1;
     bool isMasterOrTiming = false;
@@ -114,9 +112,10 @@ int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forwa
 std::vector<uint8_t> buildServerInfo(const QORINetBase& base, uint32_t address, uint32_t port);
 // The stream-ended information packet of a board (value 2, 3 or 4).
 std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value);
-// Each open board's actual sample count as an information packet at offset (growing the
-// buffer); boards whose count cannot be read add nothing. Answers the bytes written.
-int32_t appendSampleCounts(const QORINetBase& base, const BoardStreamTable& boards, uni::ByteStorage& buffer,
+// Each open board's actual sample count (openBoards: whether the library holds board i open) as
+// an information packet at offset (growing the buffer); boards whose count cannot be read add
+// nothing. Answers the bytes written.
+int32_t appendSampleCounts(const QORINetBase& base, const std::vector<bool>& openBoards, uni::ByteStorage& buffer,
                            uint32_t offset, const std::function<void(uint32_t, int64_t)>& onCount = {});
 
 } // namespace board_streams

@@ -23,15 +23,16 @@ public:
     virtual int32_t getBlockBytes(uint32_t board) = 0;
     virtual int32_t getSampleRate(uint32_t board) = 0;
     virtual int32_t getReservedValue(uint32_t board) = 0;
-    // Returns only after the server thread applied the configuration.
+    // Returns once the server thread applied the configuration (0), or -8 when the thread did
+    // not take it within its bound; it is applied when the thread comes to it.
     virtual int32_t configureDaq(uint32_t board, uint32_t blockSamples) = 0;
     // After a command that rewrote the board's settings (close, reset, re-initialisation):
     // whether the board drives the clock is read again, so that the master rule follows the
-    // library. Returns once applied.
+    // library. Applied before any event of a later call.
     virtual int32_t refreshBoardRole(uint32_t board) = 0;
     // Whether the library holds the board open: only open boards are asked their actual sample
     // count. After setBoardCount every board counts as closed, as the board scan leaves them.
-    // Returns once applied while the server runs; before, it is applied when the server starts.
+    // Applied when it returns, without waiting for the server thread.
     virtual int32_t setBoardOpen(uint32_t board, bool open) = 0;
     virtual int32_t startAcquisition(uint32_t board) = 0;
     virtual int32_t stopSamplers() = 0;

@@ -54,6 +54,10 @@ void QorinetDataServerCommon::connectionDown()
 
 int32_t QorinetDataServerCommon::setBoardCount(uint32_t count)
 {
+    {
+        std::unique_lock lock(boardLock_);
+        openBoards_.assign(count, false);
+    }
     events_.post(EventBoardCount, &count, sizeof count);
     return 0;
 }
@@ -67,8 +71,16 @@ int32_t QorinetDataServerCommon::configureDaq(uint32_t board, uint32_t blockSamp
         return 0;
     }
     const uint32_t payload[2] = {board, blockSamples};
-    events_.send(EventDaqConfig, payload, sizeof payload);
-    return 0;
+    const int32_t result = events_.send(EventDaqConfig, payload, sizeof payload, kEventReplyLimit);
+    if (result == uni::kUniTimeout) {
+        // The configuration is still applied when the thread comes to it; the board figures
+        // read meanwhile are the previous ones.
+        channelLogger().log(uni::log::UniLogSeverityLevel::ERROR,
+                            "the data server thread did not take the acquisition configuration of board {} within "
+                            "{} ms: {}",
+                            board, kEventReplyLimit.count(), result);
+    }
+    return result;
 }
 
 int32_t QorinetDataServerCommon::refreshBoardRole(uint32_t board)
@@ -78,19 +90,17 @@ int32_t QorinetDataServerCommon::refreshBoardRole(uint32_t board)
         eventBoardRole(board);
         return 0;
     }
-    events_.send(EventBoardRole, &board, sizeof board);
+    // Taken before any event posted later, a start among them: nothing else waits for it.
+    events_.post(EventBoardRole, &board, sizeof board);
     return 0;
 }
 
 int32_t QorinetDataServerCommon::setBoardOpen(uint32_t board, bool open)
 {
-    const uint32_t payload[2] = {board, open ? 1U : 0U};
-    const State state = threadState();
-    // Queued behind a board count that the thread has still to apply, when it does not run.
-    if (state != Starting && state != Running)
-        events_.post(EventBoardOpen, payload, sizeof payload);
-    else
-        events_.send(EventBoardOpen, payload, sizeof payload);
+    // Exclusive: once a closing board is marked, no sample-count query of it is still running.
+    std::unique_lock lock(boardLock_);
+    if (board < openBoards_.size())
+        openBoards_[board] = open;
     return 0;
 }
 
@@ -221,9 +231,6 @@ void QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payload, 
     case EventBoardRole:
         eventBoardRole(first);
         break;
-    case EventBoardOpen:
-        eventBoardOpen(first, second != 0);
-        break;
     case EventStartAcquisition:
         eventStartAcquisition(first);
         break;
@@ -271,14 +278,6 @@ void QorinetDataServerCommon::eventBoardRole(uint32_t board)
     const bool drivesClock = board_streams::drivesClock(board);
     std::unique_lock lock(boardLock_);
     boards_[board].isMasterOrTiming = drivesClock;
-}
-
-void QorinetDataServerCommon::eventBoardOpen(uint32_t board, bool open)
-{
-    // Exclusive: once a closing board is marked, no sample-count query of it is still running.
-    std::unique_lock lock(boardLock_);
-    if (board < boards_.size())
-        boards_[board].isOpen = open;
 }
 
 void QorinetDataServerCommon::computeFillLimit()

@@ -14,6 +14,7 @@
 #include "uni/uni_thread/thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -31,7 +32,6 @@ public:
         EventBoardCount = 16,
         EventDaqConfig = 17,
         EventBoardRole = 18,
-        EventBoardOpen = 19,
         EventStartAcquisition = 33,
         EventStopAcquisition = 34,
         EventCanStarted = 49,
@@ -40,6 +40,10 @@ public:
         EventUartStopped = 66,
         EventConfigure = 80,
     };
+
+    // The longest a caller waits for the server thread to take an event it sent: a thread that
+    // is held up costs each command that needs it this much at most.
+    static constexpr std::chrono::milliseconds kEventReplyLimit {2000};
 
     // 0 once the server loop runs.
     int32_t start();
@@ -97,6 +101,9 @@ protected:
     // what: "CAN started", "CAN stopped", "UART started" or "UART stopped".
     virtual void logChannelChange(const char* what, uint32_t board, int32_t channel) = 0;
 
+    // The server's log channel.
+    virtual const uni::log::ChannelLogger& channelLogger() const = 0;
+
     // The index-th 32-bit word of an event payload; 0 beyond its end.
     static uint32_t payloadWord(const uint8_t* payload, uint32_t length, uint32_t index);
 
@@ -151,6 +158,9 @@ protected:
     // Rebuilt and configured under the lock held exclusively; other threads read it shared,
     // the server thread's own readers need none.
     BoardStreamTable boards_;
+    // Whether the library holds each board open: only open boards are asked their actual sample
+    // count. Set on the caller's thread under the lock held exclusively, read under it shared.
+    std::vector<bool> openBoards_;
     std::shared_mutex boardLock_;
     std::vector<uint8_t> canBuffer_;
 
@@ -160,7 +170,6 @@ private:
     void dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length);
     void eventBoardCount(uint32_t count);
     void eventBoardRole(uint32_t board);
-    void eventBoardOpen(uint32_t board, bool open);
     void eventCanStarted(uint32_t board, int32_t channel);
     void eventCanStopped(uint32_t board, int32_t channel);
     void eventUartStarted(uint32_t board, int32_t channel);

@@ -116,7 +116,9 @@ void QorinetDataServerV2::run()
     announceRunning();
     uint64_t highWaterMark = 0;
     while (!stopRequested_) {
-        listenerRest_.resume(socketSet_, uni::monotonicMicroseconds());
+        const uint64_t nowUs = uni::monotonicMicroseconds();
+        listenerRest_.resume(socketSet_, nowUs);
+        dropStalledClient(nowUs);
         if (!connected_)
             acceptDataConnection();
         endOverwrittenStreams();
@@ -271,6 +273,7 @@ void QorinetDataServerV2::takeDataConnection(std::unique_ptr<uni::TCPSocket> soc
     sendServerInfo(*socket, listenerNetmask);
     m_snd_queue.attachConsumer(std::make_unique<DataQueueSocketConsumer>(*socket));
     dataSocket_ = std::move(socket);
+    unitGatherer_.clear();
     connected_ = true;
     logger.write(Level::INFO, "#DS# SERVER_INFO sent!");
 }
@@ -338,40 +341,56 @@ void QorinetDataServerV2::checkClientSocket(int32_t timeoutUs)
     uni::Socket* ready = nullptr;
     if (socketSet_.nextReady(&ready, &timeout) != uni::kUniOk || ready == nullptr)
         return;
-    auto& logger = unilogger_qndsv2();
     if (isListening(ready)) {
         const auto found = std::find_if(listeners_.begin(), listeners_.end(),
                                         [ready](const auto& entry) { return entry.first.get() == ready; });
         admitDataConnections(found->first, found->second, false);
         return;
     }
-    uint32_t board = 0;
-    uint32_t value = 0;
-    uint32_t flags = 0;
-    const int32_t result =
-        receiveDataPacket(*ready, board, receiveBuffer_, value, flags, ReceiveLimits::smallRequest());
-    if (result <= 0) {
-        // A client's orderly close reads 0 and is told as the event it is; a failed read is a
-        // fault that the log service's clients see at its default level.
-        const Level::T level = result == 0 ? Level::INFO : Level::ERROR;
-        if (receiveError_) {
-            logger.log(level, "Connection error, disconnect client, error {}", result);
-            // The client stays approved: it may connect again.
-            dropDataConnection();
-        } else {
-            receiveError_ = true;
-            logger.log(level, "#DS# daq socket received error {} --> close socket", result);
-        }
+    if (!dataSocket_ || ready != dataSocket_.get())
         return;
+    const int32_t result = unitGatherer_.takeUnits(*dataSocket_, uni::monotonicMicroseconds(),
+                                                   [this](const QORINetDataHeader& header) { noteClientUnit(header); });
+    if (result <= 0)
+        noteReceiveError(result);
+}
+
+void QorinetDataServerV2::noteReceiveError(int32_t result)
+{
+    auto& logger = unilogger_qndsv2();
+    // A client's orderly close reads 0 and is told as the event it is; a failed read is a
+    // fault that the log service's clients see at its default level.
+    const Level::T level = result == 0 ? Level::INFO : Level::ERROR;
+    if (receiveError_) {
+        logger.log(level, "Connection error, disconnect client, error {}", result);
+        // The client stays approved: it may connect again.
+        dropDataConnection();
+    } else {
+        receiveError_ = true;
+        logger.log(level, "#DS# daq socket received error {} --> close socket", result);
     }
-    if ((flags & 0x0F) != 1 || board >= boards_.size())
+}
+
+void QorinetDataServerV2::noteClientUnit(const QORINetDataHeader& header)
+{
+    if ((header.flags & 0x0F) != 1 || header.boardIndex >= boards_.size())
         return;
+    const uint32_t value = header.value;
     const char* what = value == kInfoAcquisitionEnded ? " DATA: client buffer overflow"
                        : value == kInfoCanEnded       ? " CAN: client buffer overflow"
                        : value == kInfoUartEnded      ? " UART: client buffer overflow"
                                                       : nullptr;
     if (what != nullptr)
-        logger.log(Level::DEBUG, "#DS# daq brd:{}{}", board, what);
+        unilogger_qndsv2().log(Level::DEBUG, "#DS# daq brd:{}{}", header.boardIndex, what);
+}
+
+void QorinetDataServerV2::dropStalledClient(uint64_t nowUs)
+{
+    if (!connected_ || !unitGatherer_.overdue(nowUs))
+        return;
+    unilogger_qndsv2().log(Level::WARNING, "#DS# data connection of {} closed: its unit was not whole within {} ms",
+                           dataSocket_->getPeerAddress(), unitGatherer_.limitUs() / 1000);
+    dropDataConnection();
 }
 
 void QorinetDataServerV2::eventConnectionUp(const uint8_t* payload, uint32_t length)
@@ -397,6 +416,7 @@ void QorinetDataServerV2::dropDataConnection()
         socketSet_.add(listener.get());
     if (dataSocket_)
         dataSocket_->close();
+    unitGatherer_.clear();
     connected_ = false;
 }
 

@@ -10,6 +10,7 @@
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_ports.h"
 #include "qorinet_api/server/src/board_streams.h"
+#include "qorinet_api/server/src/qorinet_data_server_client_unit.h"
 #include "qorinet_api/server/src/qorinet_data_server_common.h"
 #include "qorinet_api/server/src/data_send_queue.h"
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
@@ -80,6 +81,11 @@ private:
     // Server loop and connection (qorinet_data_server_v2.cpp).
     void acceptDataConnection();
     void checkClientSocket(int32_t timeoutUs);
+    // The first failed read only logs, the second drops the connection.
+    void noteReceiveError(int32_t result);
+    void noteClientUnit(const QORINetDataHeader& header);
+    // A client that stopped in the middle of a unit is dropped once it is overdue.
+    void dropStalledClient(uint64_t nowUs);
     // The client check of a pass that queued nothing while acquisition streams.
     void awaitStreamingCheck();
     bool queueHoldsData();
@@ -101,6 +107,7 @@ private:
     void eventConnectionDown() override;
     void eventConfigure(const uint8_t* payload, uint32_t length) override;
     void logChannelChange(const char* what, uint32_t board, int32_t channel) override;
+    const uni::log::ChannelLogger& channelLogger() const override;
     void dropDataConnection();
     void doConfigureServer(const IpConfig& config);
     void configureAcceptSockets(const std::vector<AddressChangeEntry>& changes);
@@ -147,7 +154,7 @@ private:
     std::atomic<bool> anyListenerOpen_{false};
     std::atomic<bool> hasListeners_{false};
     bool receiveError_ = false;
-    std::vector<uint8_t> receiveBuffer_;
+    ClientUnitGatherer unitGatherer_;
 
     // Sending.
     DataSendQueue m_snd_queue;

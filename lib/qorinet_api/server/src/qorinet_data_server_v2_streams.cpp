@@ -79,6 +79,11 @@ void QorinetDataServerV2::logChannelChange(const char* what, uint32_t board, int
     unilogger_qndsv2().log(StreamLevel::DEBUG, "#DS# {}: brd:{} chnl:{}", what, board, channel);
 }
 
+const uni::log::ChannelLogger& QorinetDataServerV2::channelLogger() const
+{
+    return unilogger_qndsv2();
+}
+
 bool QorinetDataServerV2::isClientReady() const
 {
     return anyListenerOpen_ && m_snd_queue.isRunning();
@@ -228,7 +233,7 @@ void QorinetDataServerV2::onFillLimitReached()
 int32_t QorinetDataServerV2::appendClockInfo(uni::ByteStorage& buffer, uint32_t offset)
 {
     std::shared_lock lock(boardLock_);
-    return appendSampleCounts(*this, boards_, buffer, offset);
+    return appendSampleCounts(*this, openBoards_, buffer, offset);
 }
 
 void QorinetDataServerV2::noteSamplerOverwrite(unsigned int board)

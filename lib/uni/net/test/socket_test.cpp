@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -454,6 +455,64 @@ TEST(TCPSocket, SendWithoutWaitingTakesWhatFitsAndAnswersTimeoutWhenFull)
         taken += got;
     }
     EXPECT_EQ(link.client.send("y", 1), 1);
+}
+
+// A connect begun without waiting is seen through by looks that do not wait either: made to a
+// listener with room, under way for as long as a full one answers nothing, refused where none
+// listens.
+TEST(TCPSocket, ConnectStartLooksAtTheConnectionWithoutWaiting)
+{
+    uni::TCPSocket listener(0x40, uni::kFamilyIpv4);
+    listener.setLocalAddress("127.0.0.1", 0);
+    ASSERT_EQ(listener.open(), 0);
+    const uint16_t port = loopback::boundPort(listener.getDescriptor());
+    const auto seenThrough = [](uni::TCPSocket& socket) {
+        uni::UniResult result = uni::kUniTimeout;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (result == uni::kUniTimeout && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            result = socket.connectFinished();
+        }
+        return result;
+    };
+
+    uni::TCPSocket made(0x30, uni::kFamilyIpv4);
+    made.setPeerAddress("127.0.0.1", port);
+    const uni::UniResult started = made.connectStart();
+    ASSERT_TRUE(started == 0 || started == uni::kUniTimeout) << started;
+    if (started != 0) {
+        EXPECT_EQ(seenThrough(made), 0);
+    }
+    EXPECT_NE(made.getLocalPort(), 0) << "the local address is recorded";
+    EXPECT_EQ(::fcntl(made.getDescriptor(), F_GETFL) & O_NONBLOCK, 0) << "transfers wait again";
+    uni::TCPSocket accepted(0, uni::kFamilyIpv4);
+    ASSERT_EQ(accepted.accept(listener), 0);
+    EXPECT_EQ(made.send("ok", 2), 2);
+    char got[2] = {};
+    EXPECT_EQ(accepted.receive(got, 2, false), 2);
+
+    // The queue holds two connections not yet accepted (one more than its length): the next
+    // handshake gets no answer.
+    std::vector<std::unique_ptr<uni::TCPSocket>> waiting;
+    for (int n = 0; n < 2; ++n) {
+        waiting.push_back(std::make_unique<uni::TCPSocket>(0x30, uni::kFamilyIpv4));
+        waiting.back()->setPeerAddress("127.0.0.1", port);
+        ASSERT_EQ(waiting.back()->connect(), 0);
+    }
+    uni::TCPSocket unanswered(0x30, uni::kFamilyIpv4);
+    unanswered.setPeerAddress("127.0.0.1", port);
+    EXPECT_EQ(unanswered.connectStart(), uni::kUniTimeout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(unanswered.connectFinished(), uni::kUniTimeout) << "still under way";
+    EXPECT_NE(unanswered.getDescriptor(), -1);
+
+    listener.close();
+    uni::TCPSocket refused(0x30, uni::kFamilyIpv4);
+    refused.setPeerAddress("127.0.0.1", port);
+    const uni::UniResult begun = refused.connectStart();
+    EXPECT_EQ(begun == uni::kUniTimeout ? seenThrough(refused) : begun, uni::kUniSocketFailed);
+    EXPECT_EQ(refused.getDescriptor(), -1);
+    EXPECT_EQ(refused.openError(), ECONNREFUSED);
 }
 
 TEST(TCPSocket, WritabilityCheckRefusesAFullConnection)

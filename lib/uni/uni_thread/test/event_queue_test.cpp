@@ -134,6 +134,52 @@ TEST(EventQueue, SendReturnsTheConsumersResult)
     EXPECT_EQ(sender.get(), 42);
 }
 
+// A sender that gave up must not take the reply of the event it left behind, nor leave it to
+// the next sender: each gets the answer to its own event.
+TEST(EventQueue, ABoundedSendGivesUpAndTheLateReplyGoesToNobody)
+{
+    uni::EventQueue queue;
+    auto late = std::async(std::launch::async, [&] { return queue.send(2, "ab", 2, 50ms); });
+    ASSERT_EQ(late.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(late.get(), -8) << "nobody took the event";
+
+    auto next = std::async(std::launch::async, [&] { return queue.send(3, nullptr, 0, 10s); });
+    int32_t id = 0;
+    uint32_t length = 0;
+    ASSERT_EQ(queue.wait(id, length, 10'000), 1);
+    EXPECT_EQ(id, 2) << "the abandoned event is still handled, in its place";
+    EXPECT_EQ(length, 2u);
+    queue.complete(7);
+    EXPECT_EQ(next.wait_for(50ms), std::future_status::timeout) << "the reply to event 2 is not the next sender's";
+    ASSERT_EQ(queue.wait(id, length, 10'000), 1);
+    EXPECT_EQ(id, 3);
+    queue.complete(9);
+    ASSERT_EQ(next.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(next.get(), 9);
+}
+
+// While the consumer handles an event it holds the queue: a bounded sender does not wait for
+// it beyond its limit, and then has queued nothing.
+TEST(EventQueue, ABoundedSendDoesNotWaitForABusyConsumer)
+{
+    uni::EventQueue queue;
+    queue.post(1, nullptr, 0);
+    int32_t id = 0;
+    uint32_t length = 0;
+    ASSERT_EQ(queue.wait(id, length, 0), 0);
+    auto sender = std::async(std::launch::async, [&] { return queue.send(2, nullptr, 0, 50ms); });
+    ASSERT_EQ(sender.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(sender.get(), -8);
+    queue.complete(0);
+    EXPECT_EQ(queue.wait(id, length, 0), -8) << "nothing was queued";
+
+    auto answered = std::async(std::launch::async, [&] { return queue.send(4, nullptr, 0, 10s); });
+    ASSERT_EQ(queue.wait(id, length, 10'000), 1);
+    queue.complete(11);
+    ASSERT_EQ(answered.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(answered.get(), 11) << "a consumer that answers in time is heard";
+}
+
 TEST(EventQueue, ConcurrentSendersEachGetTheirOwnReply)
 {
     uni::EventQueue queue;

@@ -5,6 +5,8 @@
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "testing/free_port_block.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -135,6 +137,24 @@ public:
             if (!packet || !(packet->header.flags == 0x81 && packet->header.value == 5))
                 return packet;
         }
+    }
+    // The next count stream packets are sample blocks numbered one after the other: no gap, no
+    // stream end, no end of the connection.
+    ::testing::AssertionResult readsConsecutiveBlocks(int count)
+    {
+        std::optional<uint32_t> last;
+        for (int n = 0; n < count; ++n) {
+            auto packet = readStreamPacket();
+            if (!packet)
+                return ::testing::AssertionFailure() << "the stream ended after " << n << " blocks";
+            if (packet->header.flags != 0)
+                return ::testing::AssertionFailure() << "flags 0x" << std::hex << int {packet->header.flags} << " after "
+                                                     << std::dec << n << " blocks";
+            if (last && packet->header.value != *last + 1)
+                return ::testing::AssertionFailure() << "block " << packet->header.value << " after " << *last;
+            last = packet->header.value;
+        }
+        return ::testing::AssertionSuccess();
     }
     bool peerClosed()
     {

@@ -122,7 +122,7 @@ TEST_F(DataServerV1Test, ARefusedConnectIsLoggedAndTheNextStartConnectsAgain)
     startServer(1);
     const uint16_t port = freePort();
     server->connectionUp(0x10000, "127.0.0.1", port);
-    barrier();
+    ASSERT_TRUE(eventually([&] { return logged(Level::ERROR, "openDataConnection socket not open") == 1; }));
     EXPECT_FALSE(server->isDataConnected());
     const size_t opened = indexOf("##DS## data-connection opened: 127.0.0.1 --> -16");
     const size_t failed = indexOf("openDataConnection socket not open - openConnection failed");
@@ -253,6 +253,73 @@ TEST_F(DataServerV1Test, ClientNoticesAreLoggedWithTheirKind)
     EXPECT_EQ(logged(Level::INFO, "##DS## data-acqu: brd:0 DATA: client buffer overflow"), 1u);
     EXPECT_EQ(logged(Level::INFO, "##DS## data-acqu: brd:0 CAN:  client buffer overflow"), 1u);
     EXPECT_TRUE(server->isDataConnected());
+}
+
+// The client's units are gathered as they come: part of one holds neither the boards nor the
+// events, and the client that stops in the middle of a unit is dropped once it is overdue,
+// while the stream goes on.
+TEST_F(DataServerV1Test, APartialUnitHoldsNobodyAndTheClientThatStopsInItIsDropped)
+{
+    startServer(1);
+    ClientListener listener;
+    configureRingBoard(0, 10);
+    auto client = connectClient(listener);
+    ASSERT_NE(client, nullptr);
+    server->startAcquisition(0);
+    ASSERT_TRUE(client->readStreamPacket());
+
+    const Bytes notice = wire(0, 3, 0x81, Bytes(32, 0));
+    ASSERT_EQ(::send(client->descriptor(), notice.data(), 5, 0), 5);
+    EXPECT_EQ(server->configureDaq(0, 4), 0);
+    EXPECT_TRUE(client->readsConsecutiveBlocks(50)) << "the stream goes on";
+    ASSERT_EQ(::send(client->descriptor(), notice.data() + 5, notice.size() - 5, 0),
+              static_cast<ssize_t>(notice.size() - 5));
+    EXPECT_TRUE(eventually([&] { return logged(Level::INFO, "##DS## data-acqu: brd:0 CAN:  client buffer overflow") == 1; }))
+        << "the rest completes the unit";
+
+    const uint8_t byte = 0xAA;
+    ASSERT_EQ(::send(client->descriptor(), &byte, 1, 0), 1);
+    const std::string dropped = "##DS## data connection of 127.0.0.1 closed: its unit was not whole within 5000 ms";
+    EXPECT_EQ(server->configureDaq(0, 4), 0);
+    EXPECT_EQ(logged(Level::WARNING, dropped), 0u) << "not before its time";
+    client->setTimeout(20s);
+    while (client->readPacket()) {
+    }
+    EXPECT_EQ(logged(Level::WARNING, dropped), 1u);
+    EXPECT_EQ(logged(Level::INFO, "##DS## data-acqu: socket received error -8 --> close socket"), 1u);
+    const size_t before = released(0).size();
+    EXPECT_TRUE(eventually([&] { return released(0).size() > before + 2; })) << "the board is still polled";
+}
+
+// A client's data port that does not answer the connect: the events, and the boards, are served
+// while the connect is under way, which ends as a refused one after the send time-out.
+TEST_F(DataServerV1Test, AClientPortThatDoesNotAnswerHoldsNoEvent)
+{
+    startServer(1);
+    configureRingBoard(0, 10);
+    // A backlog of one, taken: the port answers no further connect.
+    const int port = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(port, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(port, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(port, reinterpret_cast<sockaddr*>(&address), &length);
+    DataClient filler("127.0.0.1", ntohs(address.sin_port));
+    ASSERT_TRUE(filler.connected());
+
+    const std::string failed = "openDataConnection socket not open - openConnection failed";
+    server->connectionUp(0x10000, "127.0.0.1", ntohs(address.sin_port));
+    server->startAcquisition(0);
+    EXPECT_EQ(server->configureDaq(0, 4), 0);
+    EXPECT_EQ(logged(Level::ERROR, failed), 0u) << "the event was not held by the connect";
+    EXPECT_TRUE(eventually([&] { return released(0).size() > 2; })) << "the board is polled meanwhile";
+    EXPECT_EQ(logged(Level::ERROR, failed), 0u);
+    ASSERT_TRUE(eventually([&] { return logged(Level::ERROR, failed) == 1; }));
+    EXPECT_EQ(logged(Level::INFO, "##DS## data-connection opened: 127.0.0.1 --> -16"), 1u);
+    EXPECT_FALSE(server->isDataConnected());
+    ::close(port);
 }
 
 TEST_F(DataServerV1Test, AStalledClientTripsTheFillLimitAndThenReadsTheStreamEnd)

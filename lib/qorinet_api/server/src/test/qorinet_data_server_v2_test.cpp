@@ -763,6 +763,98 @@ TEST_F(DataServerV2Test, AnEndedDataConnectionIsDroppedOnTheSecondFailedRead)
     }
 }
 
+// The client's units are gathered as they come: part of one holds neither the boards nor the
+// events, whose callers are answered at once, and the client that stops in the middle of a
+// unit is dropped once it is overdue.
+TEST_F(DataServerV2Test, APartialUnitHoldsNobodyAndTheClientThatStopsInItIsDropped)
+{
+    startServer(1);
+    configureRingBoard(0, 10);
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    server->startAcquisition(0);
+    ASSERT_TRUE(client->readStreamPacket());
+
+    const Bytes notice = wire(0, 2, 0x81, Bytes(32, 0));
+    ASSERT_EQ(::send(client->descriptor(), notice.data(), 5, 0), 5);
+    EXPECT_EQ(server->configureDaq(0, 4), 0);
+    EXPECT_EQ(log.count("qndsv2", "#DS# daq socket received error -8 --> close socket"), 0u)
+        << "the event was taken beside the partial unit, not after a wait for its rest";
+    EXPECT_TRUE(client->readsConsecutiveBlocks(50)) << "the stream goes on";
+    ASSERT_EQ(::send(client->descriptor(), notice.data() + 5, notice.size() - 5, 0),
+              static_cast<ssize_t>(notice.size() - 5));
+    EXPECT_TRUE(eventually([&] { return log.count("qndsv2", "#DS# daq brd:0 DATA: client buffer overflow") == 1; }))
+        << "the rest completes the unit";
+
+    const uint8_t byte = 0xAA;
+    ASSERT_EQ(::send(client->descriptor(), &byte, 1, 0), 1);
+    const std::string dropped = "#DS# data connection of 127.0.0.1 closed: its unit was not whole within 5000 ms";
+    EXPECT_EQ(server->configureDaq(0, 4), 0);
+    EXPECT_EQ(log.count("qndsv2", dropped), 0u) << "not before its time";
+    client->setTimeout(20s);
+    while (client->readPacket()) {
+    }
+    EXPECT_EQ(log.count("qndsv2", dropped), 1u);
+    EXPECT_EQ(log.count("qndsv2", "#DS# daq socket received error -8 --> close socket"), 0u);
+
+    auto next = connectClient();
+    EXPECT_EQ(next->read(76).size(), 76u) << "the client connects again";
+    EXPECT_TRUE(next->readStreamPacket());
+}
+
+// A unit whose header announces more than a request may hold, or whose digest does not match,
+// is a failed read: told, and the connection dropped at the second.
+TEST_F(DataServerV2Test, AnOverlongOrCorruptUnitIsAFailedRead)
+{
+    Bytes overlong = wire(0, 2, 0x01, Bytes(4, 0));
+    const uint32_t tooLong = 64 * 1024 + 1;
+    std::memcpy(overlong.data() + 8, &tooLong, 4);
+    Bytes corrupt = wire(0, 2, 0x81, Bytes(32, 0));
+    corrupt[20] ^= 1;
+    const struct {
+        const char* name;
+        Bytes unit;
+        int result;
+    } cases[] = {{"overlong", Bytes(overlong.begin(), overlong.begin() + 12), -15}, {"corrupt", corrupt, -19}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startServer(1);
+        auto client = connectClient();
+        ASSERT_EQ(client->read(76).size(), 76u);
+        log.clear();
+        ASSERT_EQ(::send(client->descriptor(), c.unit.data(), c.unit.size(), 0), static_cast<ssize_t>(c.unit.size()));
+        EXPECT_TRUE(eventually([&] {
+            return log.count("qndsv2", "#DS# daq socket received error " + std::to_string(c.result) + " --> close socket")
+                   == 1;
+        }));
+    }
+}
+
+// A caller that sends an event waits for the server thread within a bound: a thread held up
+// in the library answers the caller with a time-out, and takes the event once it goes on.
+TEST_F(DataServerV2Test, AConfigurationTheThreadDoesNotTakeInTimeIsAnsweredWithATimeOut)
+{
+    startServer(1);
+    configureRingBoard(0, 0);
+    server->startAcquisition(0);
+    barrier();
+    library->with([](auto& b) {
+        b[0].scanSize = 16;
+        return 0;
+    });
+    std::optional<qn_datafake::LibraryHold> hold(*library);
+    ASSERT_TRUE(eventually([&] { return library->integerQueriesUnderWay() > 0; }));
+    EXPECT_EQ(server->configureDaq(0, 4), -8);
+    EXPECT_EQ(log.count("qndsv2", "the data server thread did not take the acquisition configuration of board 0 "
+                                  "within 2000 ms: -8"),
+              1u);
+    server->setBoardOpen(0, false);
+    server->refreshBoardRole(0);
+    hold.reset();
+    barrier();
+    EXPECT_EQ(server->getBlockBytes(0), 64) << "the configuration is taken once the thread goes on";
+}
+
 TEST_F(DataServerV2Test, ConfigureLogsTheAddressChanges)
 {
     const uint16_t dataPort = freePort();
