@@ -122,7 +122,7 @@ void BM_ConfigLoadCheck(benchmark::State& state)
     pugi::xml_document config;
     config.load_string(get("BoardId0", "config").c_str());
     for (auto _ : state)
-        benchmark::DoNotOptimize(checkConfigLoadCost(0, config));
+        benchmark::DoNotOptimize(configLoadRefusal(0, config));
 }
 BENCHMARK(BM_ConfigLoadCheck)->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,12 @@
 // Board configuration documents a client sets as text ("config") or names as a file
 // ("configfile"), on a board whose settings live in a store: both ways give the same answer,
 // the same writes and the same result document; every write goes to the board loaded; a text
-// that does not parse, or that costs more to load than a load may, leaves the board's
-// configuration and load results as they were and writes nothing; a load result holds at most
-// one element per element and per mode of the document; and loading the same document again, onto the
-// settings the first load left, answers the same and writes no setting the first load did not.
+// that does not parse leaves the board's configuration as it was, and one that costs more to
+// load than a load may, or sets an item of the board's work, leaves it as it was too, writes
+// nothing and leaves a load result that says why and holds nothing else; a load result holds at
+// most one element per element and per mode of the document; and loading the same document
+// again, onto the settings the first load left, answers the same and writes no setting the
+// first load did not.
 //
 // Input: byte 0 picks the verbosity of the result document, the rest is the document.
 
@@ -108,18 +110,20 @@ Load loadText(bool verbose, const std::string& text)
 {
     Bench bench(verbose);
     const std::string before = bench.configText();
-    const std::string resultsBefore = bench.resultText();
     pugi::xml_document parsed;
     const bool parses = parsed.load_string(text.c_str());
-    const bool tooCostly = parses && checkConfigLoadCost(0, parsed) != ERR_NONE;
+    const std::string refusal = parses ? configLoadRefusal(0, parsed) : std::string();
     const int result = SetBoardConfigXML_Str(0, 0, text);
     if (result == ERR_INTERNAL_ERROR && !parses)
         FUZZ_CHECK(bench.configText() == before);
-    if (tooCostly && xpugi::fitsClientDepth(parsed)) {
+    if (!refusal.empty() && xpugi::fitsClientDepth(parsed)) {
         FUZZ_CHECK(result == ERR_INTERNAL_ERROR);
         FUZZ_CHECK(bench.settings.writes.empty());
         FUZZ_CHECK(bench.configText() == before);
-        FUZZ_CHECK(bench.resultText() == resultsBefore);
+        // The load result says why, and nothing else.
+        const auto results = Bench::board().getConfigResultDoc();
+        FUZZ_CHECK(results != nullptr && results->document_element().attribute("Refused").value() == refusal);
+        FUZZ_CHECK(elementsBelow(*results) == 3);
     }
     if (parses && xpugi::fitsClientDepth(parsed) && result != ERR_INTERNAL_ERROR) {
         // Results and its two sections; below them one element per element of the document's

@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -117,13 +118,43 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
         text.replace(at, from.size(), to);
 }
 
+bool isBlockAttribute(std::string_view name, bool keepRelativeIndex)
+{
+    return name == "BlockCnt" || name == "BlockStart" || name == "BlockSuffix" ||
+           (!keepRelativeIndex && name == "BlockRelativeIndex");
+}
+
+// Removing each of many attributes would walk the element's attributes once for each.
+void keepOtherAttributes(pugi::xml_node element, bool keepRelativeIndex)
+{
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const pugi::xml_attribute attribute : element.attributes()) {
+        if (!isBlockAttribute(attribute.name(), keepRelativeIndex))
+            kept.emplace_back(attribute.name(), attribute.value());
+    }
+    element.remove_attributes();
+    for (const auto& [name, value] : kept)
+        element.append_attribute(name.c_str()).set_value(value.c_str());
+}
+
+// Every attribute of a block name goes, a repeated one too (a document read from a file may
+// repeat an attribute), so that no copy is a block again: the first one of a name is the one a
+// block is read by, and a later one left behind would make the copy a block of its own.
 void removeBlockAttributes(pugi::xml_node element, bool keepRelativeIndex)
 {
-    element.remove_attribute("BlockCnt");
-    element.remove_attribute("BlockStart");
-    element.remove_attribute("BlockSuffix");
-    if (!keepRelativeIndex)
-        element.remove_attribute("BlockRelativeIndex");
+    std::array<pugi::xml_attribute, 4> found;
+    size_t count = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (!isBlockAttribute(attribute.name(), keepRelativeIndex))
+            continue;
+        if (count == found.size()) {
+            keepOtherAttributes(element, keepRelativeIndex);
+            return;
+        }
+        found[count++] = attribute;
+    }
+    for (size_t i = 0; i < count; ++i)
+        element.remove_attribute(found[i]);
 }
 
 int32_t blockNumber(const pugi::xml_node& element, const char* name)

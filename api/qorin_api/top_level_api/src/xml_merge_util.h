@@ -40,8 +40,9 @@ struct BlockInfo {
 };
 
 // Replaces every element of the subtree that carries a "BlockCnt" by that many numbered copies,
-// inner blocks first. When the node itself is a block, the handle moves to its last copy (to
-// its parent when there is none). False, with the document unchanged and an error logged, when
+// inner blocks first. A block is read by the first of a repeated block attribute, and no copy
+// keeps any of them, so that a second expansion changes nothing. When the node itself is a
+// block, the handle moves to its last copy (to its parent when there is none). False, with the document unchanged and an error logged, when
 // the expansion would create more than kMaxBlockNodes nodes.
 bool expandBlockCnt(pugi::xml_node& pNode);
 // One block, whose inner blocks are expanded already: its copies go before it, then it is

@@ -1,8 +1,9 @@
 // What loading a configuration costs on a simulated 7324 dLV through the exported interface:
 // the costliest documents a load takes cost a small multiple of loading the board's own
 // configuration, in CPU time and in the load result they leave; the longest documents that
-// would cost more are refused at a small multiple too, the board's settings and load results
-// as they were.
+// would cost more are refused at a small multiple too, the board's settings as they were and
+// its load result saying why; and the configuration of a related board is applied setting by
+// setting, what the board lacks answered in the load result.
 
 #include "driver_environment.h"
 #include "exported_text.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace board_config_load_cost_test {
 
@@ -84,7 +86,7 @@ protected:
     static bool admitted(const std::string& document)
     {
         pugi::xml_document parsed;
-        return parsed.load_string(document.c_str()) && checkConfigLoadCost(0, parsed) == ERR_NONE;
+        return parsed.load_string(document.c_str()) && configLoadRefusal(0, parsed).empty();
     }
     // The most repetitions a load takes: one more is refused.
     static size_t mostAdmitted(const Shape& shape)
@@ -140,10 +142,11 @@ TEST_F(BoardConfigLoadCost, TheCostliestDocumentsALoadTakesCostASmallMultipleOfT
         ASSERT_GT(most, 0U);
         const std::string document = c.shape(most);
         EXPECT_LT(costRatio(document, false), qn_testing::kScalingBound);
-        EXPECT_EQ(setText("BoardId0", "config", c.shape(most + 1)), ERR_INTERNAL_ERROR);
-        // The largest document's load results, which the refused one leaves: each setting
-        // leaves at most one element of a few dozen bytes.
+        // The largest document's load results: each setting leaves at most one element of a few
+        // dozen bytes.
+        EXPECT_NE(setText("BoardId0", "config", document), ERR_INTERNAL_ERROR);
         EXPECT_LT(configResult().size(), ownResult + kConfigLoadMultiple * own.size() * 8) << c.what;
+        EXPECT_EQ(setText("BoardId0", "config", c.shape(most + 1)), ERR_INTERNAL_ERROR);
     }
 }
 
@@ -170,13 +173,58 @@ TEST_F(BoardConfigLoadCost, TheLongestDocumentsThatCostMoreAreRefusedAtOnce)
         ASSERT_NE(setText("BoardId0", "config", own), ERR_INTERNAL_ERROR);
         // A range the refused documents would set again.
         ASSERT_EQ(setText("BoardId0/AI0", "Range", "5 V"), ERR_NONE);
-        // The "config" GET reads the board back into both of its documents first.
         const std::string settings = text("BoardId0", "config");
-        const std::string results = configResult();
         EXPECT_EQ(setText("BoardId0", "config", document), ERR_INTERNAL_ERROR);
-        EXPECT_TRUE(configResult() == results) << "the load results stay as they were";
+        EXPECT_EQ(configResult().rfind("<?xml version=\"1.0\"?><Results Refused=\"it costs more to load than 4", 0), 0U)
+            << "the load result says why";
         EXPECT_TRUE(text("BoardId0", "config") == settings) << "AI0 keeps its range of 5 V";
         EXPECT_LT(costRatio(document, true), qn_testing::kScalingBound);
+    }
+}
+
+TEST_F(BoardConfigLoadCost, ARelatedBoardsConfigurationIsAppliedSettingBySetting)
+{
+    struct Setting {
+        const char* target;
+        const char* item;
+        const char* value;
+    };
+    struct Pair {
+        int from;
+        const char* fromName;
+        int to;
+        const char* toName;
+        std::vector<Setting> made;    // on the first board before its configuration is read
+        int answer;                   // the fold of every setting's answer
+        std::vector<Setting> applied; // read on the second board afterwards
+        const char* reported;         // what the second board lacks, in its load result
+    };
+    const Pair pairs[] = {
+        {0, "QORIN-7324-dLV", 3, "QORIN-7324-dLV-32", {{"BoardId0/aiall", "Range", "5 V"}},
+         ERR_UART_CHANNEL_NOT_VALID,
+         {{"BoardId3/AI0", "Range", "5 V"}, {"BoardId3/AI15", "Range", "5 V"}, {"BoardId3/AI16", "Range", "10 V"}},
+         "<Timing><Enable>Warning -191710, WARNING_TIMINGENABLE_NOT_USED (-191710)</Enable>"},
+        {14, "QORIN-86XX-LV-ACC", 7, "QORIN-73XX-ACC",
+         {{"BoardId14/AI0", "Range", "5 V"}, {"BoardId14/AI1", "Range", "1 V"}}, ERR_DI_CHANNEL_NOT_VALID, {{"BoardId7/AI0", "Range", "5 V"}, {"BoardId7/AI1", "Range", "1 V"}},
+         "<CounterSignalSources><Input_AI1><Threshold>Error 100008, ERR_TARGET_UNKNOWN (100008)</Threshold>"},
+        {6, "QORIN-CAN-FD", 5, "QORIN-CAN", {{"BoardId6/AcqProp", "SampleRate", "2000"}}, ERR_DI_CHANNEL_NOT_VALID,
+         {{"BoardId5/AcqProp", "SampleRate", "2000"}},
+         "<CANFD0><Mode>Error 310012, ERR_CANFD_CHANNEL_NOT_VALID (310012)</Mode></CANFD0>"},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.fromName) + " on " + pair.toName);
+        const std::string from = "BoardId" + std::to_string(pair.from);
+        const std::string to = "BoardId" + std::to_string(pair.to);
+        ASSERT_EQ(text(from, "BoardName"), pair.fromName);
+        ASSERT_EQ(text(to, "BoardName"), pair.toName);
+        for (const Setting& setting : pair.made)
+            ASSERT_EQ(setText(setting.target, setting.item, setting.value), ERR_NONE) << setting.target;
+        EXPECT_EQ(setText(to, "config", text(from, "config")), pair.answer);
+        for (const Setting& setting : pair.applied)
+            EXPECT_EQ(text(setting.target, setting.item), setting.value) << setting.target;
+        const std::string result = text(to, "configresult");
+        EXPECT_NE(result.find(pair.reported), std::string::npos) << result;
+        EXPECT_EQ(result.find("Refused"), std::string::npos) << result;
     }
 }
 

@@ -194,6 +194,18 @@ int applyConfigDocument(QorinBoard& board, unsigned nBoardNo, const pugi::xml_do
     return load.folded();
 }
 
+// The load results of a refused document: why, and none of an earlier load's results, which
+// would tell of settings this document did not make.
+void storeRefusal(QorinBoard& board, const std::string& refusal)
+{
+    auto results = std::make_shared<pugi::xml_document>();
+    pugi::xml_node root = results->append_child("Results");
+    root.append_attribute("Refused").set_value(refusal.c_str());
+    root.append_child("Acquisition");
+    root.append_child("Channel");
+    board.setConfigResultDoc(results);
+}
+
 } // namespace config_load_detail
 
 using namespace config_load_detail;
@@ -224,8 +236,11 @@ int BoardLoadParameters(int nBoardNo, ConfigDocumentPtr document)
     QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
     if (static_cast<unsigned>(nBoardNo) > 128)
         return ERR_BOARD_NOT_FOUND;
-    if (const int refused = checkConfigLoadCost(static_cast<unsigned>(nBoardNo), *document); refused != ERR_NONE)
-        return refused;
+    if (const std::string refusal = configLoadRefusal(static_cast<unsigned>(nBoardNo), *document); !refusal.empty()) {
+        QORIN_LOG_WARNING("The configuration document for board {} is refused: {}", nBoardNo, refusal);
+        storeRefusal(*board, refusal);
+        return ERR_INTERNAL_ERROR;
+    }
     board->setConfigDoc(document);
     return applyConfigDocument(*board, static_cast<unsigned>(nBoardNo), *document);
 }

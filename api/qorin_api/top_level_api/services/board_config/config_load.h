@@ -6,7 +6,7 @@
 // multiple of loading the board's own configuration, because the slot holds either a
 // configuration the board built itself (its default, its read-back) or a client's document that
 // was admitted only when its settings, nodes and texts cost at most kConfigLoadMultiple times
-// the board's own configuration by the same measure (config_load_cost.h); each element and
+// loading the board's own configuration by the same measure (config_load_cost.h); each element and
 // setting applied leaves at most one element in the result document, which stays as bounded.
 
 #include "qorin_api/top_level_api/services/board_config/config_document.h"
@@ -18,9 +18,11 @@
 // a document without its sections. The load results go to the board's configuration result
 // slot.
 int BoardLoadParameters(int nBoardNo);
-// A client's document: stored into the slot and loaded as above only when checkConfigLoadCost
-// admits it; refused (ERR_INTERNAL_ERROR: it costs more than a load may, or nests deeper than it
-// follows) nothing is applied and both slots stay as they were.
+// A client's document: stored into the slot and loaded as above only when configLoadRefusal
+// admits it. Refused (ERR_INTERNAL_ERROR: it costs more than a load may, sets an item of the
+// board's work, or nests deeper than a load follows), nothing is applied, the configuration slot
+// stays as it was and the result slot receives a load result whose root's attribute "Refused"
+// says why, with empty sections.
 int BoardLoadParameters(int nBoardNo, ConfigDocumentPtr document);
 
 // "Auto" of a "StartCondition" (both any case) is applied as "False"; other values unchanged.

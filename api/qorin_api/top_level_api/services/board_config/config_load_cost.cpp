@@ -1,13 +1,15 @@
 #include "qorin_api/top_level_api/services/board_config/config_load_cost.h"
 
-#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_types.h"
 #include "qorin_api/top_level_api/services/board_config/config_document.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "uni/api_support/text_utils.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,9 +22,22 @@
 namespace config_load_cost_detail {
 
 // The item type of the board's own items ("BoardId0", "BoardId0/BoardInfo"): its documents,
-// checks and configurations.
+// checks, groups and configurations.
 constexpr int32_t kBoardItemsType = 14;
 constexpr const char* kEveryChannelKeyword = "channelall";
+
+// The kinds of target whose items are no settings but work on the board, which a document may
+// set only where the board's own configuration does: a configuration set inside a configuration
+// is a load within the load, a check or a firmware update takes seconds, and a transfer goes out
+// on the board's buses. Every other kind of target holds settings, which a board that lacks them
+// answers one by one.
+constexpr int32_t kBoardWorkTypes[] = {
+    kBoardItemsType,
+    35, // "i2c": I2C transfers
+    57, // "deviceeeprom<n>": the EEPROM of a peripheral behind the connection box
+    61, // "Base", "Con", "mcu": firmware updates and board checks
+    70, // "FPGA": the FPGA's registers
+};
 
 // The channel kinds of the target texts, with what their "...all" and "...grp" keywords reach.
 struct ChannelKind {
@@ -59,38 +74,37 @@ int64_t channelsReached(const ChannelKind& kind, int32_t number, const QorinDevi
     return 1;
 }
 
-// What one set on a target makes: the settings, and the kind of target it addresses, which
-// for the board's own items is the item itself.
+// What one set on a target makes: the settings, the target's type when its items work on the
+// board, and whether the board lacks the target.
 struct Reach {
     int64_t settings = 1;
-    bool channels = false;   // a channel target: every kind of the board may be set through it
-    bool boardItems = false; // the kind is the item's name
-    std::string kind;        // empty for a target that does not parse, which every set refuses at once
+    int32_t boardWork = 0;
+    bool lacking = false;
 };
 
+// A target that does not parse (a channel the board lacks, for one), which every set refuses at
+// once, is a lookup; so is a setting of a kind of target the board lacks.
 Reach reachOf(const std::string& target, const QorinDeviceRecord& record)
 {
     ParsedTarget parsed;
     if (ParseTargetString(target, parsed) > 0)
-        return {};
+        return {.lacking = true};
     Reach reach;
-    reach.kind = std::to_string(parsed.item.nType);
     if (parsed.item.keyword == kEveryChannelKeyword) {
         reach.settings = 0;
         for (const ChannelKind& kind : kChannelKinds) {
             if (kind.everyChannel)
                 reach.settings += channelsReached(kind, TARGET_INDEX_ALL, record);
         }
-        reach.channels = true;
         return reach;
     }
     const auto kind = std::find_if(std::begin(kChannelKinds), std::end(kChannelKinds),
                                    [&](const ChannelKind& row) { return row.type == parsed.item.nType; });
-    if (kind != std::end(kChannelKinds)) {
+    if (kind != std::end(kChannelKinds))
         reach.settings = channelsReached(*kind, parsed.item.nNo, record);
-        reach.channels = true;
-    }
-    reach.boardItems = parsed.item.nType == kBoardItemsType;
+    const auto* const work = std::find(std::begin(kBoardWorkTypes), std::end(kBoardWorkTypes), parsed.item.nType);
+    if (work != std::end(kBoardWorkTypes))
+        reach.boardWork = *work;
     return reach;
 }
 
@@ -99,8 +113,8 @@ int64_t kilobytes(size_t bytes)
     return static_cast<int64_t>(bytes) / kConfigBytesPerCharge;
 }
 
-// One measure: the charge so far and its bound, and the kinds of target the board's
-// configuration addresses, which the board's own configuration fills and a document is held to.
+// One measure: the charge so far and its bound, and the items of the board's work that its
+// configuration sets, which the board's own configuration fills and a document is held to.
 class Measure {
 public:
     Measure(const QorinDeviceRecord& record, int64_t bound, std::set<std::string>* learnt,
@@ -109,7 +123,8 @@ public:
     {
     }
 
-    // False once the charge passes the bound or a setting falls outside the board's kinds.
+    // False once the charge passes the bound or a leaf sets an item of the board's work that the
+    // board's own configuration does not set.
     bool add(int64_t charge)
     {
         cost.charge += charge;
@@ -142,6 +157,10 @@ public:
         }
         const std::string target = inPlace ? path : path + "/" + element.name();
         const Reach reach = reachOf(target, record_);
+        // The board refuses the mode of a target it lacks, and a refused mode ends the element:
+        // the load sets nothing else in or below it.
+        if (const pugi::xml_node mode = element.child(channelprop::mode); reach.lacking && mode)
+            return add(1 + kilobytes(target.size() + std::strlen(mode.name()) + std::strlen(mode.child_value())));
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -162,20 +181,20 @@ public:
     }
 
     ConfigLoadCost cost;
-    // The target and item of the setting outside the board's configuration, or the path of the
-    // element nested too deep.
+    // The target and item of the board's work outside the board's configuration, or the path of
+    // the element nested too deep.
     std::string refusedSetting;
     bool tooDeep = false;
 
 private:
     bool admits(const Reach& reach, const char* item)
     {
-        if (reach.kind.empty() || reach.channels)
+        if (reach.boardWork == 0)
             return true;
-        const std::string kind = reach.boardItems ? reach.kind + "/" + uni::asciiLowerCase(item) : reach.kind;
+        const std::string work = std::to_string(reach.boardWork) + "/" + uni::asciiLowerCase(item);
         if (learnt_ != nullptr)
-            learnt_->insert(kind);
-        if (allowed_ != nullptr && allowed_->count(kind) == 0)
+            learnt_->insert(work);
+        if (allowed_ != nullptr && allowed_->count(work) == 0)
             cost.outside = true;
         return !cost.outside;
     }
@@ -206,11 +225,11 @@ const QorinDeviceRecord& recordOf(unsigned nBoardNo)
     return record != nullptr ? *record : kNoChannels;
 }
 
-ConfigLoadCost ownConfigCost(unsigned nBoardNo, std::set<std::string>* kinds)
+ConfigLoadCost ownConfigCost(unsigned nBoardNo, std::set<std::string>* items)
 {
     auto readBack = std::make_shared<pugi::xml_document>();
     (void)BuildBoardConfigXML(nBoardNo, readBack, std::make_shared<pugi::xml_document>());
-    Measure measure(recordOf(nBoardNo), std::numeric_limits<int64_t>::max(), kinds, nullptr);
+    Measure measure(recordOf(nBoardNo), std::numeric_limits<int64_t>::max(), items, nullptr);
     measureDocument(measure, nBoardNo, *readBack);
     return measure.cost;
 }
@@ -224,29 +243,20 @@ ConfigLoadCost boardConfigCost(unsigned nBoardNo)
     return ownConfigCost(nBoardNo, nullptr);
 }
 
-int checkConfigLoadCost(unsigned nBoardNo, const pugi::xml_document& document)
+std::string configLoadRefusal(unsigned nBoardNo, const pugi::xml_document& document)
 {
-    std::set<std::string> kinds;
-    const ConfigLoadCost own = ownConfigCost(nBoardNo, &kinds);
+    std::set<std::string> items;
+    const ConfigLoadCost own = ownConfigCost(nBoardNo, &items);
     const int64_t bound = kConfigLoadMultiple * own.charge;
-    Measure measure(recordOf(nBoardNo), bound, nullptr, &kinds);
+    Measure measure(recordOf(nBoardNo), bound, nullptr, &items);
     measureDocument(measure, nBoardNo, document);
-    if (measure.tooDeep) {
-        QORIN_LOG_WARNING("The configuration document for board {} is refused: {} nests deeper than {} levels",
-                          nBoardNo, measure.refusedSetting, kMaxConfigDepth);
-        return ERR_INTERNAL_ERROR;
-    }
-    if (measure.cost.outside) {
-        QORIN_LOG_WARNING("The configuration document for board {} is refused: {} is no setting of the board's "
-                          "configuration",
-                          nBoardNo, measure.refusedSetting);
-        return ERR_INTERNAL_ERROR;
-    }
-    if (measure.cost.charge > bound) {
-        QORIN_LOG_WARNING("The configuration document for board {} is refused: it costs more to load than {} times "
-                          "the board's own configuration ({} charges of nodes, texts and settings)",
-                          nBoardNo, kConfigLoadMultiple, bound);
-        return ERR_INTERNAL_ERROR;
-    }
-    return ERR_NONE;
+    if (measure.tooDeep)
+        return fmt::format("{} nests deeper than {} levels", measure.refusedSetting, kMaxConfigDepth);
+    if (measure.cost.outside)
+        return fmt::format("{} is no setting of the board's configuration", measure.refusedSetting);
+    if (measure.cost.charge > bound)
+        return fmt::format("it costs more to load than {} times the board's own configuration ({} charges of nodes, "
+                           "texts and settings)",
+                           kConfigLoadMultiple, bound);
+    return {};
 }

@@ -6,8 +6,9 @@
 // documents of any model. A document the client hands in, as a text or a file, that nests
 // deeper than a client's document may (xpugi::kMaxClientDepth) is refused with
 // ERR_PARAM_INVALID before anything changes; a configuration that costs more to load than a
-// load may (config_load_cost.h) with ERR_INTERNAL_ERROR, as a text that is no document, and
-// the board's configuration and its load results stay as they were.
+// load may or sets an item of the board's work (config_load_cost.h) with ERR_INTERNAL_ERROR, as
+// a text that is no document: the board's configuration stays as it was and its load result
+// says why.
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 

@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
@@ -156,6 +157,48 @@ TEST(ExpandBlockCnt, AnOversizedCountLeavesTheBlockAlone)
     EXPECT_EQ(xpugi::childrenToString(r).rfind(untouched + "<C0 /><C1 />", 0), 0u);
     EXPECT_EQ(xpugi::childCount(r), 1u + 65536u);
     EXPECT_TRUE(r.child("C65535"));
+}
+
+// The document as pugixml prints it, a repeated attribute included (the library's print leaves
+// a repeat out).
+std::string withRepeats(const pugi::xml_document& document)
+{
+    std::ostringstream text;
+    document.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+    return text.str();
+}
+
+TEST(ExpandBlockCnt, RepeatedBlockAttributesAreReadByTheFirstAndNoneIsLeftOnACopy)
+{
+    struct Case {
+        const char* input;
+        const char* expanded;
+    };
+    const Case cases[] = {
+        {"<x BlockCnt=\"1\" BlockCnt=\"\" BlockCnt=\"y\"/>", "<x0/>"},
+        {"<x BlockCnt=\"2\" BlockStart=\"1\" a=\"k\" BlockStart=\"9\" BlockSuffix=\"1\" BlockSuffix=\"\" "
+         "z=\"[BlockIndex]\" BlockCnt=\"5\"/>",
+         "<x1 a=\"k\" z=\"1\"/><x2 a=\"k\" z=\"2\"/>"},
+        // Not a block by its first count, but a copy of its block, which keeps no count.
+        {"<A BlockCnt=\"2\"><b BlockCnt=\"\" BlockCnt=\"3\" BlockRelativeIndex=\"1\" BlockRelativeIndex=\"0\"/></A>",
+         "<A0><b/></A0><A1><b/></A1>"},
+        // Not a block and no copy: left as it stands.
+        {"<r><E BlockCnt=\"\" BlockCnt=\"3\"/></r>", "<r><E BlockCnt=\"\" BlockCnt=\"3\"/></r>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto document = parsed(c.input);
+        pugi::xml_node root = document->document_element();
+        ASSERT_TRUE(expandBlockCnt(root));
+        EXPECT_EQ(withRepeats(*document), c.expanded);
+        for (pugi::xml_node node = document->first_child(); node;) {
+            const pugi::xml_node next = node.next_sibling();
+            pugi::xml_node again = node;
+            ASSERT_TRUE(expandBlockCnt(again));
+            node = next;
+        }
+        EXPECT_EQ(withRepeats(*document), c.expanded) << "a second expansion changes nothing";
+    }
 }
 
 // Runs the call on a thread whose stack is a fraction of the usual 8 MiB.

@@ -63,7 +63,7 @@ protected:
         storeDefaults(settings);
     }
 
-    static bool admitted(const std::string& text) { return checkConfigLoadCost(0, *parsed(text)) == ERR_NONE; }
+    static bool admitted(const std::string& text) { return configLoadRefusal(0, *parsed(text)).empty(); }
     // The most copies of the shape's leaf a load takes: one more is refused.
     static size_t mostAdmitted(const Shape& shape)
     {
@@ -78,6 +78,7 @@ protected:
         return low;
     }
     static int64_t bound() { return kConfigLoadMultiple * boardConfigCost(0).charge; }
+    std::string resultText() const { return xpugi::toString(*board(0).getConfigResultDoc(), false); }
 
     ScopedPropHandlerTable expandedAi {2, kExpandedAiRows};
 };
@@ -102,13 +103,30 @@ TEST_F(ConfigLoadCost, TheLargestDocumentMakesNoMoreSettingsThanTheBoundWhatever
     }
 }
 
-TEST_F(ConfigLoadCost, ADocumentPastTheBoundIsRefusedWithBothSlotsAsTheyWere)
+TEST_F(ConfigLoadCost, AChannelTheBoardLacksCostsTheLookupOfItsModeAlone)
 {
+    // Board 0 has AI0 and AI1: the mode of AI7 is refused, and with it the rest of its element.
+    const auto channel = [](const std::string& name) {
+        return Shape {"<Configuration><Acquisition/><Channel><" + name + "><Mode>Voltage</Mode>", "<Range>10 V</Range>",
+                      "</" + name + "></Channel></Configuration>"};
+    };
+    const size_t most = mostAdmitted(channel("AI7"));
+    EXPECT_GT(most, mostAdmitted(channel("AI0"))) << "its leaves cost what the load copies, not a setting each";
+    settings.writes.clear();
+    EXPECT_EQ(::BoardLoadParameters(0, parsed(channel("AI7").text(most))), ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_TRUE(settings.writes.empty()) << settings.writes.front();
+    EXPECT_EQ(resultText(), "<?xml version=\"1.0\"?><Results><Acquisition /><Channel><AI7><Mode>Error 120012, "
+                            "ERR_AI_CHANNEL_NOT_VALID (120012)</Mode></AI7></Channel></Results>");
+}
+
+TEST_F(ConfigLoadCost, ADocumentPastTheBoundIsRefusedAndItsResultSaysWhy)
+{
+    setVerbose(true);
     ASSERT_EQ(RefreshBoardConfigXML(0), 0);
     const std::string own = xpugi::toString(*board(0).getConfigDoc(), false);
     ASSERT_EQ(SetBoardConfigXML_Str(0, 0, own), ERR_NONE) << "the board's own configuration loads";
+    ASSERT_NE(resultText().find("<Range>OK</Range>"), std::string::npos) << resultText();
     const pugi::xml_document* slot = board(0).getConfigDoc();
-    const auto results = board(0).getConfigResultDoc();
 
     const Shape shape = below("AI0", "<Range>10 V</Range>");
     const size_t most = mostAdmitted(shape);
@@ -116,11 +134,15 @@ TEST_F(ConfigLoadCost, ADocumentPastTheBoundIsRefusedWithBothSlotsAsTheyWere)
     EXPECT_EQ(SetBoardConfigXML_Str(0, 0, shape.text(most + 1)), ERR_INTERNAL_ERROR);
     EXPECT_TRUE(settings.writes.empty()) << settings.writes.front();
     EXPECT_EQ(board(0).getConfigDoc(), slot);
-    EXPECT_EQ(board(0).getConfigResultDoc(), results);
+    EXPECT_EQ(resultText(), "<?xml version=\"1.0\"?><Results Refused=\"it costs more to load than 4 times the board's "
+                            "own configuration (" +
+                                std::to_string(bound()) +
+                                " charges of nodes, texts and settings)\"><Acquisition /><Channel /></Results>")
+        << "the refusal, and none of the earlier load's results";
 
     EXPECT_EQ(SetBoardConfigXML_Str(0, 0, shape.text(most)), ERR_NONE);
     EXPECT_NE(board(0).getConfigDoc(), slot);
-    EXPECT_NE(board(0).getConfigResultDoc(), results);
+    EXPECT_EQ(board(0).getConfigResultDoc()->document_element().attribute("Refused"), pugi::xml_attribute());
 }
 
 TEST_F(ConfigLoadCost, TheResultHoldsAtMostOneElementPerSetting)
@@ -141,49 +163,68 @@ TEST_F(ConfigLoadCost, TheResultHoldsAtMostOneElementPerSetting)
     EXPECT_LE(static_cast<int64_t>(elements), bound());
 }
 
-TEST_F(ConfigLoadCost, SettingsThatNoConfigurationOfTheBoardHoldsAreRefused)
+TEST_F(ConfigLoadCost, TheBoardsWorkIsRefusedAndSettingsOfKindsTheBoardLacksAreLoaded)
 {
     const std::filesystem::path log = logs.dir / "refusals.log";
     log_test::setUp({}, 0, log, 0);
     uni::log::setLogLevel(uni::log::LogOnWarning);
-    const std::string acquisition = "<Configuration><Acquisition><AcqProp><SampleRate>2000</SampleRate></AcqProp>";
+    const std::string acquisition = "<Configuration><Acquisition><AcqProp><SampleRate>2000</SampleRate>";
     struct Case {
         std::string sections;
-        const char* refusal; // what the warning names; null for a document that loads
+        const char* refusal;        // what the warning and the load result name; null for a document that loads
+        const char* reported = ""; // what the load result of a document that loads holds
     };
     std::string deep = "<Range>1</Range>";
     for (int level = 0; level <= kMaxConfigDepth; ++level)
         deep = "<G>" + deep + "</G>";
     const Case cases[] = {
         // Board items: documents, configurations and checks of the board, not its settings.
-        {"<z/></Acquisition><Channel/>", "BoardId00/z is no setting"},
-        {"<config>&lt;Configuration/&gt;</config></Acquisition><Channel/>", "BoardId00/config is no setting"},
-        {"</Acquisition><Channel><BoardInfo><groupai>0;1</groupai></BoardInfo></Channel>",
+        {"</AcqProp><z/></Acquisition><Channel/>", "BoardId00/z is no setting"},
+        {"</AcqProp><config>&lt;Configuration/&gt;</config></Acquisition><Channel/>", "BoardId00/config is no setting"},
+        {"</AcqProp></Acquisition><Channel><BoardInfo><groupai>0;1</groupai></BoardInfo></Channel>",
          "BoardId00/BoardInfo/groupai is no setting"},
-        // A kind of target the board's configuration never names.
-        {"</Acquisition><Channel><i2c><Write>1</Write></i2c></Channel>", "BoardId00/i2c/Write is no setting"},
-        {"</Acquisition><Channel>" + deep + "</Channel>", "/G nests deeper than 32 levels"},
-        // Settings each refused on its own, or reaching the board's channels.
-        {"</Acquisition><Channel><AI7><Range>1</Range></AI7><Nowhere><Range>1</Range></Nowhere></Channel>", nullptr},
-        {"<AcqProp><Unknown>1</Unknown></AcqProp></Acquisition><Channel><channelall><Range>1</Range></channelall>"
+        // Its firmware, checks, buses and registers.
+        {"</AcqProp></Acquisition><Channel><Base><hardwarecheck>1</hardwarecheck></Base></Channel>",
+         "BoardId00/Base/hardwarecheck is no setting"},
+        {"</AcqProp></Acquisition><Channel><i2c><Write>1</Write></i2c></Channel>", "BoardId00/i2c/Write is no setting"},
+        {"</AcqProp></Acquisition><Channel><FPGA><Register>1</Register></FPGA></Channel>",
+         "BoardId00/FPGA/Register is no setting"},
+        {"</AcqProp></Acquisition><Channel>" + deep + "</Channel>", "/G nests deeper than 32 levels"},
+        // Settings each refused on its own, or reaching the board's channels: a related board's
+        // configuration names channels and kinds of target this board lacks.
+        {"</AcqProp></Acquisition><Channel><AI7><Range>1</Range></AI7><Nowhere><Range>1</Range></Nowhere></Channel>",
+         nullptr},
+        {"<Unknown>1</Unknown></AcqProp></Acquisition><Channel><channelall><Range>1</Range></channelall>"
          "</Channel>",
          nullptr},
+        {"<Timing><Enable>True</Enable></Timing><SyncSettings><SyncIn><Mode>Disable</Mode></SyncIn>"
+         "</SyncSettings></AcqProp></Acquisition><Channel><CounterSignalSources><Input_AI1><Threshold>1</Threshold>"
+         "</Input_AI1></CounterSignalSources><CANFD0><Mode>HighSpeed</Mode></CANFD0><TRIG_IN0><Mode>1</Mode>"
+         "</TRIG_IN0></Channel>",
+         nullptr, "<Timing><Enable>Error 190112, ERROR_ACQUISITION_ITEM_NOT_VALID (190112)</Enable></Timing>"},
     };
     for (const Case& c : cases) {
         const std::string text = acquisition + c.sections + "</Configuration>";
         SCOPED_TRACE(text);
         settings.writes.clear();
         const int result = SetBoardConfigXML_Str(0, 0, text);
+        const pugi::xml_attribute refused = board(0).getConfigResultDoc()->document_element().attribute("Refused");
         if (c.refusal == nullptr) {
             EXPECT_NE(result, ERR_INTERNAL_ERROR);
             EXPECT_EQ(settings.writes.at(0), "AcqProp/SampleRate=2000");
+            EXPECT_FALSE(refused);
+            EXPECT_NE(resultText().find(c.reported), std::string::npos) << resultText();
             continue;
         }
         EXPECT_EQ(result, ERR_INTERNAL_ERROR);
         EXPECT_TRUE(settings.writes.empty()) << settings.writes.front();
+        // The warning is the last message but the scope's exit.
         const std::vector<std::string> messages = log_test::recordMessages(log);
-        ASSERT_FALSE(messages.empty());
-        EXPECT_NE(messages.back().find(c.refusal), std::string::npos) << messages.back();
+        ASSERT_GE(messages.size(), 2U);
+        const std::string& warning = messages[messages.size() - 2];
+        EXPECT_NE(warning.find(c.refusal), std::string::npos) << warning;
+        EXPECT_NE(std::string(refused.value()).find(c.refusal), std::string::npos) << resultText();
+        EXPECT_NE(warning.find(refused.value()), std::string::npos) << "the log tells what the result does";
     }
     uni::log::setLogLevel(uni::log::LogOff);
 }
