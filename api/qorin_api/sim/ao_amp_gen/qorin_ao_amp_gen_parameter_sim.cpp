@@ -9,19 +9,14 @@
 
 namespace sim {
 
-namespace {
-const std::string lutLengthKey = "qorin_47xx_ao/fgen_lut_length";
-const std::string phaseWidthKey = "qorin_47xx_ao/fgen_phase_width";
-constexpr uint32_t tableLengthMask = 0xFFFFFF;
-} // namespace
-
 uint32_t QorinAOAmpGenParameterSim::generatorParameters()
 {
+    using namespace ao_pattern_geometry;
     const QorinConfig& config = QorinConfig::instance();
-    if (!config.contains(lutLengthKey) || !config.contains(phaseWidthKey))
+    if (!config.contains(kSlotBytesKey) || !config.contains(kPhaseWidthKey))
         return defaultGeneratorParameters;
-    // The table length is not masked: a length past 24 bits runs into the phase width.
-    return (static_cast<uint32_t>(config.getInt(phaseWidthKey)) << 24) | static_cast<uint32_t>(config.getInt(lutLengthKey));
+    // The table length is not masked: a length past 24 bits would run into the phase width.
+    return pack({static_cast<uint32_t>(config.getInt(kSlotBytesKey)), static_cast<uint32_t>(config.getInt(kPhaseWidthKey))});
 }
 
 void QorinAOAmpGenParameterSim::setBoard(QorinBoardSim* board)
@@ -49,7 +44,7 @@ void QorinAOAmpGenParameterSim::installRegisters()
         hook(offset, &QorinAOAmpGenParameterSim::onTablePosition);
     for (uint32_t offset : parameterChannelRegisters)
         hook(offset, &QorinAOAmpGenParameterSim::onParameterChannel);
-    lookUpTable_.resize(generatorParameters() & tableLengthMask);
+    lookUpTable_.resize(ao_pattern_geometry::unpack(generatorParameters()).slotBytes);
 }
 
 void QorinAOAmpGenParameterSim::onTableData(QorinBarSim&, uint32_t, uint32_t, uint32_t value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/model/config/ao_pattern_geometry.h"
 #include "qorin_api/sim/if_qorin_sim.h"
 
 #include <array>
@@ -37,9 +38,9 @@ public:
     static constexpr uint32_t parameterDataRegister = 0x904;
     static constexpr std::array<uint32_t, 2> tablePositionRegisters {0x940, 0x950};
     static constexpr std::array<uint32_t, 2> parameterChannelRegisters {0x944, 0x954};
-    static constexpr uint32_t generatorParameterRegister = 0xAF0;
+    static constexpr uint32_t generatorParameterRegister = ao_pattern_geometry::kRegister;
     // Phase width 48, table length 65536: the configuration's own defaults.
-    static constexpr uint32_t defaultGeneratorParameters = 0x30010000;
+    static constexpr uint32_t defaultGeneratorParameters = ao_pattern_geometry::pack({0x10000, 48});
     // Selecting a channel from here on unsets the parameter channel, so a register write
     // cannot grow the parameter sets without bound.
     static constexpr uint64_t channelLimit = 32;

@@ -18,6 +18,8 @@
 namespace analog_output_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
+constexpr int kCmdStartAcquisition = 4;
+constexpr int kCmdStopAcquisition = 5;
 constexpr int kCmdUpdateAll = 16;
 constexpr int kCmdUpdateDi = 0x19;
 constexpr int kCmdDiscretSet = 0x50;
@@ -116,6 +118,72 @@ TEST_F(AnalogOutputSimulatedBoards, DigitalLinesEnableTheirBusGroupAndDriveTheir
     EXPECT_EQ(reg(board, 0x40A0), 2U) << "lines 8-15";
     EXPECT_EQ(KaLoSetParam_i32(board, kCmdDiscretSet, 13), ERR_NONE);
     EXPECT_EQ(reg(board, 0x40AC) & (1U << 17), 1U << 17);
+}
+
+std::string samplesText(size_t count, const char* sample)
+{
+    std::string text;
+    for (size_t n = 0; n < count; ++n)
+        text += std::string(n == 0 ? "" : ";") + sample;
+    return text;
+}
+
+std::string get(const std::string& target, const char* item)
+{
+    std::vector<char> answer(1 << 20, '\0');
+    EXPECT_EQ(KaLoGetParamStruct_str(target.c_str(), item, answer.data(), static_cast<uint32_t>(answer.size())), ERR_NONE)
+        << target << " " << item;
+    return answer.data();
+}
+
+// A table of the slot's 16384 samples is taken and played, one more is refused with the table
+// as it was: the updates that follow answer 0 and start on it.
+TEST_F(AnalogOutputSimulatedBoards, PatternTablesFitTheirSlot)
+{
+    const int board = openBoardOf(0x0200000D);
+    ASSERT_GE(board, 0);
+    const std::string tables = "BoardID" + std::to_string(board) + "/FGenProperties";
+    constexpr size_t kSlot = 0x10000 / 4;
+    const std::string full = samplesText(kSlot, "0x123456");
+    ASSERT_EQ(set(tables, "LookupCsv1", full.c_str()), ERR_NONE);
+    EXPECT_EQ(set(tables, "LookupCsv2", samplesText(kSlot + 1, "1").c_str()), ERR_INVALID_VALUE) << "one past";
+    EXPECT_EQ(set(tables, "LookupCsv1", (full + ";1").c_str()), ERR_INVALID_VALUE) << "one past";
+    EXPECT_EQ(get(tables, "LookupCsv1"), full) << "unchanged";
+    EXPECT_EQ(get(tables, "LookupCsv2"), "");
+
+    const std::string output = "BoardId" + std::to_string(board) + "/AI0";
+    ASSERT_EQ(set(output, "Mode", "FunctionGenerator"), ERR_NONE);
+    ASSERT_EQ(set(output, "WaveForm", "PATTERN1"), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    EXPECT_EQ(reg(board, 0xA00), kSlot) << "AO0 plays the whole slot";
+    EXPECT_EQ(reg(board, 0xA20), kSlot) << "from the second slot";
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdStartAcquisition, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdStopAcquisition, 0), ERR_NONE);
+}
+
+// The simulated board's geometry keys take what its register holds and the pattern updates
+// can play, and nothing else: a length of 0 or 1 left by a client is refused, the key as it was.
+TEST_F(AnalogOutputSimulatedBoards, GeometryKeysStayWithinTheRegisters)
+{
+    const int board = openBoardOf(0x0200000D);
+    ASSERT_GE(board, 0);
+    const std::string keys = "driver/api/config/qorin_47xx_ao";
+    for (const char* refused : {"0", "1", "16777216", "-65536"})
+        EXPECT_EQ(set(keys, "fgen_lut_length", refused), ERR_PARAM_INVALID) << refused;
+    for (const char* refused : {"49", "16", "255"})
+        EXPECT_EQ(set(keys, "fgen_phase_width", refused), ERR_PARAM_INVALID) << refused;
+    EXPECT_EQ(get(keys, "fgen_lut_length"), "65536");
+    EXPECT_EQ(get(keys, "fgen_phase_width"), "48");
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+
+    // Slots of twice the size take twice the table.
+    ASSERT_EQ(set(keys, "fgen_lut_length", "131072"), ERR_NONE);
+    EXPECT_EQ(reg(board, 0xAF0), 0x30020000U);
+    const std::string tables = "BoardID" + std::to_string(board) + "/FGenProperties";
+    EXPECT_EQ(set(tables, "LookupCsv3", samplesText(0x20000 / 4, "5").c_str()), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    EXPECT_EQ(set(tables, "LookupCsv3", ""), ERR_NONE);
+    EXPECT_EQ(set(keys, "fgen_lut_length", "65536"), ERR_NONE);
 }
 
 } // namespace analog_output_sim_path_test

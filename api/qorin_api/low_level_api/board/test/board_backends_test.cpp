@@ -80,6 +80,7 @@ struct StubStartStopAcq : qorin::IfStartStopAcq {
 };
 struct StubAOPattern : param_update_ao_pattern::IfUpdateAOPattern {
     int updateAOPatternMemory(int) override { return 0; }
+    std::optional<size_t> patternSlotSamples() override { return std::nullopt; }
 };
 struct StubAoConstValue : paramupdateao_const_value::IfUpdateAoConstValue {
     int updateConstValues() override { return 0; }

@@ -257,6 +257,11 @@ void AcqBoardSim::addUnfreed(uint32_t scans)
     unfreedScans_ += scans % scansPerBlock_;
 }
 
+bool AcqBoardSim::freesAutomatically() const
+{
+    return owner_->policy(AcqPolicies::SampleFree) == AcqPolicies::FreeSamplesAuto;
+}
+
 bool AcqBoardSim::generateDueSamples()
 {
     if (!running_)
@@ -285,8 +290,8 @@ bool AcqBoardSim::generateDueSamples()
     if (scans == 0)
         return true;
 
-    const bool readFromWrite =
-        owner_->policy(AcqPolicies::SampleFree) == AcqPolicies::FreeSamplesAuto || unfreedCount() == 0;
+    const bool freedAutomatically = freesAutomatically();
+    const bool readFromWrite = freedAutomatically || unfreedCount() == 0;
     uint8_t* const firstScan = buffer_->writeCursor().address();
     if (pregenerated_) {
         buffer_->advanceWrite(scans);
@@ -296,6 +301,9 @@ bool AcqBoardSim::generateDueSamples()
     }
     if (readFromWrite)
         buffer_->setReadAddress(firstScan);
+    // Everything older than this pass counts as consumed: its count as much as its place.
+    if (freedAutomatically)
+        clearUnfreed();
     addUnfreed(static_cast<uint32_t>(scans));
     const uint64_t written = scans * samplesPerScan_;
     // Samples due but not written stay due; a pass cut to half the ring may write more than
@@ -339,6 +347,9 @@ bool AcqBoardSim::generateAndCount(uint32_t& count)
     if (!generateDueSamples())
         return false;
     count = unfreedCount();
+    // Handed out, they are released: a pass that writes nothing hands out nothing again.
+    if (freesAutomatically())
+        clearUnfreed();
     return true;
 }
 
@@ -352,7 +363,7 @@ bool AcqBoardSim::generateAndGetBlock(uint8_t*& address, uint32_t& blocks)
     }
     address = buffer_->readCursor().address();
     blocks = unfreedBlocks_;
-    if (owner_->policy(AcqPolicies::SampleFree) == AcqPolicies::FreeSamplesAuto)
+    if (freesAutomatically())
         clearUnfreed();
     return true;
 }

@@ -102,6 +102,9 @@ private:
     uint32_t unfreedCount() const { return unfreedBlocks_ * scansPerBlock_ + unfreedScans_; }
     void addUnfreed(uint32_t scans);
     void clearUnfreed() { unfreedBlocks_ = unfreedScans_ = 0; }
+    // "FREE_SAMPLES_AUTO": what a pass hands out is released, and only "FREE_SAMPLES_MANUALLY"
+    // waits for freeSamples.
+    bool freesAutomatically() const;
     void beginAcquisition(uint64_t time);
     void pregenerateBuffer();
     // Whether every generator writes the same when the pass is split into stretches of scans.

@@ -50,8 +50,7 @@ PatternGeometry geometryOf(int board, uint32_t waveForm)
         return {kBuiltInSlotBytes, kBuiltInPhaseWidth};
     if (!isPatternWave(waveForm))
         return {};
-    const uint32_t word = BoardRegisterRead(board, kBar, kGeometryRegister);
-    return {word & 0xFFFFFFu, word >> 24};
+    return ao_pattern_geometry::unpack(BoardRegisterRead(board, kBar, kGeometryRegister));
 }
 
 uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm)
@@ -62,16 +61,6 @@ uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm)
         return 0;
     const auto table = record.m_function_generators.find(channelpropai::ailookupcsv + std::to_string(waveForm - kPattern0));
     return table != record.m_function_generators.end() ? table->second.values.size() : 0;
-}
-
-std::optional<uint64_t> phaseScale(PatternGeometry geometry)
-{
-    if (geometry.slotBytes == 0)
-        return std::nullopt;
-    const auto slotBits = static_cast<uint32_t>(std::bit_width(geometry.slotBytes - 1)); // ceil(log2 S)
-    if (geometry.phaseWidth <= slotBits || geometry.phaseWidth - slotBits > 63)
-        return std::nullopt;
-    return uint64_t {1} << (geometry.phaseWidth - slotBits);
 }
 
 int64_t truncated(double value)

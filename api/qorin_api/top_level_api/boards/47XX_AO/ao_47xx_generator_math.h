@@ -4,18 +4,16 @@
 // parameter words of the amplitude generator module.
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/model/config/ao_pattern_geometry.h"
 #include "qorin_api/units/scalar.h"
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace paramupdateai {
 
-struct PatternGeometry {
-    uint32_t slotBytes = 0;  // S
-    uint32_t phaseWidth = 0; // W, bits of the phase accumulator
-};
+using PatternGeometry = ao_pattern_geometry::Geometry;
+using ao_pattern_geometry::phaseScale;
 
 bool isBuiltInWave(uint32_t waveForm);
 bool isPatternWave(uint32_t waveForm);
@@ -27,8 +25,6 @@ PatternGeometry geometryOf(int board, uint32_t waveForm);
 // 65536 for the built-in waveforms, the sample count of "LookupCsv<k>" for pattern k (0 without
 // the table), 0 otherwise.
 uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm);
-// 2^(W - ceil(log2 S)); none for S = 0, for W not above ceil(log2 S) and for a shift beyond 63.
-std::optional<uint64_t> phaseScale(PatternGeometry geometry);
 // Truncated toward zero, the magnitude held below 2^62.
 int64_t truncated(double value);
 // trunc(percent / 100 x 2^24), compared unsigned and limited to 0xFFFFFF.

@@ -4,6 +4,8 @@
 // image, the register map of the output section (BAR 1 byte offsets) and the codes of the
 // analog channel words its channels use.
 
+#include "qorin_api/model/config/ao_pattern_geometry.h"
+
 #include <array>
 #include <cstdint>
 
@@ -57,7 +59,7 @@ constexpr uint32_t patternBaseRegister(int ch) { return 0xA20 + 4 * static_cast<
 inline constexpr uint32_t kGeneratorHoldRegister = 0xAE8;
 inline constexpr uint32_t kGeneratorHold = 0xFF;
 // Read only: bits 0-23 the pattern slot size in bytes, bits 24-31 the phase accumulator width.
-inline constexpr uint32_t kGeometryRegister = 0xAF0;
+inline constexpr uint32_t kGeometryRegister = ao_pattern_geometry::kRegister;
 // Four bits per channel: 0 sine, 1 amplitude generator module, 2 pattern memory.
 inline constexpr uint32_t kGeneratorSelectRegister = 0xAF8;
 

@@ -11,6 +11,8 @@
 #include "qorin_api/top_level_api/boards/47XX_AO/param_update_47xx_ao.h"
 #include "qorin_api/top_level_api/iir_filter/qorin_iir_filter_hw_setup.h"
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace paramupdateai {
@@ -45,6 +47,8 @@ public:
     // Pattern 0-3, or 100000 for all four: its table "LookupCsv<k>" into its slot, then every
     // channel playing it updated again. Any other index loads nothing.
     int updateAOPatternMemory(int wanted_patter_idx) override;
+    // From the board's geometry register.
+    std::optional<size_t> patternSlotSamples() override;
     // The eight constants "Const0".."Const7" (0 when absent); all are written after a failure.
     int updateConstValues() override;
 

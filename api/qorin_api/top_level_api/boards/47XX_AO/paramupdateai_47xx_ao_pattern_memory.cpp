@@ -3,6 +3,8 @@
 
 #include "qorin_api/top_level_api/boards/47XX_AO/paramupdateai_47xx_ao.h"
 
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/init/init_folds.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_register_writers.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
@@ -34,6 +36,14 @@ std::vector<int> patternsOf(int index)
 
 using namespace pattern_memory_47xx_detail;
 
+std::optional<size_t> ChannelUpdateAI_47xx_AO::patternSlotSamples()
+{
+    uint32_t geometry = 0;
+    if (QorinBoardMgr::instance()->getBoard(board_)->registerRead(kBar, kGeometryRegister, &geometry) != 0)
+        return std::nullopt;
+    return ao_pattern_geometry::slotSamples(ao_pattern_geometry::unpack(geometry).slotBytes);
+}
+
 int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
 {
     QORIN_TRACE_ITEMS(4, uni::log::intItem(" int wanted_patter_idx = %d,", wanted_patter_idx));
@@ -41,15 +51,17 @@ int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
     int result = 0;
     const auto failed = [&] { result = board_init::combined(qorinTraceScope, result, ERR_INTERNAL_ERROR); };
     for (const int k : patternsOf(wanted_patter_idx)) {
-        const uint32_t slotWords = (BoardRegisterRead(board_, kBar, kGeometryRegister) & 0xFFFFFFu) / 4;
+        // A memory that cannot be read has no slot to fill.
+        const size_t slotWords = patternSlotSamples().value_or(0);
         if (const int placed = writeAoRegister(qorinTraceScope, board_, kPatternAddressRegister,
-                                               static_cast<uint32_t>(k) * slotWords);
+                                               static_cast<uint32_t>(static_cast<size_t>(k) * slotWords));
             placed != 0) {
             result = combineResult(result, placed);
             continue;
         }
         const auto table = record.m_function_generators.find(channelpropai::ailookupcsv + std::to_string(k));
-        // A table longer than its slot would run into the next pattern's.
+        // A table longer than its slot would run into the next pattern's; the table setter
+        // refuses one already.
         if (table == record.m_function_generators.end() || table->second.values.size() > slotWords) {
             failed();
             continue;

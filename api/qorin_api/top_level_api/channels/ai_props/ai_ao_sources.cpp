@@ -1,6 +1,8 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_ao_sources.h"
 
+#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/model/config/ao_pattern_geometry.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_mode_engine/generic_setter.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
@@ -13,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -75,6 +78,16 @@ QorinFunctionGenerator* lookupTable(int32_t board, const std::string& name, int3
         return nullptr;
     }
     return &table->second;
+}
+
+// The longest table the board's pattern memory takes: its slot, or while that cannot be read
+// the largest slot the memory's geometry register can give.
+size_t patternSlotSamples(int32_t board)
+{
+    const std::shared_ptr<QorinBoardBackends> backends = PropCall(board).board().getBackends();
+    const auto memory = backends != nullptr ? backends->getUpdateAOPattern() : nullptr;
+    const std::optional<size_t> slot = memory != nullptr ? memory->patternSlotSamples() : std::nullopt;
+    return slot.value_or(ao_pattern_geometry::slotSamples(ao_pattern_geometry::kMaxSlotBytes));
 }
 
 // The coefficient that the name and the target address; nullopt with the refusal in *refused.
@@ -140,6 +153,9 @@ int32_t SetChannelPropAoLookupCsv_Str(const TargetPart& Target, const TargetPart
     QorinFunctionGenerator* table = lookupTable(Target.nNo, propertyName, &refused);
     if (table == nullptr)
         return refused;
+    // Counted before it is read: a table its slot cannot hold is never loaded.
+    if (lookupSampleCount(value) > patternSlotSamples(Target.nNo))
+        return ERR_INVALID_VALUE;
     std::vector<int32_t> samples;
     if (!parseLookupTable(value, samples))
         return ERR_INVALID_VALUE;

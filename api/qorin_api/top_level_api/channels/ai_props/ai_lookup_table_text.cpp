@@ -125,3 +125,14 @@ bool parseLookupTable(std::string_view text, std::vector<int32_t>& samples)
             return true;
     }
 }
+
+size_t lookupSampleCount(std::string_view text)
+{
+    size_t count = 0;
+    for (size_t begin = 0; begin <= text.size();) {
+        const size_t separator = std::min(text.find(';', begin), text.size());
+        count += separator > begin ? 1 : 0;
+        begin = separator + 1;
+    }
+    return count;
+}

@@ -6,6 +6,7 @@
 // A token that does not read in the notation tried so far moves the whole list on to the next
 // notation (decimal, hexadecimal, float): "10;0x1F" is {16, 31}.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,3 +19,5 @@ int nextLookupFormat(int current, std::string_view token);
 
 // False, with `samples` holding nothing to rely on, for a token no notation reads or a sample outside its window.
 bool parseLookupTable(std::string_view text, std::vector<int32_t>& samples);
+// The samples the text gives, whether or not they read: its non-empty tokens.
+size_t lookupSampleCount(std::string_view text);

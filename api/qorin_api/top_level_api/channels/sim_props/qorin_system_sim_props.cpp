@@ -251,6 +251,9 @@ int32_t GetQorinSystemSim_Str(const TargetPart&, const TargetPart&, const std::s
 {
     if (!sim::QorinSystemSim::hasInstance())
         return ERR_INTERNAL_ERROR;
+    // A policy's name reads back its value; no name of a policy is an XML query.
+    if (sim::QorinSystemSim::instance()->getSimParameter(name, out) == ERR_NONE)
+        return ERR_NONE;
     pugi::xml_document query;
     if (!query.load_string(name.c_str()))
         return ERR_INTERNAL_ERROR;

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/api_props/api_config_props.h"
 
+#include "qorin_api/model/config/ao_pattern_geometry.h"
 #include "qorin_api/model/config/enclosure_redirect.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
@@ -16,6 +17,7 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <strings.h>
 #include <vector>
 
@@ -29,12 +31,38 @@ bool isOneOf(const std::string& value, std::initializer_list<const char*> words)
     return false;
 }
 
-bool isInt32(const std::string& value, int32_t low, int32_t high)
+std::optional<int32_t> wholeInt32(const std::string& value)
 {
     int32_t number = 0;
     const char* end = value.data() + value.size();
     const auto parsed = std::from_chars(value.data(), end, number);
-    return !value.empty() && parsed.ec == std::errc() && parsed.ptr == end && number >= low && number <= high;
+    if (value.empty() || parsed.ec != std::errc() || parsed.ptr != end)
+        return std::nullopt;
+    return number;
+}
+
+bool isInt32(const std::string& value, int32_t low, int32_t high)
+{
+    const std::optional<int32_t> number = wholeInt32(value);
+    return number && *number >= low && *number <= high;
+}
+
+// The pattern memory geometry the simulator answers with, the value in place of its key's
+// part, is one that the register holds and the analog-output boards play; none for any other key.
+std::optional<bool> fitsPatternGeometry(const std::string& key, const std::string& value)
+{
+    using namespace ao_pattern_geometry;
+    const bool slotBytes = ::strcasecmp(key.c_str(), kSlotBytesKey) == 0;
+    if (!slotBytes && ::strcasecmp(key.c_str(), kPhaseWidthKey) != 0)
+        return std::nullopt;
+    const std::optional<int32_t> number = wholeInt32(value);
+    if (!number || *number < 0)
+        return false;
+    const QorinConfig& config = QorinConfig::instance();
+    Geometry geometry {static_cast<uint32_t>(config.getInt(kSlotBytesKey)),
+                       static_cast<uint32_t>(config.getInt(kPhaseWidthKey))};
+    (slotBytes ? geometry.slotBytes : geometry.phaseWidth) = static_cast<uint32_t>(*number);
+    return isUsable(geometry);
 }
 
 // Whether the text is a value of the key's type.
@@ -47,6 +75,8 @@ bool fitsKey(const std::string& key, const QorinConfig::Entry& entry, const std:
     if (entry.typeName == "int") {
         if (::strcasecmp(key.c_str(), "thread/poolsize") == 0)
             return isInt32(value, 0, 129);
+        if (const std::optional<bool> fits = fitsPatternGeometry(key, value))
+            return *fits;
         return isInt32(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     }
     if (entry.typeName == "ApiSimulationMode")

@@ -1,5 +1,9 @@
 #include "qorin_api/sim/acq_sim/board/test/acq_board_fixture.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace acq_board_sim_test {
 
 using acq_board_test::AcqBoardFixture;
@@ -157,6 +161,57 @@ TEST_F(AcqBoardSimTest, FreeingManuallyAndAutomatically)
     EXPECT_EQ(address, ring().data() + 12 * scanBytes);
     EXPECT_EQ(blocks, 1u);
     EXPECT_EQ(pass(), 0u); // handed out blocks count as freed
+}
+
+// A client's loop: ask what is there, read it from the read position, free it. Whatever the
+// policies, it reads every sample once and in order, also when a pass writes nothing new.
+TEST_F(AcqBoardSimTest, AConsumerReadsEverySampleOnceUnderEveryPolicy)
+{
+    const struct {
+        const char* free;
+        const char* overflow;
+        const char* buffer;
+        const char* method;
+    } cases[] = {
+        {"FREE_SAMPLES_MANUALLY", "OVERFLOW_ERROR_CHECK", "GENERATE_WITH_TURN_AROUND", "SAMPLE_GEN_AUTO"},
+        {"FREE_SAMPLES_AUTO", "OVERFLOW_ERROR_CHECK", "GENERATE_WITH_TURN_AROUND", "SAMPLE_GEN_AUTO"},
+        {"FREE_SAMPLES_AUTO", "OVERFLOW_ERROR_IGNORE", "GENERATE_WITH_TURN_AROUND", "SAMPLE_GEN_DURING_ACQ"},
+        {"FREE_SAMPLES_MANUALLY", "OVERFLOW_ERROR_IGNORE", "GENERATE_UNTIL_BUFFER_END", "SAMPLE_GEN_AUTO"},
+        {"FREE_SAMPLES_AUTO", "OVERFLOW_ERROR_CHECK", "GENERATE_UNTIL_BUFFER_END", "SAMPLE_GEN_AUTO"},
+        {"FREE_SAMPLES_MANUALLY", "OVERFLOW_ERROR_CHECK", "GENERATE_WITH_TURN_AROUND", "SAMPLE_GEN_PREINIT"},
+        {"FREE_SAMPLES_AUTO", "OVERFLOW_ERROR_CHECK", "GENERATE_WITH_TURN_AROUND", "SAMPLE_GEN_PREINIT"},
+    };
+    constexpr uint32_t ringScans = 4 * scansPerBlock;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.free) + " " + c.overflow + " " + c.buffer + " " + c.method);
+        acq.setBoardCount(2);
+        stamps.clear();
+        buffers.clear();
+        memory.clear();
+        acq.setPolicy("SET_SAMPLE_FREE_POLICY", c.free);
+        acq.setPolicy("SET_OVERFLOW_ERROR_POLICY", c.overflow);
+        acq.setPolicy("SET_SAMPLE_GENERATION_BUFFER_POLICY", c.buffer);
+        acq.setPolicy("SET_SAMPLE_GENERATION_METHOD", c.method);
+        setUpBoard(0, 1000, 4);
+        const bool pregenerated = acq.board(0)->isPregenerated();
+        ASSERT_TRUE(acq.start(0));
+        std::vector<uint32_t> read;
+        // Steps shorter than a block make passes that write nothing.
+        for (const uint64_t ms : {3, 5, 1, 8, 2, 2, 7, 4, 1, 1, 6, 3, 9, 2, 5}) {
+            advanceMs(ms);
+            const uint32_t count = pass();
+            ASSERT_LT(count, ringScans) << "more than the ring holds";
+            for (uint32_t n = 0; n < count; ++n)
+                read.push_back(wordAt((readOffset() + n * scanBytes) % (ringScans * scanBytes)));
+            EXPECT_EQ(acq.freeSamples(0, count), std::string(c.free) == "FREE_SAMPLES_MANUALLY") << "free " << count;
+        }
+        EXPECT_EQ(acq.errorState(0), 0u);
+        EXPECT_EQ(read.size(), acq.board(0)->sampleCounter()) << "every sample written is read";
+        std::vector<uint32_t> expected(read.size());
+        for (size_t k = 0; k < expected.size(); ++k)
+            expected[k] = pregenerated ? k % ringScans : k; // a pregenerated ring repeats
+        EXPECT_EQ(read, expected);
+    }
 }
 
 TEST_F(AcqBoardSimTest, NothingIsDueWithoutARate)

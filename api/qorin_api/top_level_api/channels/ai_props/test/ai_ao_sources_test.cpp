@@ -2,6 +2,8 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_lookup_table_text.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 
+#include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
@@ -9,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ai_ao_sources_test {
@@ -61,6 +66,9 @@ TEST(LookupTableText, NotationsAndWindows)
     EXPECT_EQ(hex, 0x7fffffff);
     EXPECT_FALSE(parseLookupHex("0x", &hex));
     EXPECT_FALSE(parseLookupHex("80000000", &hex));
+    // Counted as they are given, read or not.
+    for (const auto& [text, count] : {std::pair {"", 0u}, {";;", 0u}, {"1;;2;", 2u}, {"x;0.5;9", 3u}})
+        EXPECT_EQ(lookupSampleCount(text), count) << text;
 }
 
 // Board 0 (four AI channels) with four lookup tables and the constant Const3 limited to
@@ -122,6 +130,53 @@ TEST_F(AiAoSources, LookupTablesStoreSamplesAndText)
     EXPECT_EQ(InternalGetParamStruct_str(target, "lookupcsv7", out), ERR_TARGET_UNKNOWN);
     EXPECT_EQ(InternalSetParamStruct_str(target, "lookupcsv12", "1"), ERR_TARGET_UNKNOWN);
     EXPECT_EQ(table.record(0).m_function_generators.size(), 4u) << "no table added";
+}
+
+// A board's pattern memory of a given slot, or of one that cannot be read.
+struct SlotOfSamples : param_update_ao_pattern::IfUpdateAOPattern {
+    explicit SlotOfSamples(std::optional<size_t> samples) : samples(samples) {}
+    int updateAOPatternMemory(int) override { return 0; }
+    std::optional<size_t> patternSlotSamples() override { return samples; }
+    std::optional<size_t> samples;
+};
+
+void givePatternMemory(QorinBoard& board, std::optional<size_t> slot)
+{
+    BackendFactories factories;
+    factories.updateAOPattern = [slot](int) { return std::make_shared<SlotOfSamples>(slot); };
+    auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
+    backends->createAll(0);
+    board.setBackends(backends);
+}
+
+std::string samplesText(size_t count)
+{
+    std::string text;
+    for (size_t n = 0; n < count; ++n)
+        text += "7;";
+    return text;
+}
+
+TEST_F(AiAoSources, LookupTablesFitThePatternSlot)
+{
+    const std::string target = "BoardId0/FGenProperties0";
+    const QorinFunctionGenerator& table = this->table.record(0).m_function_generators.at("LookupCsv1");
+    givePatternMemory(board(), 4);
+    EXPECT_EQ(InternalSetParamStruct_str(target, "lookupcsv1", "1;2;;3;4;"), ERR_NONE) << "the slot full";
+    EXPECT_EQ(table.values, (Samples {1, 2, 3, 4}));
+    EXPECT_EQ(InternalSetParamStruct_str(target, "lookupcsv1", "1;2;3;4;5"), ERR_INVALID_VALUE) << "one past";
+    EXPECT_EQ(table.values, (Samples {1, 2, 3, 4})) << "unchanged";
+    EXPECT_EQ(table.text, "1;2;;3;4;");
+    EXPECT_EQ(InternalSetParamStruct_str(target, "lookupcsv1", "1;2;3;x;y"), ERR_INVALID_VALUE);
+
+    // A memory that cannot be read: the largest slot its geometry register gives. Past the
+    // longest value the text interface takes, so the handler is called as the frame calls it.
+    givePatternMemory(board(), std::nullopt);
+    EXPECT_EQ(InternalSetParamStruct_str(target, "lookupcsv1", samplesText(1000)), ERR_NONE);
+    EXPECT_EQ(table.values.size(), 1000u);
+    EXPECT_EQ(SetChannelPropAoLookupCsv_Str({0, 0, {}, {}}, {6, 0, {}, {}}, "lookupcsv1", samplesText(0xFFFFFF / 4 + 1)),
+              ERR_INVALID_VALUE);
+    EXPECT_EQ(table.values.size(), 1000u);
 }
 
 TEST_F(AiAoSources, ConstantsWithinTheirLimits)

@@ -126,6 +126,21 @@ TEST_F(SimProps, PoliciesByName)
     EXPECT_EQ(InternalSetParamStruct_str(kOneWire, "SET_SAMPLE_RATE", "1"), ERR_PARAM_INVALID);
 }
 
+TEST_F(SimProps, PoliciesAreReadBackByName)
+{
+    setUpBoards({TAT_CAN});
+    ASSERT_EQ(InternalSetParamStruct_str(kOneWire, "SET_SAMPLE_FREE_POLICY", "FREE_SAMPLES_AUTO"), ERR_NONE);
+    std::string value;
+    EXPECT_EQ(InternalGetParamStruct_str(kOneWire, "set_sample_free_policy", value), ERR_NONE);
+    EXPECT_EQ(value, "FREE_SAMPLES_AUTO");
+    EXPECT_EQ(InternalGetParamStruct_str(kSim, "SET_SAMPLE_GENERATION_BUFFER_POLICY", value), ERR_NONE)
+        << "the getter does not read the target";
+    EXPECT_EQ(value, "GENERATE_WITH_TURN_AROUND");
+    // Neither a policy nor a query.
+    EXPECT_EQ(InternalGetParamStruct_str(kOneWire, "SET_SAMPLE_RATE", value), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(InternalGetParamStruct_str(kOneWire, "<foo/>", value), ERR_TARGET_UNKNOWN);
+}
+
 TEST_F(SimProps, OneWireDeviceChecksBoardAndChannel)
 {
     setUpBoards({TAT_CAN});

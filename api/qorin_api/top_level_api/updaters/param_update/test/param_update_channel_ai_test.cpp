@@ -34,6 +34,7 @@ struct RecordingStreamEnable : paramupdateai::IfUpdateStreamDataEn {
 
 struct RecordingAoUpdaters : param_update_ao_pattern::IfUpdateAOPattern, paramupdateao_const_value::IfUpdateAoConstValue {
     int updateAOPatternMemory(int value) override { return value; }
+    std::optional<size_t> patternSlotSamples() override { return std::nullopt; }
     int updateConstValues() override { return -4; }
 };
 
