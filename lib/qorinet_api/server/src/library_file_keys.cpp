@@ -53,11 +53,16 @@ std::optional<Level> levelOf(std::string_view written)
     return level;
 }
 
-bool isKey(LibraryFileKey::Table table, std::string_view name)
+const LibraryFileKey* keyOf(LibraryFileKey::Table table, std::string_view name)
 {
-    return std::any_of(std::begin(kLibraryFileKeys), std::end(kLibraryFileKeys), [&](const LibraryFileKey& key) {
-        return key.table == table && equalsNoCase(name, key.name);
-    });
+    const auto key = std::find_if(std::begin(kLibraryFileKeys), std::end(kLibraryFileKeys),
+                                  [&](const LibraryFileKey& k) { return k.table == table && equalsNoCase(name, k.name); });
+    return key == std::end(kLibraryFileKeys) ? nullptr : key;
+}
+
+bool containsNoCase(std::string_view text, std::string_view part)
+{
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), sameLetter) != text.end();
 }
 
 // The configuration group: what the written item text has beyond the letters it shares with the
@@ -77,23 +82,21 @@ std::string_view upToZero(std::string_view text)
     return text.substr(0, text.find('\0'));
 }
 
-} // namespace library_file_keys_detail
-
-bool setsLibraryFileKey(std::string_view target, std::string_view item)
+// The key a set of this target and item reaches, read as the library reads them.
+const LibraryFileKey* reachedKey(std::string_view target, std::string_view item)
 {
-    using namespace library_file_keys_detail;
     target = upToZero(target);
     item = upToZero(item);
     const size_t slash = target.find('/');
     if (slash == std::string_view::npos)
-        return false;
+        return nullptr;
     const std::optional<Level> board = levelOf(target.substr(0, slash));
     const std::optional<Level> part = levelOf(target.substr(slash + 1));
     // "driver" takes no number, and each of its item keywords is a text of its own.
     if (!board || !part || board->number || !equalsNoCase(board->text, "driver"))
-        return false;
+        return nullptr;
     if (equalsNoCase(part->text, "api"))
-        return isKey(LibraryFileKey::Table::Information, item);
+        return keyOf(LibraryFileKey::Table::Information, item);
 
     std::string_view keyword;
     if (equalsNoCase(part->text, "api/config"))
@@ -101,9 +104,9 @@ bool setsLibraryFileKey(std::string_view target, std::string_view item)
     else if (startsWithNoCase(part->text, "api/config/"))
         keyword = "api/config/*";
     else
-        return false;
+        return nullptr;
     if (equalsNoCase(item, "Definition") || equalsNoCase(item, "Listing"))
-        return false;
+        return nullptr;
     // A number behind a keyword that takes none stays in the written text.
     std::string written(part->text);
     if (part->number)
@@ -111,7 +114,28 @@ bool setsLibraryFileKey(std::string_view target, std::string_view item)
     std::string key(groupOf(written, keyword));
     key += '/';
     key += item;
-    return isKey(LibraryFileKey::Table::Configuration, key);
+    return keyOf(LibraryFileKey::Table::Configuration, key);
+}
+
+} // namespace library_file_keys_detail
+
+bool setsLibraryFileKey(std::string_view target, std::string_view item)
+{
+    return library_file_keys_detail::reachedKey(target, item) != nullptr;
+}
+
+bool setNamesLibraryFile(std::string_view target, std::string_view item, std::string_view value)
+{
+    using namespace library_file_keys_detail;
+    const LibraryFileKey* key = reachedKey(target, item);
+    if (key == nullptr)
+        return false;
+    if (key->fileElements[0] == nullptr)
+        return true;
+    value = upToZero(value);
+    return std::any_of(key->fileElements.begin(), key->fileElements.end(), [value](const char* element) {
+        return element != nullptr && containsNoCase(value, element);
+    });
 }
 
 } // namespace qorinet_api

@@ -7,6 +7,7 @@
 
 #include "hxcor_api.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct LibraryFileKey {
     };
     Table table;
     const char* name; // as the library spells it; it matches without regard to case
+    // Where the key's value is a document that names a file only in some of its elements: those
+    // elements' names. None: every value names a file or folder.
+    std::array<const char*, 2> fileElements {};
 };
 
 inline constexpr LibraryFileKey kLibraryFileKeys[] = {
@@ -34,8 +38,9 @@ inline constexpr LibraryFileKey kLibraryFileKeys[] = {
     {LibraryFileKey::Table::Configuration, "enclosure_e2prom/redirect_file"},
     // The folder of the library's exclusive lock file.
     {LibraryFileKey::Table::Configuration, "exclusive_lock/custom_path"},
-    // Definitions of the simulated boards, which name the CAN and NMEA data files start-up reads.
-    {LibraryFileKey::Table::Configuration, "simulation/simulatedboards"},
+    // Definitions of the simulated boards, of which only the CAN and NMEA data files that
+    // start-up reads name a file: definitions without them are a client's to set.
+    {LibraryFileKey::Table::Configuration, "simulation/simulatedboards", {"CANDataFile", "NMEADataFile"}},
 };
 
 // Whether a structure-text set (command 48) of this target and item reaches one of the keys, both
@@ -45,5 +50,9 @@ inline constexpr LibraryFileKey kLibraryFileKeys[] = {
 // item or key in any letter case. The XML calls (command 56) reach only board and enclosure
 // documents, so no key.
 bool setsLibraryFileKey(std::string_view target, std::string_view item);
+// Whether such a set names a file or folder of the library's: it reaches one of the keys, and the
+// value names a file there (a key of file elements: the value holds one of their names in any
+// letter case, wherever it stands, so that no spelling the library's reader takes slips past).
+bool setNamesLibraryFile(std::string_view target, std::string_view item, std::string_view value);
 
 } // namespace qorinet_api

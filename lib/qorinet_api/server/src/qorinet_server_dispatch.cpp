@@ -429,7 +429,7 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         // an entity as it stands: the library would not get what was sent.
         if (!xpugi::refusedReference(request.text).empty())
             result = ERR_PARAM_INVALID;
-        else if (command == CMD_SETPARAMSTRUCT_STR && setsLibraryFileKey(t, c))
+        else if (command == CMD_SETPARAMSTRUCT_STR && setNamesLibraryFile(t, c, s))
             result = ERR_COMMAND_NOT_ALLOWED;
         else
             result = set == nullptr ? kDispatchNoEntry : set(t.data(), c.data(), s.data());

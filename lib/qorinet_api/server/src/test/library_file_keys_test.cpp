@@ -10,6 +10,7 @@
 namespace library_file_keys_test {
 
 using namespace std::string_literals;
+using qorinet_api::setNamesLibraryFile;
 using qorinet_api::setsLibraryFileKey;
 
 TEST(SetsLibraryFileKey, EverySpellingOfAKeyAndNoNeighbour)
@@ -61,6 +62,34 @@ TEST(SetsLibraryFileKey, EverySpellingOfAKeyAndNoNeighbour)
     };
     for (const auto& c : cases)
         EXPECT_EQ(setsLibraryFileKey(c.target, c.item), c.refused) << c.target << " " << c.item;
+}
+
+// Simulated boards' definitions name a file only through their data files; any other key of the
+// table names one whatever its value.
+TEST(SetNamesLibraryFile, ADefinitionNamesAFileOnlyThroughItsDataFiles)
+{
+    const std::string boards = "driver/api/config/simulation";
+    const struct {
+        std::string target;
+        std::string item;
+        std::string value;
+        bool refused;
+    } cases[] = {
+        {boards, "simulatedboards", "<ID0><KEY BaseModel=\"02000005\"/><SerialNumber>1</SerialNumber></ID0>", false},
+        {boards, "simulatedboards", "", false},
+        {boards, "simulatedboards", "<ID0><CANDataFile>frames.txt</CANDataFile></ID0>", true},
+        {boards, "SimulatedBoards", "<ID0><NMEADataFile>/dev/ptmx</NMEADataFile></ID0>", true},
+        {boards, "simulatedboards", "<ID0><candatafile>x</candatafile></ID0>", true},
+        {boards, "simulatedboards", "<ID0><SerialNumber>CANDataFile</SerialNumber></ID0>", true},
+        // Read up to a zero byte, as the library reads the value.
+        {boards, "simulatedboards", "<ID0/>\0<CANDataFile>x</CANDataFile>"s, false},
+        {boards, "simulatedenclosures", "<ID0><CANDataFile>x</CANDataFile></ID0>", false},
+        {"driver/api", "logfilelocation", "", true},
+        {"driver/api/config/enclosure_e2prom", "redirect_file", "enclosure.bin", true},
+        {"driver/api", "loglevel", "<CANDataFile/>", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(setNamesLibraryFile(c.target, c.item, c.value), c.refused) << c.item << " " << c.value;
 }
 
 } // namespace library_file_keys_test

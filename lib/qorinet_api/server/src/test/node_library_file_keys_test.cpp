@@ -6,6 +6,7 @@
 #include "qorinet_api/server/src/library_file_keys.h"
 #include "qorinet_api/server/src/test/library_command_fixture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -145,7 +146,10 @@ TEST_F(NodeLibraryFileKeys, AClientsSetIsRefusedWhileTheLibrarysCallerSetsTheKey
             if (!setsLibraryFileKey(spelledTarget, spelledItem))
                 continue;
             SCOPED_TRACE(spelledTarget + " " + spelledItem);
-            const std::string value = "client.log";
+            const std::string value = key.fileElements[0] == nullptr
+                                          ? std::string("client.log")
+                                          : fmt::format("&lt;ID0&gt;&lt;{0}&gt;client.log&lt;/{0}&gt;&lt;/ID0&gt;",
+                                                        key.fileElements[0]);
             EXPECT_EQ(ask(kSetText, textRequest(spelledTarget, spelledItem, &value)), kNotAllowed);
             EXPECT_EQ(libraryGet(target, item), before);
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 namespace qorinet_server_dispatch_test {
 
@@ -435,22 +436,28 @@ TEST_F(QORINetDispatchTest, SetsReferringToU0000OrAnEntityAreRefusedAsTheLibrary
 
 // A client names no file of the library's: a structure set of a key that names one is refused as
 // the library refuses a request its caller may not make, and the library is not called. The
-// neighbouring keys, and the XML call with the same texts, reach the library as before.
+// neighbouring keys, simulated boards defined without a data file, and the XML call with the
+// same texts reach the library as before.
 TEST_F(QORINetDispatchTest, SetsOfTheLibrarysFileKeysNeverReachTheLibrary)
 {
-    const auto request = [](const char* target, const char* item) {
-        return document(fmt::format("<Cmd><target>{}</target><command>{}</command><string>x.log</string></Cmd>",
-                                    target, item));
+    const auto request = [](const char* target, const char* item, const char* value = "x.log") {
+        return document(fmt::format("<Cmd><target>{}</target><command>{}</command><string>{}</string></Cmd>",
+                                    target, item, value));
     };
-    for (const auto& [target, item] : {std::pair {"Driver/API", "LogFileLocation"},
-                                       {"driver/api7", "cmdlogfilelocation"},
-                                       {"driver/api/config/ENCLOSURE_E2PROM", "redirect_file"},
-                                       {"driver/api/config/*exclusive_lock", "custom_path"},
-                                       {"driver/api/config/simulation", "SimulatedBoards"}}) {
+    const char* dataFile = "&lt;ID0&gt;&lt;CANDataFile&gt;x&lt;/CANDataFile&gt;&lt;/ID0&gt;";
+    for (const auto& [target, item, value] :
+         {std::tuple {"Driver/API", "LogFileLocation", "x.log"},
+          {"driver/api7", "cmdlogfilelocation", "x.log"},
+          {"driver/api/config/ENCLOSURE_E2PROM", "redirect_file", "x.log"},
+          {"driver/api/config/*exclusive_lock", "custom_path", "x.log"},
+          {"driver/api/config/simulation", "SimulatedBoards", dataFile}}) {
         SCOPED_TRACE(fmt::format("{} {}", target, item));
-        EXPECT_EQ(ask(48, request(target, item)).u32(0), 100015u);
+        EXPECT_EQ(ask(48, request(target, item, value)).u32(0), 100015u);
         EXPECT_EQ(callLog().take(), (Entries {"+48", "-48"}));
     }
+    EXPECT_EQ(ask(48, request("driver/api/config/simulation", "SimulatedBoards", "&lt;ID0/&gt;")).u32(0), 0u);
+    EXPECT_EQ(callLog().take(),
+              (Entries {"+48", "SetParamStruct_str driver/api/config/simulation SimulatedBoards <ID0/>", "-48"}));
     EXPECT_EQ(ask(48, request("driver/api", "loglevel")).u32(0), 0u);
     EXPECT_EQ(callLog().take(), (Entries {"+48", "SetParamStruct_str driver/api loglevel x.log", "-48"}));
     EXPECT_EQ(ask(48, request("driver/api/config/simulation", "simulatedenclosures")).u32(0), 0u);
