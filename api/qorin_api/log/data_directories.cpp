@@ -28,6 +28,7 @@ constexpr DataDirectory kLogDirectory{"/LogFiles", "ZORVATEK_QORIN_LOG_DIR"};
 constexpr DataDirectory kSystemXmlDirectory{"/SystemXML", "ZORVATEK_QORIN_SYSTEM_DIR"};
 constexpr DataDirectory kHwTestDirectory{"/HWTest_Results", "ZORVATEK_QORIN_HWTEST_DIR"};
 constexpr DataDirectory kBackupDirectory{"/Backup", "ZORVATEK_QORIN_BACKUP_DIR"};
+constexpr DataDirectory kClientFileDirectory{"/ClientFiles", nullptr};
 
 std::string& fallbackRoot()
 {
@@ -220,6 +221,11 @@ int32_t getSystemXmlDirectory(std::string& out)
 int32_t getLogDirectory(std::string& out)
 {
     return resolveDataDirectory(out, kLogDirectory.subPath, kLogDirectory.variable);
+}
+
+int32_t getClientFileDirectory(std::string& out)
+{
+    return resolveDataDirectory(out, kClientFileDirectory.subPath, kClientFileDirectory.variable);
 }
 
 int32_t getPersistenceDirectory(std::string& out)

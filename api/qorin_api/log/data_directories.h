@@ -28,6 +28,10 @@ int32_t getBackupDirectory(std::string& out);    // ZORVATEK_QORIN_BACKUP_DIR, "
 int32_t getHwTestDirectory(std::string& out);    // ZORVATEK_QORIN_HWTEST_DIR, "/HWTest_Results"
 int32_t getSystemXmlDirectory(std::string& out); // ZORVATEK_QORIN_SYSTEM_DIR, "/SystemXML"
 int32_t getLogDirectory(std::string& out);       // ZORVATEK_QORIN_LOG_DIR, "/LogFiles"
+// The files a client names (client_file_paths.h), apart from every file the library keeps;
+// "/ClientFiles" without a variable of its own, so it lies beside the data directories of
+// ZORVATEK_HOME, /var/opt/Zorvatek or HOME.
+int32_t getClientFileDirectory(std::string& out);
 // Driver start-up's directories in its order: the configuration base, then the log, system XML,
 // hardware-check and backup directories, each resolved as above into a text of its own. Stops at
 // the first failure: its code, with what failed in failure (the path and the system's reason,
