@@ -101,6 +101,8 @@ Outcome byFile(const std::string& text)
 QN_FUZZ_TARGET(enclosure_props)
 {
     using namespace fuzz_enclosure_props;
+    // The files it writes and reads lie in the process's data directories, the first input's too.
+    fuzz::dataDirectories();
     // Both ways read the document up to its first zero byte.
     const std::string_view input = fuzz::textOf(data, size);
     const std::string text(input.substr(0, input.find('\0')));

@@ -3,14 +3,17 @@
 // refused; a policy, a sensor on an analog input or a CAN-FD behaviour is taken or refused
 // with the codes of the request's form, a sensor never lands on a channel the board does not
 // have, and the DS2482 line the bench puts on the dLV's AI1 never holds more chips than a line
-// carries.
+// carries. A TEDS file is read only as a client's file: the client folder holds a TEDS file and
+// a FIFO nobody writes, which a request may name but never waits for.
 //
 // Input: byte 0 picks the query, the policy, the sensor or the behaviour; then the item, a
 // zero byte and the value.
 
+#include "data_directories.h"
 #include "fuzz_target.h"
 #include "scoped_boards.h"
 
+#include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
@@ -22,6 +25,10 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/channels/sim_props/qorin_system_sim_props.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +36,21 @@
 namespace fuzz_sim_requests {
 
 void noSleep(uint32_t) {}
+
+// The data directories of the process, with "teds.xml" and the FIFO "fifo.xml" in the client
+// folder.
+void clientFiles()
+{
+    static const bool made = [] {
+        fuzz::dataDirectories();
+        std::string folder;
+        uni::getClientFileDirectory(folder);
+        std::ofstream(std::filesystem::path(folder) / "teds.xml")
+            << "<TEDSData><MemoryRegion Name='EEPROM'><Data>0A0B</Data></MemoryRegion></TEDSData>";
+        return ::mkfifo((std::filesystem::path(folder) / "fifo.xml").c_str(), 0600) == 0;
+    }();
+    FUZZ_CHECK(made);
+}
 
 // Two simulated boards, set up and opened, in the device table; board 0 with four analog
 // inputs. The simulator and the board manager live while it does.
@@ -103,7 +125,8 @@ void checkSet(const char* subTarget, const std::string& item, const std::string&
     const int32_t result = SetQorinSystemSim_Str({}, {28, 0, written, written}, item, value);
     FUZZ_CHECK(result == 0 || result == ERR_PARAM_INVALID || result == ERR_INTERNAL_ERROR ||
                result == ERR_BOARD_NOT_FOUND || result == ERR_BOARD_NO_NOT_VALID ||
-               result == ERR_CHANNEL_NOT_AVAILABLE || result == ERR_AI_CHANNEL_NOT_VALID);
+               result == ERR_CHANNEL_NOT_AVAILABLE || result == ERR_AI_CHANNEL_NOT_VALID ||
+               (result == ERROR_XML_FILE_NOT_FOUND && value.find('|') != std::string::npos));
     // A sensor lands on an analog input of board 0 only.
     const std::optional<int> board = parseKeywordNumber(item.substr(0, item.find('/')), "BoardId");
     const size_t slash = item.find('/');
@@ -124,6 +147,7 @@ QN_FUZZ_TARGET(sim_requests)
     const size_t split = rest.find('\0');
     const std::string item(rest.substr(0, split));
     const std::string value(split == std::string_view::npos ? std::string_view() : rest.substr(split + 1));
+    clientFiles();
     const Bench bench;
     switch (data[0] % 3) {
     case 0:

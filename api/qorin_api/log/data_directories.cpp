@@ -28,6 +28,7 @@ constexpr DataDirectory kLogDirectory{"/LogFiles", "ZORVATEK_QORIN_LOG_DIR"};
 constexpr DataDirectory kSystemXmlDirectory{"/SystemXML", "ZORVATEK_QORIN_SYSTEM_DIR"};
 constexpr DataDirectory kHwTestDirectory{"/HWTest_Results", "ZORVATEK_QORIN_HWTEST_DIR"};
 constexpr DataDirectory kBackupDirectory{"/Backup", "ZORVATEK_QORIN_BACKUP_DIR"};
+constexpr DataDirectory kClientFileDirectory{"/ClientFiles", nullptr};
 // In the order start-up takes them.
 constexpr DataDirectory kDataDirectories[] = {kLogDirectory, kSystemXmlDirectory, kHwTestDirectory, kBackupDirectory};
 
@@ -209,6 +210,7 @@ std::vector<std::string> dataFolderNames()
     std::vector<std::string> names;
     for (const DataDirectory& data : kDataDirectories)
         names.emplace_back(data.subPath + 1); // less its leading '/'
+    names.emplace_back(kClientFileDirectory.subPath + 1);
     return names;
 }
 
@@ -230,6 +232,11 @@ int32_t getSystemXmlDirectory(std::string& out)
 int32_t getLogDirectory(std::string& out)
 {
     return resolveDataDirectory(out, kLogDirectory.subPath, kLogDirectory.variable);
+}
+
+int32_t getClientFileDirectory(std::string& out)
+{
+    return resolveDataDirectory(out, kClientFileDirectory.subPath, kClientFileDirectory.variable);
 }
 
 int32_t getPersistenceDirectory(std::string& out)

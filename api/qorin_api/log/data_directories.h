@@ -28,6 +28,10 @@ int32_t getBackupDirectory(std::string& out);    // ZORVATEK_QORIN_BACKUP_DIR, "
 int32_t getHwTestDirectory(std::string& out);    // ZORVATEK_QORIN_HWTEST_DIR, "/HWTest_Results"
 int32_t getSystemXmlDirectory(std::string& out); // ZORVATEK_QORIN_SYSTEM_DIR, "/SystemXML"
 int32_t getLogDirectory(std::string& out);       // ZORVATEK_QORIN_LOG_DIR, "/LogFiles"
+// The files a client names (client_file_paths.h), apart from every file the library keeps;
+// "/ClientFiles" without a variable of its own, so it lies beside the data directories of
+// ZORVATEK_HOME, /var/opt/Zorvatek or HOME.
+int32_t getClientFileDirectory(std::string& out);
 // Driver start-up's directories in its order: the configuration base, then the log, system XML,
 // hardware-check and backup directories, each resolved as above into a text of its own. Stops at
 // the first failure: its code, with what failed in failure (the path and the system's reason,
@@ -36,7 +40,8 @@ int32_t getLogDirectory(std::string& out);       // ZORVATEK_QORIN_LOG_DIR, "/Lo
 // their reasons, and the one taken instead.
 int32_t resolveStartUpDirectories(std::string& failure, std::vector<std::string>& replaced);
 // The names of the four folders above ("LogFiles", "SystemXML", "HWTest_Results", "Backup"),
-// which start-up makes below each base, the configuration directory among them.
+// which start-up makes below each base, the configuration directory among them, and of the
+// client folder ("ClientFiles"), made beside them on a client's first file.
 std::vector<std::string> dataFolderNames();
 // $ZORVATEK_PERSISTANCE as it is (not checked, not created), else the system XML directory.
 int32_t getPersistenceDirectory(std::string& out);

@@ -139,10 +139,13 @@ public:
     // out of range, an unknown adapter or a channel that neither serves.
     uint32_t setOneWireDevice(int board, int channel, const std::string& name);
     // list: items "chip" or "chip|TEDS file" separated by ","; the file's "EEPROM" region is
-    // the chip's content. The chips replace those of the channel. 513 (nothing installed) for a
-    // board out of range, more chips than one line carries (ds2482::kMaxChainChips), a file that
-    // cannot be read or lacks the region, an unknown chip, or several chips on a bridge that
-    // cannot chain them; std::invalid_argument for region data that is no hex byte text.
+    // the chip's content. The file is a client's, read by the rule of log/client_file_paths.h
+    // without waiting for it. The chips replace those of the channel. Nothing is installed on a
+    // failure: 513 for a board out of range, more chips than one line carries
+    // (ds2482::kMaxChainChips), an unknown chip, or several chips on a bridge that cannot chain
+    // them; ERROR_XML_FILE_NOT_FOUND (260802) for a file a client may not name, that is no
+    // regular file, larger than a TEDS file gets, not XML or without the region;
+    // std::invalid_argument for region data that is no hex byte text.
     uint32_t setOneWireDevices(int board, int channel, const std::string& list);
     // One item per attribute of the element, in document order.
     static std::vector<SimBehaviourItem> readSimBehaviourItems(const pugi::xml_node& element);

@@ -1,6 +1,7 @@
 // What the API attaches to a simulated board on request: 1-Wire sensor memories
 // on analog channels and the fault behaviour of the CAN simulation. A device list costs one
 // walk of its text and the making of at most the chips one line carries.
+#include "qorin_api/log/client_file_paths.h"
 #include "qorin_api/sim/connection_box/km43_device.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/qorin_system_sim.h"
@@ -9,11 +10,11 @@
 #include "qorin_api/sim/teds_sim/snx_teds.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/teds/teds_text_packing.h"
+#include "uni/safe_file_writer.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -23,7 +24,7 @@ namespace sim {
 namespace one_wire_list {
 
 // A TEDS file is a few kilobytes; anything far larger is no TEDS file.
-constexpr std::streamsize maxTedsFileBytes = 1 << 20;
+constexpr size_t maxTedsFileBytes = 1 << 20;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -66,20 +67,16 @@ std::optional<std::vector<ListItem>> chainItems(std::string_view list)
     }
 }
 
-// The EEPROM content of a TEDS file; empty when the file cannot be read or has
-// no such region. Boost's hex decode errors for region data that is no hex byte
-// text.
-std::optional<std::vector<uint8_t>> tedsFileContent(const std::string& path)
+// The EEPROM content of a TEDS file a client names, read as every client's file is (a regular
+// file, never waited for, within the folders a client's name may reach); empty when the file
+// cannot be used or has no such region. Boost's hex decode errors for region data that is no
+// hex byte text.
+std::optional<std::vector<uint8_t>> tedsFileContent(const std::string& name)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
+    std::string path;
     std::string text;
-    text.resize(static_cast<size_t>(maxTedsFileBytes) + 1);
-    file.read(text.data(), maxTedsFileBytes + 1);
-    if (file.bad() || file.gcount() > maxTedsFileBytes)
+    if (uni::clientReadPath(name, path) != ERR_NONE || uni::readFileSafely(path, maxTedsFileBytes, text))
         return std::nullopt;
-    text.resize(static_cast<size_t>(file.gcount()));
     pugi::xml_document document;
     if (!document.load_buffer(text.data(), text.size()))
         return std::nullopt;
@@ -118,7 +115,7 @@ uint32_t QorinSystemSim::setOneWireDevices(int board, int channel, const std::st
         if (item.file) {
             std::optional<std::vector<uint8_t>> fromFile = one_wire_list::tedsFileContent(*item.file);
             if (!fromFile)
-                return ApiFailed;
+                return static_cast<uint32_t>(ERROR_XML_FILE_NOT_FOUND);
             content = std::move(*fromFile);
         }
         std::shared_ptr<IfOWDevice> device = createOneWireDevice(item.chip, content);

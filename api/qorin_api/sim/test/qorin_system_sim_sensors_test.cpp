@@ -3,11 +3,16 @@
 #include "qorin_api/sim/one_wire/ds2431.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/teds_templates.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "testing/fifo_release_guard.h"
 
 #include <boost/algorithm/hex.hpp>
 #include <pugixml.hpp>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,17 +39,16 @@ public:
     int sets = 0;
 };
 
+// TEDS files are a client's: they lie in the client folder of a test environment of their own.
 class OneWireDeviceTest : public sim_test::SimSystemTest {
 protected:
-    OneWireDeviceTest()
-        : dir_(fs::path(::testing::TempDir()) /
-              ("one_wire_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+    OneWireDeviceTest() : dir_(clientFolder()) {}
+
+    static fs::path clientFolder()
     {
-        fs::create_directories(dir_);
-    }
-    ~OneWireDeviceTest() override
-    {
-        fs::remove_all(dir_);
+        std::string folder;
+        uni::getClientFileDirectory(folder);
+        return folder;
     }
 
     // A board whose analog channels 0..3 have DS2482 bridge channels.
@@ -91,6 +95,7 @@ protected:
     fs::path dir() const { return dir_; }
 
 private:
+    log_test::LogEnvironment env_;
     qn_testing::ScopedTedsTemplates templates_;
     fs::path dir_;
 };
@@ -219,9 +224,12 @@ TEST_F(OneWireDeviceTest, FailedListInstallsNothing)
         "</MemoryRegion></TEDSData>");
     const std::string notXml = tedsFile("broken.xml", "<TEDSData><MemoryRegion");
     const std::string big = tedsFile("big.xml", tedsXml(std::string(2u << 20, '0')));
-    for (const std::string& list : {std::string("DS2431, DS9999"), "DS2431, DS2430|" + (dir() / "missing.xml").string(),
-             "DS2430|" + noRegion, "DS2430|" + notXml, "DS2430|" + big, "DS2430|" + dir().string()}) {
-        EXPECT_EQ(system->setOneWireDevices(0, 3, list), ApiFailed) << list;
+    EXPECT_EQ(system->setOneWireDevices(0, 3, "DS2431, DS9999"), ApiFailed);
+    EXPECT_EQ(chain(3), before);
+    // A file that cannot be used is answered as the file's fault.
+    for (const std::string& list : {"DS2431, DS2430|" + (dir() / "missing.xml").string(), "DS2430|" + noRegion,
+             "DS2430|" + notXml, "DS2430|" + big, "DS2430|" + dir().string()}) {
+        EXPECT_EQ(system->setOneWireDevices(0, 3, list), static_cast<uint32_t>(ERROR_XML_FILE_NOT_FOUND)) << list;
         EXPECT_EQ(chain(3), before) << list;
     }
     for (const char* data : {"ABC", "0G"}) {
@@ -230,6 +238,35 @@ TEST_F(OneWireDeviceTest, FailedListInstallsNothing)
         EXPECT_EQ(chain(3), before);
     }
     EXPECT_EQ(system->setOneWireDevices(1, 3, "DS2431"), ApiFailed);
+}
+
+// Opening a FIFO or a device waits for nobody: such a file, or one a client may not name, is
+// answered at once and installs nothing. The guard writes to the FIFO should an open wait, so
+// that a regression fails here instead of holding the test for ever.
+TEST_F(OneWireDeviceTest, ATedsFileThatIsNoRegularFileOrOutsideTheClientsFoldersIsRefusedAtOnce)
+{
+    setUpBridgeBoard();
+    ASSERT_EQ(system->setOneWireDevices(0, 3, "DS2431(33)"), ApiSuccess);
+    const auto before = chain(3);
+    const fs::path fifo = dir() / "fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir() / "null.xml");
+    const std::string outside = tedsFile("../outside.xml", tedsXml("0A"));
+    qn_testing::FifoReleaseGuard guard(fifo);
+    const std::string lists[] = {"DS2430|" + fifo.string(), "DS2430|fifo.xml", "DS2430|/dev/null",
+                                 "DS2430|/dev/ptmx", "DS2430|null.xml", "DS2430|" + outside};
+    for (const std::string& list : lists) {
+        EXPECT_EQ(system->setOneWireDevices(0, 3, list), static_cast<uint32_t>(ERROR_XML_FILE_NOT_FOUND)) << list;
+        EXPECT_EQ(chain(3), before) << list;
+    }
+    guard.done();
+
+    // A regular file of the client folder, named plainly or in full, is taken.
+    tedsFile("sensor.xml", tedsXml("0A0B"));
+    for (const std::string& name : {std::string("sensor.xml"), (dir() / "sensor.xml").string()}) {
+        ASSERT_EQ(system->setOneWireDevices(0, 3, "DS2430|" + name), ApiSuccess) << name;
+        EXPECT_EQ(memoryOf(chain(3).at(0), 3)[2], 0x0B) << name;
+    }
 }
 
 TEST_F(OneWireDeviceTest, SeveralChipsNeedABridgeThatChainsThem)

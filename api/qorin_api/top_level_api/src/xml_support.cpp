@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/src/xml_support.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/client_file_paths.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
@@ -48,10 +49,7 @@ std::string toXmlFilePath(const std::string& fileName)
         uni::getLogDirectory(logDirectory);
         path = fs::path(logDirectory) / path;
     }
-    const std::string extension = path.extension().string();
-    if (::strcasecmp(extension.c_str(), ".xml") != 0)
-        path.replace_extension(".xml");
-    return path.string();
+    return uni::withExtension(path, ".xml").string();
 }
 
 bool saveXmlFile(const pugi::xml_node& node, const std::string& fileName, bool pretty)

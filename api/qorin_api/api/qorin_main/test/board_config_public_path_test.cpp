@@ -211,7 +211,9 @@ TEST_F(BoardConfigPublicPath, FilesNamedByTheClient)
     std::string answer;
     EXPECT_EQ(getText("BoardId0", "lastconfigfile", answer, "cfg"), ERR_NONE);
     EXPECT_EQ(answer, "");
-    EXPECT_TRUE(fs::is_regular_file(fs::path(directory(&uni::getLogDirectory)) / "cfg.xml"));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(directory(&uni::getClientFileDirectory)) / "cfg.xml"));
+    EXPECT_FALSE(fs::exists(fs::path(directory(&uni::getLogDirectory)) / "cfg.xml"));
+    EXPECT_LE(setText("BoardId0", "configfile", "cfg.xml"), ERR_NONE) << "what the client wrote it loads";
 
     std::vector<char> buffer(256);
     EXPECT_EQ(KaLoGetParamStructEx_str("BoardId0", "configfile", "/etc/x", buffer.data(),

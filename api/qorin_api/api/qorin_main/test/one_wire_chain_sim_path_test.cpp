@@ -1,6 +1,7 @@
 // A chain of simulated 1-Wire chips that a client places on the TEDS line of an analog input of
 // the default configuration: a list is the line's whole chain, no longer than a line carries,
-// and reading the longest one costs a few times what the default sensor's line costs.
+// its TEDS files only the client's regular files, and reading the longest one costs a few times
+// what the default sensor's line costs.
 
 #include "driver_environment.h"
 
@@ -10,16 +11,23 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "testing/fifo_release_guard.h"
 #include "testing/cpu_scaling.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace one_wire_chain_sim_path {
+
+namespace fs = std::filesystem;
 
 constexpr int kCmdOpenBoard = 1;
 constexpr int kBoard = 10;
@@ -94,6 +102,33 @@ TEST_F(OneWireChain, AListIsTheLinesWholeChainUpToWhatALineCarries)
     EXPECT_EQ(chain(), full) << "the line keeps its chain";
     EXPECT_EQ(chainRead(), static_cast<int>(most));
     ASSERT_EQ(place("DS2431(7)"), ERR_NONE);
+    EXPECT_EQ(chain().size(), 1u);
+    EXPECT_EQ(chainRead(), 1);
+}
+
+// A TEDS file a client names is opened without waiting and only when it is a regular file
+// where a client's name may lead: a FIFO nobody writes, a terminal, a device or a file outside
+// those folders is answered at once as the file's fault and the line keeps its chain, while
+// the client's own file is taken. Should an open wait, the guard opens the FIFO's other end, so
+// that the test fails instead of waiting for ever.
+TEST_F(OneWireChain, ATedsFileIsTakenOnlyWhenItIsAClientsRegularFile)
+{
+    std::string folder;
+    ASSERT_EQ(uni::getClientFileDirectory(folder), ERR_NONE);
+    const fs::path fifo = fs::path(folder) / "fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto before = chain();
+    qn_testing::FifoReleaseGuard guard(fifo);
+    for (const std::string& file : {std::string("fifo.xml"), fifo.string(), std::string("/dev/ptmx"),
+                                    std::string("/dev/null"), std::string("/etc/passwd")}) {
+        EXPECT_EQ(place("DS2431|" + file), ERROR_XML_FILE_NOT_FOUND) << file;
+        EXPECT_EQ(chain(), before) << file;
+    }
+    guard.done();
+
+    std::ofstream(fs::path(folder) / "sensor.xml")
+        << "<TEDSData><MemoryRegion Name='EEPROM'><Data>0A0B0C</Data></MemoryRegion></TEDSData>";
+    EXPECT_EQ(place("DS2431|sensor.xml"), ERR_NONE);
     EXPECT_EQ(chain().size(), 1u);
     EXPECT_EQ(chainRead(), 1);
 }

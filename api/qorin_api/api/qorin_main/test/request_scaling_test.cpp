@@ -294,7 +294,7 @@ TEST_F(RequestScaling, BoardDocuments)
               return getStruct(board(place), "boardpropertiesfile", capacityFor(document), "properties.xml");
           },
           {ERR_NONE},
-          fileIn(&uni::getLogDirectory, "properties.xml")}}};
+          fileIn(&uni::getClientFileDirectory, "properties.xml")}}};
     const Holder baseCal = {setBaseCal, {boardGetter("the factory calibration node's getter", "baseeeprom/basecal")}};
     const Holder selfCal = {setSelfCal,
                             {boardGetter("the self-calibration document's getter", "baseeepromselfcal"),
@@ -336,7 +336,7 @@ TEST_F(RequestScaling, EnclosureDocument)
              return getStruct(enclosure(place), "enclosurepropertiesfile", capacityFor(text), "enclosure.xml");
          },
          {ERR_NONE},
-         fileIn(&uni::getSystemXmlDirectory, "enclosure.xml")});
+         fileIn(&uni::getClientFileDirectory, "enclosure.xml")});
     // The document element answers.
     document.paths.push_back(xpath("the XML get of every element", "//*"));
     // A string value of text in many small nodes is charged the copies pugixml makes as it builds

@@ -125,6 +125,9 @@ int handle1WireDevice(const std::string& cmd, const std::string& mode)
     const uint32_t status = boost::algorithm::istarts_with(mode, "SNX")
                                 ? simulator.setOneWireDevice(*board, *channel, mode)
                                 : simulator.setOneWireDevices(*board, *channel, mode);
+    // A TEDS file that cannot be used is the file's fault, not the channel's.
+    if (status == static_cast<uint32_t>(ERROR_XML_FILE_NOT_FOUND))
+        return ERROR_XML_FILE_NOT_FOUND;
     return status == ApiSuccess ? ERR_NONE : ERR_AI_CHANNEL_NOT_VALID;
 }
 

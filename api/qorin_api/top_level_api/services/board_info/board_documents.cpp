@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/board_info/board_documents.h"
 
+#include "qorin_api/log/client_file_paths.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -16,7 +17,6 @@
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "uni/api_support/buffer.h"
-#include "uni/safe_file_writer.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <fmt/format.h>
@@ -195,18 +195,40 @@ int GetConEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
     return writeToNamedFile(connector->document_element(), sval);
 }
 
-int GetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& filename, std::string& sval)
+namespace board_documents {
+
+// The configuration document rebuilt and handed to `write`: the rebuild's code once written,
+// else the writer's.
+template <class Write>
+int writeRefreshedConfig(int nBoardNo, const Write& write)
 {
-    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
-                      (::uni::log::TextItem {" std::string filename = '%s',", filename}));
-    (void)sval;
     const QorinBoard& board = managedBoard(nBoardNo);
     const int rebuilt = RefreshBoardConfigXML(nBoardNo);
     const pugi::xml_document* config = board.getConfigDoc();
     if (config == nullptr)
         return ERROR_CONFIG_XML_NULL;
-    const int written = writeClientXmlFile(*config, filename);
+    const int written = write(*config);
     return written != ERR_NONE ? written : rebuilt;
+}
+
+} // namespace board_documents
+
+int GetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& filename, std::string& sval)
+{
+    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
+                      (::uni::log::TextItem {" std::string filename = '%s',", filename}));
+    (void)sval;
+    return writeRefreshedConfig(nBoardNo, [&filename](const pugi::xml_document& config) {
+        return writeClientXmlFile(config, filename);
+    });
+}
+
+int SaveLastBoardConfig(int nBoardNo)
+{
+    const std::string path = lastConfigFilePath(nBoardNo);
+    return writeRefreshedConfig(nBoardNo, [&path](const pugi::xml_document& config) {
+        return saveXmlFile(config, path, false) ? ERR_NONE : ERR_INTERNAL_ERROR;
+    });
 }
 
 int WriteFile(const char* String, const uint8_t* data, int64_t length)
@@ -216,12 +238,11 @@ int WriteFile(const char* String, const uint8_t* data, int64_t length)
     if (length < 0 || String == nullptr)
         return ERR_INTERNAL_ERROR;
     const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
-    if (const std::error_code error = uni::writeFileSafely(String, std::string(bytes), 0644)) {
+    const int32_t written = uni::writeClientFile(String, bytes);
+    if (written == ERR_INTERNAL_ERROR)
         QORIN_LOG_ERROR("Write operation failed:  const char* String = '{}' ({}),", String,
                         static_cast<const void*>(String));
-        return ERR_INTERNAL_ERROR;
-    }
-    return ERR_NONE;
+    return written;
 }
 
 int answerConImageFile(int nBoardNo, std::string& sval, size_t skip)
@@ -229,11 +250,14 @@ int answerConImageFile(int nBoardNo, std::string& sval, size_t skip)
     auto image = std::make_shared<uni::ManagedBuffer>();
     if (const int built = ConEEProm2Stream(nBoardNo, image); built != ERR_NONE)
         return built;
-    const auto path = clientFilePath(sval, false);
-    if (!path)
-        return ERR_PARAM_INVALID;
+    std::string path;
+    const auto kind = skip == 0 ? uni::ClientFileKind::bin : uni::ClientFileKind::zip;
+    if (const int32_t refused = uni::clientWritePath(sval, kind, path); refused != ERR_NONE)
+        return refused;
     const int64_t length = static_cast<int64_t>(image->size()) - static_cast<int64_t>(skip);
     const uint8_t* data = image->size() >= skip ? image->data() + skip : image->data();
-    sval.clear();
-    return WriteFile(path->c_str(), data, length);
+    const int written = WriteFile(path.c_str(), data, length);
+    if (written == ERR_NONE || written == ERR_INTERNAL_ERROR)
+        sval.clear();
+    return written;
 }

@@ -44,9 +44,11 @@ int GetLastBoardConfigXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // Not a row: the board's KEY is looked up in the board listing by four of the record's codes.
 int GetBoardXMLKey_Str(int nBoardNo, int nChannelNo, std::string& sval);
 
-// Into the file sval names (emptied after a write); "configfile" takes the name as its argument
-// and keeps it. A name outside the library's data directories answers ERR_PARAM_INVALID;
-// an XML file not written answers ERR_INTERNAL_ERROR with sval kept.
+// Into the file sval names, by the client's file rule of log/client_file_paths.h (emptied after
+// a write); "configfile" takes the name as its argument and keeps it. A name the rule refuses
+// answers ERR_PARAM_INVALID, a write past the client folder's bound
+// ERROR_COULD_NOT_WRITE_COMPONENT_PATH, sval kept and nothing written; an XML file not written
+// answers ERR_INTERNAL_ERROR with sval kept.
 
 // The documents of a board that its rows write into a file, as their selector names them: the
 // property document and the configuration result; `missing` without the document.
@@ -56,7 +58,8 @@ enum BoardDocumentFileKind : int32_t {
 };
 int answerBoardDocumentFile(int32_t kind, const QorinBoard& board, std::string& sval, int missing);
 // The connector EEPROM's image built from the board's document, less its first `skip` bytes
-// (32: the ZIP archive without its header).
+// (32: the ZIP archive without its header), into a ".bin" file (the whole image) or a ".zip"
+// file (the archive).
 int answerConImageFile(int nBoardNo, std::string& sval, size_t skip);
 
 // Not rows: the base document is merged first, and both write nothing for an empty name.
@@ -64,6 +67,11 @@ int GetBaseEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
 int GetConEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // Not a row: a getter of the argument form, which takes the file name as its argument.
 int GetBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, const std::string& filename, std::string& sval);
-// The bytes into the named file (created or truncated); 0, or ERR_INTERNAL_ERROR for a
-// negative length or a file that could not be written.
+// The node's own save of the configuration, as "configfile" writes it, into the board's last
+// configuration file (default_config.h) when the board is closed: the client's rule and bound
+// do not apply to it.
+int SaveLastBoardConfig(int nBoardNo);
+// The bytes into the client's file at the path the client's file rule gave (created, or
+// replaced whole); 0, ERR_INTERNAL_ERROR for a negative length or a file that could not be
+// written, or the client folder's refusal (writeClientFile).
 int WriteFile(const char* String, const uint8_t* data, int64_t length);

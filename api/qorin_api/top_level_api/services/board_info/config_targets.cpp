@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/services/board_info/config_targets.h"
 
 #include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
+#include "qorin_api/log/client_file_paths.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -44,11 +45,11 @@ bool parseDocument(const std::string& text, pugi::xml_document& document)
 // A configuration file the client names, bounded in size.
 int loadClientFile(const std::string& name, XmlDocumentPtr& document)
 {
-    const auto path = clientFilePath(name, false);
-    if (!path)
-        return ERR_PARAM_INVALID;
+    std::string path;
+    if (const int32_t refused = uni::clientReadPath(name, path); refused != ERR_NONE)
+        return refused;
     auto loaded = std::make_shared<pugi::xml_document>();
-    document = loadConfigFile(*path, *loaded) ? loaded : nullptr;
+    document = loadConfigFile(path, *loaded) ? loaded : nullptr;
     return ERR_NONE;
 }
 
@@ -186,13 +187,13 @@ int SetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& value)
     QorinBoard& board = managedBoard(nBoardNo);
     if (value.empty())
         return ERR_PARAM_INVALID;
-    const auto path = clientFilePath(value, false);
-    if (!path)
-        return ERR_PARAM_INVALID;
-    if (std::error_code error; !std::filesystem::exists(*path, error))
+    std::string path;
+    if (const int32_t refused = uni::clientReadPath(value, path); refused != ERR_NONE)
+        return refused;
+    if (std::error_code error; !std::filesystem::exists(path, error))
         return ERROR_CONFIG_FILE_NOT_FOUND;
     auto document = std::make_shared<pugi::xml_document>();
-    const bool loaded = loadConfigFile(*path, *document);
+    const bool loaded = loadConfigFile(path, *document);
     if (loaded && !xpugi::fitsClientDepth(*document))
         return ERR_PARAM_INVALID;
     if (!loaded) {
@@ -252,8 +253,8 @@ int GetDefaultBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, std::string& 
     if (!parseDocument(text, document))
         return ERROR_DEFAULT_CONFIG_FAILED;
     const int written = writeClientXmlFile(document, sval);
-    if (written == ERR_PARAM_INVALID)
-        return written;
+    if (written != ERR_NONE && written != ERR_INTERNAL_ERROR)
+        return written; // refused before anything was written: the name stays
     sval.clear();
     return written == ERR_NONE ? ERR_NONE : ERROR_DEFAULT_CONFIG_FAILED;
 }

@@ -2,7 +2,6 @@
 
 #include "qorin_api/model/export_mutex/driver_gate.h"
 #include "qorin_api/model/config/qorin_config.h"
-#include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/installed_service.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -11,6 +10,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/api_support/board_rebuild.h"
+#include "qorin_api/top_level_api/services/board_info/board_documents.h"
 #include "qorin_api/top_level_api/services/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
@@ -22,8 +22,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +35,7 @@ namespace cmd = qorin::cmd;
 namespace board_open {
 
 InstalledService<uni::thread::ThreadPool> pool;
+std::atomic<qorin::LastConfigSave> lastConfigSave {&SaveLastBoardConfig};
 
 template <class Scope>
 int folded(Scope& qorinTraceScope, int result, int code)
@@ -164,14 +165,7 @@ int CmdCloseBoard(int nBoardNo, int, int, bool keepHardware)
 
     int result = 0;
     if (record->m_config_valid != 0) {
-        std::string directory;
-        uni::getSystemXmlDirectory(directory);
-        const std::string path =
-            (std::filesystem::path(directory) / fmt::format("Board{}_Config.XML", nBoardNo)).string();
-        std::string answer;
-        if (const int saved =
-                InternalGetParamStructEx_str(fmt::format("BoardId{}", nBoardNo), boardprop::configfile, path, answer);
-            saved > 0)
+        if (const int saved = board_open::lastConfigSave.load(std::memory_order_acquire)(nBoardNo); saved > 0)
             result = saved;
     }
     if (board->getOpenResult() == ERR_HW_TEST_CRITICAL) {
@@ -254,6 +248,12 @@ namespace qorin {
 uni::thread::ThreadPool* setBoardCommandPool(uni::thread::ThreadPool* threads)
 {
     return board_open::pool.install(threads);
+}
+
+LastConfigSave setLastConfigSave(LastConfigSave save)
+{
+    return board_open::lastConfigSave.exchange(save != nullptr ? save : &SaveLastBoardConfig,
+                                               std::memory_order_acq_rel);
 }
 
 int BoardLifecycleCommands::CmdOpenBoard(int board, int command, int value)

@@ -41,6 +41,12 @@ namespace qorin {
 // start-up (null: none). Answers the previous one.
 uni::thread::ThreadPool* setBoardCommandPool(uni::thread::ThreadPool* pool);
 
+// The save of a closing board's configuration into its last configuration file:
+// SaveLastBoardConfig unless a test installs another (null: that one again). Answers the
+// previous one.
+using LastConfigSave = int (*)(int nBoardNo);
+LastConfigSave setLastConfigSave(LastConfigSave save);
+
 // The commands as the board model and start-up reach them.
 class BoardLifecycleCommands final : public IfBoardCommands {
 public:

@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_property_names.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/client_file_paths.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
@@ -17,7 +18,6 @@
 #include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_nesting.h"
 
-#include <optional>
 #include <strings.h>
 
 namespace enclosure_props_detail {
@@ -31,15 +31,6 @@ QorinEnclosureMgr& manager()
 QorinEnclosure* validEnclosure(int32_t nEnclosureNo)
 {
     return EnclosurePropCall(nEnclosureNo).enclosure();
-}
-
-// A client's file name inside the system XML directory, by the rule of every client's file.
-std::optional<std::string> systemXmlFile(const std::string& name, bool xmlFile)
-{
-    std::string directory;
-    if (uni::getSystemXmlDirectory(directory) != 0)
-        return std::nullopt;
-    return clientFileBelow(name, directory, xmlFile);
 }
 
 int32_t installDocument(QorinEnclosure& enclosure, std::shared_ptr<pugi::xml_document> document)
@@ -108,11 +99,12 @@ int32_t SetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t, const s
     QorinEnclosure* enclosure = validEnclosure(nEnclosureNo);
     if (enclosure == nullptr)
         return ERR_BOARD_NOT_FOUND;
-    const std::optional<std::string> path = systemXmlFile(value, false);
-    if (!path)
+    // A plain name is also looked for where the enclosure documents lie.
+    std::string path;
+    if (uni::clientReadPath(value, path, &uni::getSystemXmlDirectory) != ERR_NONE)
         return ERR_PARAM_INVALID;
     auto document = std::make_shared<pugi::xml_document>();
-    if (!loadConfigFile(*path, *document))
+    if (!loadConfigFile(path, *document))
         return ERROR_BASE_EEPROM_READ;
     if (!xpugi::fitsClientDepth(*document))
         return ERR_PARAM_INVALID;
@@ -139,14 +131,10 @@ int32_t GetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t nItemNo,
         return ERR_BOARD_NOT_FOUND;
     if (!enclosure->getXmlDocument())
         return ERR_PARAM_INVALID;
-    const std::optional<std::string> path = systemXmlFile(sval, true);
-    if (!path)
-        return ERR_PARAM_INVALID;
-    if (!saveXmlFile(*enclosure->getXmlDocument(), *path, false)) {
+    const int written = writeClientXmlFile(*enclosure->getXmlDocument(), sval);
+    if (written == ERR_INTERNAL_ERROR)
         QORIN_LOG_ERROR("Unknwon Error at saving file");
-        return ERR_INTERNAL_ERROR;
-    }
-    return 0;
+    return written;
 }
 
 int32_t GetEnclosureXMLKey_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval)

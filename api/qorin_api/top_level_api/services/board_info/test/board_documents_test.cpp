@@ -229,9 +229,9 @@ TEST_F(BoardDocumentTargets, ConfigurationFilesAndResultsWithoutDocuments)
     EXPECT_EQ(get("BoardId0", "boardpropertiesfile", answer, "/etc/props"), ERR_PARAM_INVALID) << "outside";
     EXPECT_EQ(get("BoardId0", "boardpropertiesfile", answer, "props.txt"), 0);
     EXPECT_EQ(answer, "");
-    std::string logDirectory;
-    uni::getLogDirectory(logDirectory);
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(logDirectory) / "props.xml"));
+    std::string client;
+    uni::getClientFileDirectory(client);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(client) / "props.xml"));
 }
 
 } // namespace board_documents_test

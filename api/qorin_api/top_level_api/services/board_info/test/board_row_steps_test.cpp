@@ -78,8 +78,8 @@ TEST_F(BoardRowSteps, EepromFilesReplaceTheirDocument)
     EXPECT_EQ(set("BoardIdAll", "coneepromfile", "con.xml"), ERR_INVALID_BOARD_NO) << "one board at a time";
 }
 
-// The configuration result goes into the named file, the name is emptied; without a document
-// the result's own code answers.
+// The configuration result goes into the named file in the client folder, the name is emptied;
+// without a document the result's own code answers.
 TEST_F(BoardRowSteps, TheConfigurationResultIntoAFile)
 {
     board(1).setConfigResultDoc(nullptr);
@@ -87,7 +87,10 @@ TEST_F(BoardRowSteps, TheConfigurationResultIntoAFile)
     EXPECT_EQ(get("BoardId1", "configresultfile", answer, "result"), ERROR_CONFIG_RESULT_NULL);
     EXPECT_EQ(get("BoardId0", "configresultfile", answer, "result"), 0) << "a board keeps an empty document";
     EXPECT_EQ(answer, "");
-    EXPECT_TRUE(std::filesystem::is_regular_file(logFile("result.xml")));
+    std::string client;
+    uni::getClientFileDirectory(client);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(client) / "result.xml"));
+    EXPECT_FALSE(std::filesystem::exists(logFile("result.xml")));
 }
 
 } // namespace board_row_steps_test

@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/services/cmd_functions/board_open_commands.h"
 
-#include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/model/property_tree/prop_tree.h"
@@ -12,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,27 +21,25 @@ using Calls = std::vector<std::string>;
 
 qn_testing::FakeLifecycleServices* recorder = nullptr;
 
-// The board items the open and the close reach through the text interface, recorded beside the
-// lifecycle services.
-int32_t writeConfigFileRow(int32_t board, int32_t, const std::string& path, std::string&)
-{
-    return recorder->note("writeConfigFile", board, " " + path);
-}
+// The board item the open reaches through the text interface and the close's save of the last
+// configuration, recorded beside the lifecycle services.
 int32_t defaultConfigRow(int32_t board, int32_t, const std::string& value)
 {
     return recorder->note("DefaultConfig", board, value.empty() ? "" : " " + value);
 }
-constexpr PropHandlerEntry kConfigFileRows[] {
-    {{}, {5, kListRefused, nullptr, kListRefused, nullptr, PropHandler {&writeConfigFileRow}}, "configfile", false,
-     false},
+constexpr PropHandlerEntry kConfigRows[] {
     {{1, kListRefused, nullptr, kListRefused, nullptr, PropHandler {&defaultConfigRow}}, {}, "defaultconfig", false,
      false},
     {},
 };
+int saveLastConfig(int board)
+{
+    return recorder->note("SaveLastConfig", board);
+}
 
 // Board 0 of the acquisition fixture, stopped, closed unless a test opens it, on hardware
-// (a failing device open is not excused), with the lifecycle services and the configuration
-// file item recorded.
+// (a failing device open is not excused), with the lifecycle services, the default
+// configuration item and the last configuration's save recorded.
 class BoardOpenCommands : public ::testing::Test {
 protected:
     BoardOpenCommands()
@@ -57,11 +53,18 @@ protected:
         fx.board()->setProperties(std::make_shared<Prop::Board>(0));
     }
 
-    ~BoardOpenCommands() override { recorder = nullptr; }
+    ~BoardOpenCommands() override
+    {
+        qorin::setLastConfigSave(previousSave_);
+        recorder = nullptr;
+    }
 
     qn_testing::AcqBoardFixture fx;
     qn_testing::FakeLifecycleServices services;
-    ScopedPropHandlerTable configFileRows {14, kConfigFileRows};
+    ScopedPropHandlerTable configRows {14, kConfigRows};
+
+private:
+    qorin::LastConfigSave previousSave_ = qorin::setLastConfigSave(&saveLastConfig);
 };
 
 TEST_F(BoardOpenCommands, OpenFoldsInitialisationDefaultsAndSetUpError)
@@ -120,9 +123,7 @@ TEST_F(BoardOpenCommands, OpenLeavesAnOpenOrCriticallyFailedBoardAlone)
 
 TEST_F(BoardOpenCommands, CloseSavesResetsAndSwitchesTheLedOff)
 {
-    std::string directory;
-    uni::getSystemXmlDirectory(directory);
-    const std::string save = "writeConfigFile 0 " + (std::filesystem::path(directory) / "Board0_Config.XML").string();
+    const std::string save = "SaveLastConfig 0";
     const std::string reset = "ResetBoard 0 0";
     const std::string led = "UpdateIDLed 0 0";
     struct Case {
@@ -153,7 +154,7 @@ TEST_F(BoardOpenCommands, CloseSavesResetsAndSwitchesTheLedOff)
         fx.record().m_config_valid = c.configValid ? 1 : 0;
         fx.device.setAnswer("deviceClose", c.deviceClose);
         services.clear();
-        services.script("writeConfigFile", 0, c.save);
+        services.script("SaveLastConfig", 0, c.save);
         services.script("ResetBoard", 0, c.reset);
         services.script("UpdateIDLed", 0, c.led);
         qn_testing::RecordingIdLed led([this](int board, uint32_t colour) { return services.noteIdLed(board, colour); });

@@ -228,48 +228,61 @@ TEST_F(EnclosureProps, PropertyDocumentsNestedDeeperThanAClientsMayAreRefused)
     EXPECT_EQ(get("enclosureproperties"), kept);
 }
 
-TEST_F(EnclosureProps, PropertyDocumentAsTextAndFileInsideTheSystemDirectory)
+// The document goes into a client's file in the client folder, never over the library's copy
+// in the system directory; a load reads the client's file, or a plain name of the system
+// directory as before.
+TEST_F(EnclosureProps, PropertyDocumentAsTextAndAsAClientFile)
 {
     EXPECT_EQ(set("enclosureproperties", "<E><EnclosureInfo/></E>"), 0);
     const std::string text = "<?xml version=\"1.0\"?><E><EnclosureInfo /></E>";
     EXPECT_EQ(get("enclosureproperties"), (std::pair<int, std::string> {0, text}));
     EXPECT_EQ(set("enclosureproperties", "<E>"), ERROR_BASE_EEPROM_READ);
 
+    const fs::path client = directory(&uni::getClientFileDirectory);
     const fs::path system = directory(&uni::getSystemXmlDirectory);
     std::string name = "encl";
     EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, name), 0);
     EXPECT_EQ(name, "encl");
-    EXPECT_TRUE(fs::is_regular_file(system / "encl.xml"));
-    EXPECT_EQ((fs::status(system / "encl.xml").permissions() & fs::perms::all), static_cast<fs::perms>(0644));
+    EXPECT_TRUE(fs::is_regular_file(client / "encl.xml"));
+    EXPECT_EQ((fs::status(client / "encl.xml").permissions() & fs::perms::all), static_cast<fs::perms>(0644));
+    const fs::path own = system / "Enc0_Properties.xml";
+    std::ofstream(own) << "<Own><EnclosureInfo/></Own>";
+    std::string ownName = own.string();
+    EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, ownName), ERR_PARAM_INVALID);
+    EXPECT_EQ(qn_testing::TempDir::read(own), "<Own><EnclosureInfo/></Own>");
 
     EXPECT_EQ(set("enclosureproperties", "<Other/>"), 0);
     EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "encl.xml"), 0);
     EXPECT_EQ(get("enclosureproperties").second, text);
+    EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "Enc0_Properties.xml"), 0);
+    EXPECT_EQ(get("enclosureproperties").second, "<?xml version=\"1.0\"?><Own><EnclosureInfo /></Own>");
+    EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "encl.xml"), 0);
 
-    // A link anywhere on the way, the file's own name or a folder below the system directory,
-    // is refused for reading and writing alike.
+    // A link anywhere on the way, the file's own name or a folder below the client folder, is
+    // refused for reading and writing alike.
     const fs::path outside = env.dir.path() / "outside";
     fs::create_directories(outside);
     std::ofstream(outside / "x.xml") << "<Planted/>";
     std::ofstream(outside / "enc-in.xml") << "<Planted/>";
-    fs::create_symlink(outside / "x.xml", system / "link.xml");
-    fs::create_directory_symlink(outside, system / "lnkdir");
+    fs::create_symlink(outside / "x.xml", client / "link.xml");
+    fs::create_directory_symlink(outside, client / "lnkdir");
     const std::vector<std::string> names {"../outside/x.xml", (outside / "x.xml").string(), "link.xml",
                                           "lnkdir/enc-in.xml", "lnkdir/enc-out.xml", "lnkdir/../lnkdir/x.xml", ""};
     for (const std::string& refused : names) {
-        EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, refused), ERR_PARAM_INVALID) << refused;
+        EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, refused), refused == "lnkdir/enc-out.xml"
+                                                                        ? ERROR_BASE_EEPROM_READ
+                                                                        : ERR_PARAM_INVALID)
+            << refused;
         std::string target = refused;
         EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, target), ERR_PARAM_INVALID) << refused;
     }
     EXPECT_EQ(get("enclosureproperties").second, text);
-    EXPECT_TRUE(fs::is_symlink(system / "link.xml"));
+    EXPECT_TRUE(fs::is_symlink(client / "link.xml"));
     EXPECT_FALSE(fs::exists(outside / "enc-out.xml"));
-    for (const char* file : {"x.xml", "enc-in.xml"}) {
-        std::ifstream planted(outside / file);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(planted), {}), "<Planted/>") << file;
-    }
-    // A folder of its own below the system directory is fine.
-    fs::create_directory(system / "sub");
+    for (const char* file : {"x.xml", "enc-in.xml"})
+        EXPECT_EQ(qn_testing::TempDir::read(outside / file), "<Planted/>") << file;
+    // A folder of its own below the client folder is fine.
+    fs::create_directory(client / "sub");
     std::string nested = "sub/encl";
     EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, nested), 0);
     EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "sub/encl.xml"), 0);
