@@ -505,6 +505,32 @@ TEST_F(ParamXmlStr, TextsAreKeptAsThePrintedDocumentReadsThemBack)
                               "<AI3><Range>3</Range></AI3></Board>");
 }
 
+// An answer is one line: a carriage return of character data, which the document's print (and a
+// file copy of it) writes as a reference, is a blank in the print of an element as a line feed
+// is, and in a text answer; an attribute's, which pugixml writes as a reference, stays one.
+TEST_F(ParamXmlStr, AnswersMakeEveryLineBreakOfCharacterDataABlank)
+{
+    const std::string ai = "BoardId0/BoardProperties/AI";
+    ASSERT_EQ(InternalSetParamXML_str(ai, "Note", "<Note k='1&#13;2'>p&#13;q<i/>r&#10;s&#13;&#10;t</Note>"), 0);
+    const struct {
+        const char* item;
+        int32_t result;
+        const char* answer;
+    } cases[] = {
+        {"Note", 0, "<Note k=\"1&#13;2\">p q<i />r s  t</Note>"},
+        {"Note/text()[1]", 0, "p q"},
+        {"string(Note)", 0, "p qr s  t"},
+        {"Note/@k", 0, "1 2"},
+    };
+    for (const auto& c : cases) {
+        std::string answer;
+        EXPECT_EQ(InternalGetParamXML_str(ai, c.item, answer), c.result) << c.item;
+        EXPECT_EQ(answer, c.answer) << c.item;
+    }
+    EXPECT_NE(propertyText().find("<Note k=\"1&#13;2\">p&#13;q<i />r\ns&#13;\nt</Note>"), std::string::npos)
+        << propertyText();
+}
+
 // A sub-path or an item the compiler refuses is answered with the compiler's refusal by the
 // setter and the getter alike.
 TEST_F(ParamXmlStr, TextsTheCompilerRefusesAreAnsweredAsSuch)
