@@ -172,10 +172,17 @@ TEST_F(ParamXmlStr, SetChangesValuesElementsAndFragments)
     EXPECT_EQ(answer, "4");
 }
 
+// "//*[count(//*[...])]", that many levels deep.
+std::string nestedCounts(size_t levels)
+{
+    return levels == 0 ? "//*" : "//*[count(" + nestedCounts(levels - 1) + ")]";
+}
+
 TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefusedBeforeTheyRun)
 {
-    // Each nested count() walks the whole document once more for every node of the level above.
-    const std::string costly = "count(//*[count(//*[count(//*[count(//*[count(//*[count(//*)])])])])])";
+    // Each nested count() walks the whole document once more for every element of the level
+    // above: ten elements to the eighth power.
+    const std::string costly = "count(" + nestedCounts(8) + ")";
     std::string answer = "stale";
     EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", costly, answer), ERR_PARAM_INVALID);
     EXPECT_EQ(answer, "");
