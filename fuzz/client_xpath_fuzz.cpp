@@ -34,7 +34,7 @@ constexpr size_t kTextBytes = 1'100;
 // Far below the library's budgets, so that runs stay fast.
 constexpr size_t kWorkBudget = 2'000'000;
 constexpr size_t kBytesBudget = 16U << 20U;
-// pugixml does a unit of charged work well within this time (some 20 ns on the node); the
+// pugixml does a unit of charged work well within this time (a few ns on the node); the
 // floor keeps the check clear of the timer's noise. Beyond what it is charged it holds no
 // more than a few blocks of its allocator.
 constexpr int64_t kNanosecondsPerUnit = 100;
@@ -135,7 +135,7 @@ QN_FUZZ_TARGET(client_xpath)
     } catch (const pugi::xpath_exception&) {
         return 0;
     }
-    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context));
+    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression)));
     if (cost.work > kWorkBudget || cost.bytes > kBytesBudget)
         return 0;
     pugi::xpath_node first;

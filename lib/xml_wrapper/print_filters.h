@@ -24,18 +24,20 @@ namespace xpugi::detail {
 // instruction has no other form and stays; so does one of the blanks around a document's element,
 // where a reference may not stand. pugixml keeps every node's markup unambiguous except a
 // DOCTYPE's, whose value it writes as it stands: the filter is told the length of each DOCTYPE
-// value the output holds, in order, and passes them through untouched.
+// value the output holds, in order, and passes them through untouched. A print for a text that
+// makes every line break a blank keeps the carriage returns as pugixml writes them.
 class RawPrintFilter {
 public:
     enum class EmptyTags { Spaced, AsWritten };
     // What text outside every element is: a document's blanks, or content (a print of a part).
     enum class Top { Document, Content };
+    enum class CarriageReturns { Referenced, AsWritten };
 
     RawPrintFilter() = default;
     explicit RawPrintFilter(std::vector<size_t> doctypeValueSizes, EmptyTags emptyTags = EmptyTags::Spaced,
-                            Top top = Top::Content)
+                            Top top = Top::Content, CarriageReturns carriageReturns = CarriageReturns::Referenced)
         : doctypeValueSizes_(std::move(doctypeValueSizes)), spaced_(emptyTags == EmptyTags::Spaced),
-          documentTop_(top == Top::Document)
+          documentTop_(top == Top::Document), referenced_(carriageReturns == CarriageReturns::Referenced)
     {
     }
 
@@ -64,7 +66,7 @@ public:
                 const bool text = state_ == State::Text;
                 const void* found = std::memchr(data + i, text ? '<' : '"', size - i);
                 const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
-                if (text && (depth_ > 0 || !documentTop_))
+                if (text && referenced_ && (depth_ > 0 || !documentTop_))
                     escapeCarriageReturns(data, i, end, runStart, "&#13;", sink);
                 if (found == nullptr) {
                     i = size - 1;
@@ -144,7 +146,7 @@ public:
             case State::Cdata: // ends at "]]>"
                 if (c == '>' && count_ >= 2)
                     state_ = State::Text;
-                if (c == '\r')
+                if (c == '\r' && referenced_)
                     escapeCarriageReturns(data, i, i + 1, runStart, "]]>&#13;<![CDATA[", sink);
                 count_ = c == ']' ? count_ + 1 : 0;
                 break;
@@ -196,6 +198,7 @@ private:
     std::vector<size_t> doctypeValueSizes_;
     bool spaced_ = true;
     bool documentTop_ = false;
+    bool referenced_ = true;
     // Elements open at this point of the print, and whether a start tag's last byte was "/".
     size_t depth_ = 0;
     bool slashBefore_ = false;

@@ -35,8 +35,9 @@ std::vector<size_t> doctypeValueSizes(const pugi::xml_node& node)
 
 // The compact style's empty elements are "<b />" where pugixml's raw format writes "<b/>"; the
 // pretty style already writes "<b />", and a text of pugixml's own format keeps "<b/>". An
-// indented print puts each node on a line of its own, indented one tab a level, to a depth.
-enum class Layout { Compact, AsPugixmlWrites, Indented };
+// indented print puts each node on a line of its own, indented one tab a level, to a depth. A
+// print on one line is compact, its line breaks blanks.
+enum class Layout { Compact, OneLine, AsPugixmlWrites, Indented };
 
 Layout layoutOf(bool pretty)
 {
@@ -121,11 +122,14 @@ private:
 
 // The filter of a print: of a document, whose text outside its element is blanks alone, or of
 // content.
-detail::RawPrintFilter filterOf(const PrintableNode& shown, detail::RawPrintFilter::EmptyTags emptyTags)
+detail::RawPrintFilter filterOf(const PrintableNode& shown, detail::RawPrintFilter::EmptyTags emptyTags,
+                                detail::RawPrintFilter::CarriageReturns carriageReturns =
+                                    detail::RawPrintFilter::CarriageReturns::Referenced)
 {
     using Top = detail::RawPrintFilter::Top;
     return detail::RawPrintFilter(doctypeValueSizes(shown.node), emptyTags,
-                                  shown.node.type() == pugi::node_document ? Top::Document : Top::Content);
+                                  shown.node.type() == pugi::node_document ? Top::Document : Top::Content,
+                                  carriageReturns);
 }
 
 // Print: (writer, what to print in the node's place). A print that holds a carriage return is
@@ -147,19 +151,23 @@ std::string printedAsIs(const PrintableNode& shown, Print print)
 }
 
 // Where no value holds "/>", every one the raw print writes closes an empty element: the walk
-// counted them. A print that holds more, or a carriage return, is filtered again by its markup.
+// counted them. A print that holds more, or a carriage return to write as a reference, is
+// filtered again by its markup.
 template <typename Print>
-std::string printedCompact(const PrintableNode& shown, Print print)
+std::string printedCompact(const PrintableNode& shown, Print print,
+                           detail::RawPrintFilter::CarriageReturns carriageReturns)
 {
+    using CarriageReturns = detail::RawPrintFilter::CarriageReturns;
     std::string text;
     detail::EmptyTagCloseSpacer fast;
     SinkWriter writer([&](const char* p, size_t n) { fast.filter(p, n, text); });
     print(writer, shown);
     fast.finish(text);
-    if (fast.spaced() == shown.emptyElements && !fast.sawCarriageReturn())
+    if (fast.spaced() == shown.emptyElements &&
+        (carriageReturns == CarriageReturns::AsWritten || !fast.sawCarriageReturn()))
         return text;
     text.clear();
-    detail::RawPrintFilter spacer = filterOf(shown, detail::RawPrintFilter::EmptyTags::Spaced);
+    detail::RawPrintFilter spacer = filterOf(shown, detail::RawPrintFilter::EmptyTags::Spaced, carriageReturns);
     const auto append = [&text](const char* p, size_t n) { text.append(p, n); };
     SinkWriter exact([&](const char* p, size_t n) { spacer.filter(p, n, append); });
     print(exact, shown);
@@ -167,10 +175,20 @@ std::string printedCompact(const PrintableNode& shown, Print print)
     return text;
 }
 
+// pugixml writes the line breaks of attribute values as references: those a one-line print
+// turns into blanks are of character data, comments and processing instructions.
 template <typename Print>
 std::string printedAs(Layout layout, const PrintableNode& shown, Print print)
 {
-    return layout == Layout::Compact ? printedCompact(shown, print) : printedAsIs(shown, print);
+    using CarriageReturns = detail::RawPrintFilter::CarriageReturns;
+    if (layout == Layout::Compact)
+        return printedCompact(shown, print, CarriageReturns::Referenced);
+    if (layout != Layout::OneLine)
+        return printedAsIs(shown, print);
+    std::string text = printedCompact(shown, print, CarriageReturns::AsWritten);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
 }
 
 // The print of the node's part (of its children, without the one left out, when one is given):
@@ -296,6 +314,12 @@ std::string toString(const pugi::xml_node& node, bool pretty)
 {
     pugi::xml_document holder;
     return printed(node, PrintedPart::Whole, layoutOf(pretty), holder, printedNode(indentOf(pretty), formatOf(pretty)));
+}
+
+std::string toOneLine(const pugi::xml_node& node)
+{
+    pugi::xml_document holder;
+    return printed(node, PrintedPart::Whole, Layout::OneLine, holder, printedNode("", pugi::format_raw));
 }
 
 std::string toString(const pugi::xpath_node& result, bool pretty)

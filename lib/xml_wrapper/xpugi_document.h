@@ -34,6 +34,10 @@ std::string toString(const DocumentPtr& document, bool pretty);
 std::string toString(const pugi::xml_node& node, bool pretty);
 // Empty unless the result holds a node.
 std::string toString(const pugi::xpath_node& result, bool pretty);
+// Compact on one line, for an answer that holds one: each line feed and carriage return of the
+// node's character data, comments and processing instructions a blank (pugixml writes those of
+// attribute values as references, which stay).
+std::string toOneLine(const pugi::xml_node& node);
 // The document printed compact as a copy of it would print without the node, a child of its
 // document element (a null node leaves nothing out): the copy is made only where the pieces
 // would not print the same, an element of namespace declarations or a document of more than

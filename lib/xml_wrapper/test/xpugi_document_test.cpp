@@ -117,6 +117,31 @@ TEST(RawPrintFilter, LeavesTheBlanksAroundADocumentsElement)
         EXPECT_EQ(qn_testing::strictXmlError(xpugi::toString(*doc, pretty)), "") << xpugi::toString(*doc, pretty);
 }
 
+// A print on one line makes each line break of character data, a comment or an instruction a
+// blank, where a print to read back writes a carriage return as a reference; pugixml writes those
+// of attribute values as references, which stay. Empty elements are spaced as in the compact
+// print, also where a value holds "/>" and the print is filtered by its markup.
+TEST(XpugiDocument, OneLinePrintMakesLineBreaksBlanks)
+{
+    const struct {
+        const char* document;
+        const char* line;
+    } cases[] = {
+        {"<a x='1&#13;&#10;2'><v/><b>p&#13;q&#10;r</b></a>", "<a x=\"1&#13;&#10;2\"><v /><b>p q r</b><!--m n--></a>"},
+        {"<a y='/>'><v/><b>p&#13;q</b></a>", "<a y=\"/>\"><v /><b>p q</b><!--m n--></a>"},
+    };
+    for (const auto& c : cases) {
+        const auto doc = parsed(c.document);
+        pugi::xml_node a = doc->child("a");
+        a.append_child(pugi::node_comment).set_value("m\nn");
+        EXPECT_EQ(xpugi::toOneLine(a), c.line) << c.document;
+        EXPECT_NE(xpugi::toString(a, false).find("p&#13;q"), std::string::npos) << c.document;
+    }
+    const auto doc = parsed("<a/>");
+    doc->child("a").append_child(pugi::node_cdata).set_value("c\rd");
+    EXPECT_EQ(xpugi::toOneLine(doc->child("a")), "<a><![CDATA[c d]]></a>");
+}
+
 // A carriage return set as "&#13;" reads back as one from every print, to text and to a file,
 // in pugixml and in the strict readers.
 TEST(XpugiDocument, CarriageReturnsReadBackAsSet)

@@ -7,7 +7,7 @@
 
 bool isAffordableClientXPath(std::string_view expression, const pugi::xml_node& context)
 {
-    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context));
+    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression)));
     return cost.work <= kMaxClientXPathWork && cost.bytes <= kMaxXPathEvaluationBytes;
 }
 

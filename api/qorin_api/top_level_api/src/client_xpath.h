@@ -15,7 +15,9 @@
 #include <string>
 #include <string_view>
 
-// About a second of evaluation on the node.
+// A unit of the charge costs pugixml a few nanoseconds: what the bound admits costs the node a
+// tenth of a second or so, and never more than 0.2 s (the XPath benchmark measures each class of
+// texts at the largest tree the bound admits).
 inline constexpr size_t kMaxClientXPathWork = 20'000'000;
 
 bool isAffordableClientXPath(std::string_view expression, const pugi::xml_node& context);

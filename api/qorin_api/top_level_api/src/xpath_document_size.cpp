@@ -34,11 +34,14 @@ struct Attributes {
     size_t nameBytes = 0;
 };
 
-// The text below an element (or the document) that the walk is in: its string value's pieces,
-// and the attributes of the node whose subtree it is, counted on the way down.
+// The text below an element (or the document) that the walk is in: its string value's pieces
+// and the nodes below it, and of the node whose subtree it is the attributes, counted on the way
+// down, and its name's entry among those counted.
 struct OpenText {
     Attributes owner;
+    NamedNodes* named = nullptr;
     StringValueText text;
+    size_t descendants = 0;
 
     void append(size_t bytes)
     {
@@ -55,6 +58,28 @@ struct OpenText {
         text.pieces += after.pieces;
     }
 };
+
+// The counts of the names asked for, each name once.
+std::vector<NamedNodes> namedNodesOf(const std::vector<std::string_view>& names)
+{
+    std::vector<NamedNodes> named;
+    for (const std::string_view name : names) {
+        if (named.size() == kMostCountedNames)
+            break;
+        if (std::none_of(named.begin(), named.end(), [name](const NamedNodes& n) { return n.name == name; }))
+            named.push_back({std::string(name)});
+    }
+    return named;
+}
+
+// The entry of that name, or null.
+NamedNodes* entryOf(std::vector<NamedNodes>& named, const char* name, size_t bytes)
+{
+    for (NamedNodes& entry : named)
+        if (entry.name.size() == bytes && std::memcmp(entry.name.data(), name, bytes) == 0)
+            return &entry;
+    return nullptr;
+}
 
 } // namespace xpath_document_size
 
@@ -73,10 +98,12 @@ size_t stringValueCopies(const StringValueText& text)
     return saturatingAdd(text.bytes, std::min(movesOfAll, movesAtEach));
 }
 
-XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
+XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vector<std::string_view>& names)
 {
+    using xpath_document_size::entryOf;
     const pugi::xml_node root = node.root();
     XPathDocumentSize size;
+    size.named = xpath_document_size::namedNodesOf(names);
     // A node and its bytes belong to the string value of each element around it as well.
     size_t elementsAround = 0;
     size_t depth = 1;
@@ -87,16 +114,22 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
     // Leaves the subtree of the node at the top: its string value's copies counted, its text
     // given to the node above; the node's attributes answered.
     const auto close = [&size, &open] {
-        const xpath_document_size::Attributes owner = open.back().owner;
-        const StringValueText text = open.back().text;
+        const xpath_document_size::OpenText closed = open.back();
         open.pop_back();
-        const size_t copies = stringValueCopies(text);
+        const size_t copies = stringValueCopies(closed.text);
         size.valueCopies = saturatingAdd(size.valueCopies, copies);
-        if (open.empty())
+        if (NamedNodes* named = closed.named) {
+            named->elementValueNodes = saturatingAdd(named->elementValueNodes, closed.descendants);
+            named->elementValueBytes = saturatingAdd(named->elementValueBytes, closed.text.bytes);
+            named->elementValueCopies = saturatingAdd(named->elementValueCopies, copies);
+        }
+        if (open.empty()) {
             size.documentCopies = copies;
-        else
-            open.back().append(text);
-        return owner;
+        } else {
+            open.back().append(closed.text);
+            open.back().descendants = saturatingAdd(open.back().descendants, closed.descendants);
+        }
+        return closed.owner;
     };
     for (pugi::xml_node current = root; current;) {
         ++size.nodes;
@@ -104,18 +137,37 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
         const size_t bytes = std::strlen(current.value());
         size.textBytes = saturatingAdd(size.textBytes, saturatingAdd(nameBytes, bytes));
         size.stringValues = saturatingAdd(size.stringValues, saturatingMultiply(elementsAround + 1, bytes + 1));
+        size.stringValueNodes = saturatingAdd(size.stringValueNodes, elementsAround + 1);
         size.longestName = std::max(size.longestName, nameBytes);
         const bool text = current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata;
+        size.texts += text ? 1 : 0;
         if (text && bytes > 0 && !open.empty())
             open.back().append(bytes);
+        if (!open.empty())
+            ++open.back().descendants;
+        NamedNodes* named = nullptr;
+        if (current.type() == pugi::node_element) {
+            ++size.elements;
+            named = entryOf(size.named, current.name(), nameBytes);
+            if (named != nullptr) {
+                ++named->elements;
+                ++named->elementValueNodes;
+            }
+        }
         size_t attributes = 0;
         size_t attributeNames = 0;
         for (const pugi::xml_attribute& attribute : current.attributes()) {
             ++size.nodes;
+            ++size.attributes;
             ++attributes;
             const size_t attributeName = std::strlen(attribute.name());
             const size_t valueBytes = std::strlen(attribute.value());
+            if (NamedNodes* namedAttribute = entryOf(size.named, attribute.name(), attributeName)) {
+                ++namedAttribute->attributes;
+                namedAttribute->attributeValueBytes = saturatingAdd(namedAttribute->attributeValueBytes, valueBytes);
+            }
             size.stringValues = saturatingAdd(size.stringValues, valueBytes + 1);
+            size.stringValueNodes = saturatingAdd(size.stringValueNodes, 1);
             size.textBytes = saturatingAdd(size.textBytes, saturatingAdd(attributeName, valueBytes));
             size.longestName = std::max(size.longestName, attributeName);
             attributeNames += attributeName;
@@ -123,6 +175,8 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
         size_t children = 0;
         for (pugi::xml_node child = current.first_child(); child; child = child.next_sibling())
             ++children;
+        if (current == root)
+            size.documentChildren = children;
         ancestry += 1 + attributes;
         ancestryNames += attributeNames;
         size.width = std::max(size.width, children + attributes);
@@ -133,7 +187,7 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
             ++size.parents;
             elementsAround += current.type() == pugi::node_element ? 1 : 0;
             ++depth;
-            open.push_back({.owner = {attributes, attributeNames}, .text = {}});
+            open.push_back({.owner = {attributes, attributeNames}, .named = named, .text = {}});
             current = child;
             continue;
         }

@@ -1,16 +1,33 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace pugi {
 class xml_node;
 }
+
+// The elements and the attributes of one name, and their string values each taken once: the
+// nodes the elements' walk, the bytes of their text and what pugixml copies building them, the
+// bytes of the attributes' values.
+struct NamedNodes {
+    std::string name;
+    size_t elements = 0;
+    size_t attributes = 0;
+    size_t elementValueNodes = 0;
+    size_t elementValueBytes = 0;
+    size_t elementValueCopies = 0;
+    size_t attributeValueBytes = 0;
+};
 
 // What one XPath evaluation may have to walk in a document.
 struct XPathDocumentSize {
     size_t nodes = 0;        // attributes counted
     size_t stringValues = 0; // the string values of all nodes taken once (each element's descendant
                              // nodes and text bytes, each other node's value bytes)
+    size_t stringValueNodes = 0; // ... the nodes they walk
     size_t depth = 0;        // nodes on the longest path from the document node down
     size_t width = 0;        // children and attributes of one node, at most
     size_t ancestry = 0;     // a node with its ancestors and their attributes, at most
@@ -20,6 +37,11 @@ struct XPathDocumentSize {
     size_t documentCopies = 0; // ... of the document node's alone: no string value copies more
     size_t longestName = 0;    // bytes of the longest name of a node or an attribute
     size_t ancestryNames = 0;  // bytes of the names of a node's and its ancestors' attributes, at most
+    size_t elements = 0;
+    size_t attributes = 0;
+    size_t texts = 0;             // text and CDATA nodes
+    size_t documentChildren = 0;
+    std::vector<NamedNodes> named; // of the names the measure was asked to count
 };
 
 // Counts that stop at the largest value instead of wrapping around.
@@ -36,5 +58,10 @@ struct StringValueText {
 // The bytes pugixml's evaluator copies, at most, as it builds a string value of that text.
 size_t stringValueCopies(const StringValueText& text);
 
-// The size of the document the node belongs to; counted without recursion.
-XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node);
+// The names a measure counts at most: a name test beyond them may pass every element (or
+// attribute). Client texts test a few.
+inline constexpr size_t kMostCountedNames = 16;
+
+// The size of the document the node belongs to, with the nodes of each of the names (the first
+// kMostCountedNames distinct ones); counted without recursion.
+XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vector<std::string_view>& names = {});

@@ -3,7 +3,9 @@
 #include "qorin_api/top_level_api/src/xpath_tokens.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace xpath_visit_bound {
@@ -23,12 +25,23 @@ constexpr size_t kResultEntryBytes = 16;
 // name test compares up to 32 bytes in the time of one visit.
 constexpr size_t kVisitWork = 2;
 constexpr size_t kNameBytesPerVisit = 32;
+// A string value walks its node's subtree; a node of that walk costs this much.
+constexpr size_t kStringValueNodeWork = 4;
+// Two sets compared pair by pair: each pair takes both string values anew, in an allocator frame
+// of its own.
+constexpr size_t kComparedPairWork = 12;
+// A step that may give a node twice drops the duplicates through a hash table of its entries.
+constexpr size_t kDuplicateCheckWork = 6;
 // The string values pugixml builds copy what they have so far as they grow (xpathDocumentSize
 // counts the bytes): into blocks that malloc maps afresh, a copy moves some 32 bytes in the time
 // of a unit of work.
 constexpr size_t kCopiedBytesPerWork = 32;
 // A string value is held twice while it moves to a larger block.
 constexpr size_t kCopiesOfAMovingString = 2;
+// pugixml puts a node set in document order by a pass that finds whether it is in order, then
+// a quicksort: a pass of comparisons for each of some log2(n) levels, and insertion sorts of
+// runs of up to 16 entries at the bottom (a few passes more).
+constexpr size_t kSortPasses = 6;
 // A number written as text: pugixml writes every digit, up to 309 before the point.
 constexpr size_t kNumberTextBytes = 400;
 constexpr size_t kBooleanTextBytes = 5;
@@ -52,6 +65,8 @@ struct Value {
     size_t total = 0;     // ... of all evaluations
     size_t mult = 0;      // ... evaluations whose set one node is in, at most
     bool ordered = false; // ... in document order (or its reverse) as built
+    bool documentNode = false; // ... the document node alone
+    size_t values = kSaturated; // ... the work of the string values of one evaluation's entries, each once
     size_t text = 0;      // string: bytes of one evaluation's
     size_t textAll = 0;   // ... of all evaluations
 };
@@ -96,6 +111,14 @@ bool axisNamed(std::string_view name, Axis& axis)
     }
     return false;
 }
+
+// What a step tests its nodes against: the bytes of the name compared, how many nodes of the
+// document pass the test at most, and the work of their string values, each taken once.
+struct NodeTest {
+    size_t nameBytes = 0;
+    size_t passing = 0;
+    size_t values = 0;
+};
 
 // What walking an axis costs: the nodes of one context's walk, the contexts whose walks visit
 // one node, and the steps up the tree that one context's walk takes besides its visits.
@@ -173,8 +196,10 @@ class CostParser {
 public:
     CostParser(std::string_view text, const XPathDocumentSize& document)
         : tokens_(xpathTokens(text)), document_(document),
-          oneStringValue_(add(add(document.nodes, document.textBytes), copyWork(document.documentCopies))),
-          stringValues_(add(document.stringValues, copyWork(document.valueCopies))),
+          oneStringValue_(add(add(mul(kStringValueNodeWork, document.nodes), document.textBytes),
+                              copyWork(document.documentCopies))),
+          stringValues_(add(add(document.stringValues, mul(kStringValueNodeWork - 1, document.stringValueNodes)),
+                            copyWork(document.valueCopies))),
           orderStep_(add(add(mul(4, document.depth), document.width), 1))
     {
     }
@@ -237,7 +262,8 @@ private:
     // The string values of every entry of a node set, each taken once.
     size_t stringValuesOf(const Value& set) const
     {
-        return std::min(mul(set.total, oneStringValue_), mul(set.mult, stringValues_));
+        return std::min({mul(set.total, oneStringValue_), mul(set.mult, stringValues_),
+                         mul(set.family.evals, set.values)});
     }
 
     Value expression(const Family& family)
@@ -291,9 +317,12 @@ private:
         const bool rightNodes = right.type == Type::nodes;
         if (leftNodes && rightNodes) {
             // Every pair, both string values taken anew for each.
-            const size_t leftValues = std::min(mul(left.each, oneStringValue_), stringValues_);
-            const size_t rightValues = std::min(mul(right.each, oneStringValue_), stringValues_);
-            charge(add(mul(left.total, rightValues), mul(right.total, leftValues)));
+            const size_t leftValues = std::min({mul(left.each, oneStringValue_), left.values, stringValues_});
+            const size_t rightValues = std::min({mul(right.each, oneStringValue_), right.values, stringValues_});
+            const size_t pairs = std::min(mul(left.total, right.each), mul(right.total, left.each));
+            charge(add(std::min(mul(left.total, rightValues), mul(left.each, stringValuesOf(right))),
+                       std::min(mul(right.total, leftValues), mul(right.each, stringValuesOf(left)))));
+            charge(mul(pairs, kComparedPairWork));
             hold(mul(2 * kCopiesOfAMovingString, document_.textBytes));
             return;
         }
@@ -351,6 +380,7 @@ private:
         both.type = Type::nodes;
         both.family = left.family;
         both.each = std::min(nodes(), add(left.each, right.each));
+        both.values = add(left.values, right.values);
         both.mult = std::min(add(left.mult, right.mult), left.family.evals);
         both.total = std::min(add(left.total, right.total), mul(both.mult, nodes()));
         charge(add(left.family.evals, mul(2, add(left.total, right.total))));
@@ -379,7 +409,7 @@ private:
             return startsStep(peek().kind) ? continued(step(root(family))) : root(family);
         case XPathToken::doubleSlash:
             next();
-            return continued(step(walk(root(family), Axis::descendantOrSelf, 0, nullptr)));
+            return continued(stepBelow(root(family)));
         default:
             break;
         }
@@ -403,26 +433,101 @@ private:
     Value root(const Family& family)
     {
         charge(family.evals);
-        return oneNode(family, family.evals);
+        Value value = oneNode(family, family.evals);
+        value.documentNode = true;
+        return value;
     }
 
     Value continued(Value value)
     {
         while (true) {
             if (accept(XPathToken::doubleSlash))
-                value = walk(value, Axis::descendantOrSelf, 0, nullptr);
-            else if (!accept(XPathToken::slash))
+                value = stepBelow(value);
+            else if (accept(XPathToken::slash))
+                value = step(value);
+            else
                 return value;
-            value = step(value);
         }
     }
 
-    Value step(const Value& input)
+    // "X//step" is X/descendant-or-self::node()/step, which pugixml walks as one step from X
+    // along descendant:: (descendant-or-self:: for self:: and ".") where the step's axis is
+    // child::, self::, descendant:: or descendant-or-self:: and its predicates ask for no
+    // position: from one node, a set in document order.
+    Value stepBelow(const Value& input)
+    {
+        if (mergesWithDescendants())
+            return step(input, true);
+        return step(walk(input, Axis::descendantOrSelf, anyNode(nodes()), nullptr));
+    }
+
+    bool mergesWithDescendants()
+    {
+        size_t at = at_;
+        const XPathLexeme& first = tokens_[at];
+        if (first.kind == XPathToken::dot)
+            return true;
+        if (first.kind == XPathToken::axis) {
+            Axis axis = Axis::child;
+            if (!axisNamed(first.text, axis) || (axis != Axis::child && axis != Axis::self &&
+                                                 axis != Axis::descendant && axis != Axis::descendantOrSelf))
+                return false;
+            ++at;
+        }
+        const XPathLexeme& test = tokens_[at];
+        if (test.kind == XPathToken::name || test.kind == XPathToken::star) {
+            ++at;
+        } else if (test.kind == XPathToken::nodeType) {
+            ++at;
+            if (test.text == "processing-instruction" && tokens_[at].kind == XPathToken::literal)
+                ++at;
+            if (tokens_[at].kind != XPathToken::closeParen)
+                return false;
+            ++at;
+        } else {
+            return false;
+        }
+        while (tokens_[at].kind == XPathToken::openBracket) {
+            const PredicateShape shape = predicateShape(at);
+            if (failed_ || !shape.positionFree)
+                return false;
+            at = shape.end;
+        }
+        return true;
+    }
+
+    // Whether the predicate that starts at the token asks for no position (is no number, and
+    // calls position() and last() only within the paths and filters it holds), and the token
+    // after it. Read once, its charges dropped: the step that holds it charges them.
+    struct PredicateShape {
+        bool positionFree;
+        size_t end;
+    };
+
+    PredicateShape predicateShape(size_t at)
+    {
+        if (const auto found = predicateShapes_.find(at); found != predicateShapes_.end())
+            return found->second;
+        const size_t resumeAt = at_;
+        const size_t work = work_;
+        const size_t bytes = bytes_;
+        at_ = at;
+        const bool positionFree = predicate({1, 1}).positionFree;
+        const PredicateShape shape {positionFree, at_};
+        at_ = resumeAt;
+        work_ = work;
+        bytes_ = bytes;
+        predicateShapes_.emplace(at, shape);
+        return shape;
+    }
+
+    // Below "//" the step's axis is merged with descendant-or-self::node() (stepBelow).
+    Value step(const Value& input, bool merged = false)
     {
         if (accept(XPathToken::dot))
-            return walk(input, Axis::self, 0, nullptr);
+            return walk(input, merged ? Axis::descendantOrSelf : Axis::self, anyNode(nodes()), nullptr);
         if (accept(XPathToken::dotDot))
-            return walk(input, Axis::parent, 0, nullptr);
+            return walk(input, Axis::parent, anyNode(nodes()), nullptr);
         Axis axis = Axis::child;
         if (accept(XPathToken::at)) {
             axis = Axis::attribute;
@@ -430,62 +535,140 @@ private:
             if (!axisNamed(next().text, axis))
                 fail();
         }
-        const size_t testBytes = nodeTest();
+        if (merged)
+            axis = axis == Axis::child || axis == Axis::descendant ? Axis::descendant : Axis::descendantOrSelf;
+        const NodeTest test = nodeTest(axis);
         Family predicates;
-        const Value selected = walk(input, axis, testBytes, &predicates);
+        Value selected = walk(input, axis, test, &predicates);
+        bool picksOne = false;
         while (peek().kind == XPathToken::openBracket)
-            predicate(predicates);
+            picksOne = predicate(predicates).picksOne || picksOne;
+        // Of what each context's walk gives, one node at most.
+        if (picksOne) {
+            selected.each = std::min(selected.each, input.each);
+            selected.total = std::min(selected.total, input.total);
+        }
         return selected;
     }
 
-    // The bytes of the name the nodes are tested against.
-    size_t nodeTest()
+    NodeTest nodeTest(Axis axis)
     {
+        const bool attributes = axis == Axis::attribute;
         const XPathLexeme test = next();
-        if (test.kind == XPathToken::name || test.kind == XPathToken::star)
-            return test.text.size();
+        if (test.kind == XPathToken::star)
+            return anyNode(attributes ? document_.attributes : document_.elements);
+        if (test.kind == XPathToken::name)
+            return named(test.text, attributes);
         if (test.kind != XPathToken::nodeType) {
             fail();
-            return 0;
+            return {};
         }
         size_t bytes = 0;
         if (test.text == "processing-instruction" && peek().kind == XPathToken::literal)
             bytes = next().text.size();
         expect(XPathToken::closeParen);
-        return bytes;
+        NodeTest nodeTest = anyNode(test.text == "text" ? document_.texts : nodes());
+        nodeTest.nameBytes = bytes;
+        return nodeTest;
     }
 
-    // Every context's axis walked and its nodes tested, pushed and rid of duplicates; the
-    // nodes that pass the test are the contexts of the step's predicates.
-    Value walk(const Value& input, Axis axis, size_t testBytes, Family* predicates)
+    NodeTest anyNode(size_t passing) const { return {0, passing, stringValues_}; }
+
+    // The elements (or attributes) of that name; of every name where the measure did not count it.
+    NodeTest named(std::string_view name, bool attributes) const
     {
-        const Walk walked = walkOf(axis, document_);
-        const size_t reach = mul(input.mult, walked.contextsPerNode);
+        for (const NamedNodes& counted : document_.named) {
+            if (counted.name != name)
+                continue;
+            if (attributes)
+                return {name.size(), counted.attributes,
+                        add(mul(kStringValueNodeWork, counted.attributes), counted.attributeValueBytes)};
+            return {name.size(), counted.elements,
+                    add(add(mul(kStringValueNodeWork, counted.elementValueNodes), counted.elementValueBytes),
+                        copyWork(counted.elementValueCopies))};
+        }
+        NodeTest any = anyNode(attributes ? document_.attributes : document_.elements);
+        any.nameBytes = name.size();
+        return any;
+    }
+
+    // Every context's axis walked and its nodes tested, those that pass pushed and rid of
+    // duplicates; they are the contexts of the step's predicates. One context's walk pushes a
+    // node once at most, and no more nodes than pass the test.
+    Value walk(const Value& input, Axis axis, const NodeTest& test, Family* predicates)
+    {
+        Walk walked = walkOf(axis, document_);
+        if (input.documentNode && (axis == Axis::child || axis == Axis::attribute))
+            walked.perContext = axis == Axis::child ? document_.documentChildren : 0;
+        // No more parents than nodes that have children.
+        const size_t passing = axis == Axis::parent ? std::min(test.passing, document_.parents) : test.passing;
+        // The contexts whose walks visit one node, over all evaluations.
+        const size_t reach = std::min(mul(input.mult, walked.contextsPerNode), input.total);
         const size_t visits = std::min(mul(input.total, walked.perContext), mul(reach, nodes()));
-        charge(add(input.total, mul(visits, kVisitWork + testBytes / kNameBytesPerVisit)));
+        charge(add(input.total, mul(visits, kVisitWork + test.nameBytes / kNameBytesPerVisit)));
         charge(mul(input.total, walked.climbs));
-        const size_t eachBefore = std::min(mul(input.each, walked.perContext), mul(walked.contextsPerNode, nodes()));
+        const size_t pushedByOne = std::min(walked.perContext, passing);
+        const size_t eachBefore = std::min(mul(input.each, pushedByOne), mul(walked.contextsPerNode, passing));
+        const size_t pushes = std::min(mul(input.total, pushedByOne), mul(reach, passing));
         // Only these axes give each node once from any set of contexts without a check.
         const bool distinct = axis == Axis::child || axis == Axis::attribute || axis == Axis::self;
         hold(mul(eachBefore, distinct ? kEntryBytes : kEntryBytes + kDuplicateCheckBytes));
+        if (!distinct && input.each > 1)
+            charge(mul(pushes, kDuplicateCheckWork));
         if (predicates != nullptr)
-            *predicates = {visits, std::min(reach, visits)};
+            *predicates = {pushes, std::min(reach, pushes)};
         Value output;
         output.type = Type::nodes;
         output.family = input.family;
-        output.each = std::min(nodes(), eachBefore);
+        output.each = std::min(passing, eachBefore);
+        output.values = test.values;
         output.mult = std::min(reach, input.family.evals);
-        output.total = std::min(visits, mul(output.mult, nodes()));
+        output.total = std::min(pushes, mul(output.mult, passing));
         output.ordered = input.each <= 1 || (axis == Axis::self && input.ordered);
         return output;
     }
 
-    void predicate(const Family& family)
+    // What a predicate asks of the set: no position (predicateShape), or one position alone
+    // ("[1]", "[last()]", "[position() = 2]"), which leaves a node of the set at most.
+    struct PredicateKind {
+        bool positionFree;
+        bool picksOne;
+    };
+
+    PredicateKind predicate(const Family& family)
     {
         expect(XPathToken::openBracket);
-        expression(family);
+        const bool picksOne = picksOnePosition();
+        const bool outerAsksPosition = asksPosition_;
+        asksPosition_ = false;
+        const bool positionFree = expression(family).type != Type::number && !asksPosition_;
+        asksPosition_ = outerAsksPosition;
         expect(XPathToken::closeBracket);
         charge(family.evals);
+        return {positionFree, picksOne};
+    }
+
+    // Whether the predicate's text, from here, is a number or last(), or position() compared to
+    // one of them.
+    bool picksOnePosition() const
+    {
+        size_t at = at_;
+        const auto isFunction = [this](size_t i, std::string_view name) {
+            return tokens_[i].kind == XPathToken::function && tokens_[i].text == name &&
+                   tokens_[i + 1].kind == XPathToken::closeParen;
+        };
+        if (isFunction(at, "position") && tokens_[at + 2].kind == XPathToken::equal)
+            at += 3;
+        if (tokens_[at].kind == XPathToken::number)
+            return tokens_[at + 1].kind == XPathToken::closeBracket;
+        return isFunction(at, "last") && tokens_[at + 2].kind == XPathToken::closeBracket;
+    }
+
+    // What putting a set in document order compares, over all evaluations.
+    size_t sortWork(const Value& set) const
+    {
+        const size_t levels = std::bit_width(set.each);
+        return mul(mul(set.total, add(levels, kSortPasses)), orderStep_);
     }
 
     Value filtered(const Family& family)
@@ -496,11 +679,13 @@ private:
                 fail();
                 break;
             }
-            // Put in document order first: a quicksort, whose comparisons walk up the tree.
             if (!value.ordered)
-                charge(mul(mul(value.each, value.total), orderStep_));
+                charge(sortWork(value));
             value.ordered = true;
-            predicate({value.total, value.mult});
+            if (predicate({value.total, value.mult}).picksOne) {
+                value.each = std::min<size_t>(value.each, 1);
+                value.total = std::min(value.total, value.family.evals);
+            }
         }
         return value;
     }
@@ -564,7 +749,8 @@ private:
             // The first entry in document order, and its string value.
             if (!value.ordered)
                 charge(mul(value.total, orderStep_));
-            const size_t values = std::min(mul(evals, oneStringValue_), mul(value.mult, stringValues_));
+            const size_t values =
+                std::min(mul(evals, std::min(oneStringValue_, value.values)), mul(value.mult, stringValues_));
             charge(values);
             text.text = document_.textBytes;
             text.textAll = std::min(mul(evals, document_.textBytes), values);
@@ -626,6 +812,7 @@ private:
         const size_t evals = family.evals;
         if (name == "last" || name == "position") {
             arity(arguments, 0, 0);
+            asksPosition_ = true;
             return ofType(family, Type::number);
         }
         if (name == "count") {
@@ -761,6 +948,8 @@ private:
     size_t stringValues_;
     size_t orderStep_;
     size_t at_ = 0;
+    std::unordered_map<size_t, PredicateShape> predicateShapes_;
+    bool asksPosition_ = false;
     int nesting_ = 0;
     bool failed_ = false;
     size_t work_ = 0;
@@ -773,4 +962,13 @@ XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSi
 {
     // pugixml reads the text up to its first zero byte.
     return xpath_visit_bound::CostParser(expression.substr(0, expression.find('\0')), document).cost();
+}
+
+std::vector<std::string_view> xpathTestedNames(std::string_view expression)
+{
+    std::vector<std::string_view> names;
+    for (const XPathLexeme& token : xpathTokens(expression.substr(0, expression.find('\0'))))
+        if (token.kind == XPathToken::name && !token.text.ends_with('*'))
+            names.push_back(token.text);
+    return names;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 // A bound of the work and of the memory of one evaluation of an XPath 1.0 expression by
 // pugixml's evaluator, read from the expression's text, so that work which multiplies can be
@@ -26,12 +27,20 @@ inline constexpr size_t kMaxXPathEvaluationBytes = 64U << 20U;
 // walk takes besides (preceding:: walks up from the context at every parent it passes): a
 // relative path in a predicate whose contexts are distinct nodes walks the children of each
 // once over all of them, an absolute one, or one along an axis that reaches beyond the
-// context's children and attributes, walks anew for each. Every union branch, every node set a
-// step or a union builds (memory too, for one evaluation: what a predicate builds is released
-// before its next context), the string values a comparison or function takes with the copies
-// pugixml makes as it builds them (the text of many small nodes copies the square of its
-// length), the text a string function makes, the ancestors lang() and namespace-uri() walk and
+// context's children and attributes, walks anew for each. A step gives no more nodes than pass
+// its test (of a name the measure counted, its elements or attributes), and holds what each
+// context's walk pushes until the duplicates are dropped; "X//name" is one step from X, as
+// pugixml evaluates it. Every union branch, every node set a step or a union builds (memory
+// too, for one evaluation: what a predicate builds is released before its next context), the
+// string values a comparison or function takes with the copies pugixml makes as it builds them
+// (the text of many small nodes copies the square of its length), every pair of two sets
+// compared, the text a string function makes, the ancestors lang() and namespace-uri() walk and
 // the name bytes these and local-name() compare, and the document-order comparisons of a node
-// set that is sorted or whose first node is taken are charged. An expression that does not
-// parse, or nests deeper than a client text needs to, saturates both.
+// set whose first node is taken or that is sorted (n log n, none for a set in document order as
+// built: from one context, or a filter's) are charged. An expression that does not parse, or
+// nests deeper than a client text needs to, saturates both.
 XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document);
+
+// The names the expression's steps test, for the document's measure to count: a step is charged
+// no more nodes than pass its test.
+std::vector<std::string_view> xpathTestedNames(std::string_view expression);

@@ -350,23 +350,21 @@ TEST_F(RequestScaling, EnclosureDocument)
     document.paths.push_back(xpath("translate", "translate(/, 't', 'u')", copied));
     document.paths.push_back(
         xpath("contains and starts-with", "concat(contains(/, 'x'), starts-with(/, 'x'))", copied));
-    // The bound charges the values of a set that its steps do not tell from elements as the
-    // elements' string values.
-    document.paths.push_back(xpath("count and sum", "count(//*) + sum(//@*)", copied));
+    document.paths.push_back(xpath("count and sum", "count(//*) + sum(//@*)"));
     // Both comparisons are taken: a boolean adds as 0 or 1.
     document.paths.push_back(
         xpath("node sets compared with a string and a number", "(//* = 'x') + (//@* = 1)", copied));
     document.paths.push_back(xpath("name and local-name of children", "concat(name(*), local-name(@*))"));
-    // The first in document order is found by sorting the set, whose comparisons walk the
-    // siblings between two nodes: the bound of an evaluation's work refuses it on a document
-    // of wide elements at sixteen times the size.
+    // A "//*" set is in document order as its step builds it: its first is where it stands. The
+    // attributes of all elements are not, and the first is found by comparisons that walk the
+    // siblings between two nodes: the bound of an evaluation's work refuses it on a document of
+    // wide elements with attributes at sixteen times the size.
     const std::vector<Refusal> wide = {{"prefixes declared above a part's attributes", ERR_PARAM_INVALID},
                                        {"prefixes declared above a part's children", ERR_PARAM_INVALID},
                                        {"names of one slot of std::hash", ERR_PARAM_INVALID},
                                        {"a root of many attributes and many children", ERR_PARAM_INVALID},
-                                       {"many elements of one parent", ERR_PARAM_INVALID},
                                        {"many attributes on one element", ERR_PARAM_INVALID}};
-    document.paths.push_back(xpath("the name of the first element", "name(//*)", wide));
+    document.paths.push_back(xpath("the name of the first element", "name(//*)"));
     document.paths.push_back(xpath("the local name of the first attribute", "local-name(//@*)", wide));
     expectLinear({document}, inputsOf(shapes(kEnclosureTextBytes)));
 }

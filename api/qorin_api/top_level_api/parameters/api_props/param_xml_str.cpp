@@ -136,7 +136,7 @@ int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
     else if (node.type() == pugi::node_element && !only)
         answer.clear();
     else
-        answer = xpugi::toString(node, false);
+        answer = xpugi::toOneLine(node);
     return nodes.size() == 1 ? 0 : WARNING_XML_XPATH_MULTIPLE_RESULT_NODES;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace xpath_visit_bound_test {
 
@@ -181,6 +183,74 @@ TEST(XPathEvaluationCost, PredicatesBesideTheirContextStayLinear)
     EXPECT_GE(xpathEvaluationCost("ChannelProperties/AI[//Range = '10']", size).work, 5000 * size.nodes);
 }
 
+// "<G>" with that many "<g>" of that many empty "<p/>" each.
+void makeGroups(pugi::xml_document& document, size_t groups, size_t each)
+{
+    pugi::xml_node top = document.append_child("G");
+    for (size_t i = 0; i < groups; ++i) {
+        pugi::xml_node group = top.append_child("g");
+        for (size_t j = 0; j < each; ++j)
+            group.append_child("p");
+    }
+}
+
+// A filter puts its set in document order first, unless the set is in it as built: a "//name"
+// (or one whose predicates ask for no position) is one step from one node. A sort is charged
+// its n log n comparisons of document order, each walking up the tree and along the siblings.
+TEST(XPathEvaluationCost, FiltersAreChargedASortOnlyWhereTheSetMayBeOutOfOrder)
+{
+    constexpr size_t kGroups = 32;
+    constexpr size_t kEach = 32;
+    constexpr size_t kLeaves = kGroups * kEach;
+    pugi::xml_document document;
+    makeGroups(document, kGroups, kEach);
+    const auto costOf = [&document](const char* expression) {
+        return xpathEvaluationCost(expression, xpathDocumentSize(document, xpathTestedNames(expression))).work;
+    };
+    const XPathDocumentSize size = xpathDocumentSize(document);
+    const size_t orderStep = 4 * size.depth + size.width + 1;
+    for (const char* sorted : {"(//p)[1]", "(//p)[last()]", "(//*)[last()]", "(//p[not(@x)])[2]", "(/G/g)[3]",
+                               "count((//p)[position() > 1])", "(.//p)[1]"})
+        EXPECT_LE(costOf(sorted), 16 * size.nodes) << sorted;
+    for (const char* unsorted : {"(//p | //p)[1]", "(//g/p)[1]", "(//p[1])[1]", "(//g//p)[last()]", "(/G/g/p)[2]"}) {
+        EXPECT_GE(costOf(unsorted), kLeaves * 10 * orderStep) << unsorted;
+        EXPECT_LE(costOf(unsorted), kLeaves * 32 * orderStep) << unsorted;
+    }
+}
+
+// A step is charged no more nodes than pass its test: from the one node of a name, a walk along
+// preceding:: or following:: holds what that walk gives, a comparison with another such node
+// takes one pair. From every node of a frequent name, each walk's nodes are held until their
+// duplicates are dropped, and a comparison takes every pair.
+TEST(XPathEvaluationCost, ChargesAStepNoMoreNodesThanPassItsTest)
+{
+    constexpr size_t kChannels = 2000;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<Board><BoardInfo><BoardName>B</BoardName><ID0>1</ID0><ID1>1</ID1>"
+                                     "</BoardInfo><ChannelProperties/></Board>"));
+    pugi::xml_node channels = document.document_element().child("ChannelProperties");
+    for (size_t i = 0; i < kChannels; ++i)
+        channels.append_child("AI").append_child("Range").text() = "10";
+    const auto costOf = [&document](const char* expression) {
+        return xpathEvaluationCost(expression, xpathDocumentSize(document, xpathTestedNames(expression)));
+    };
+    const XPathDocumentSize size = xpathDocumentSize(document);
+    for (const char* fromOne : {"count(//BoardName/preceding::*)", "count(//BoardName/following::*)",
+                                "boolean(//ID0 = //ID1)", "count(//ID0/following::Range)", "//BoardName != //ID0"}) {
+        const XPathCost cost = costOf(fromOne);
+        EXPECT_LE(cost.work, 40 * (size.nodes + size.stringValues)) << fromOne;
+        EXPECT_LE(cost.bytes, 256 * size.nodes) << fromOne;
+    }
+    EXPECT_GE(costOf("count(//Range/preceding::*)").bytes, kChannels * kChannels / 2 * 16);
+    EXPECT_GE(costOf("count(//Range/following::Range)").bytes, kChannels * kChannels / 2 * 16);
+    EXPECT_GE(costOf("//Range != //Range").work, kChannels * kChannels);
+    // A name past the names a measure counts may be any element's.
+    std::string manyNames = "count(";
+    for (size_t i = 0; i < kMostCountedNames; ++i)
+        manyNames += "//N" + std::to_string(i) + " | ";
+    EXPECT_GE(costOf((manyNames + "//BoardName/preceding::*)").c_str()).bytes, kChannels * kChannels * 16);
+}
+
 // pugixml builds a string value a text node at a time, and copies the string so far whenever
 // it outgrows its block: text in many nodes costs it the square of the text's length. Every
 // expression that takes string values is charged those copies, whatever else it does with them;
@@ -261,7 +331,7 @@ TEST(XPathEvaluationCost, ChargesTheNameBytesNamespaceLookupsCompare)
 
 TEST(XPathEvaluationCost, TextsThatDoNotParseOrNestTooDeeplySaturate)
 {
-    const XPathDocumentSize size {10, 10, 2, 5, 2, 10};
+    const XPathDocumentSize size {.nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10};
     const std::string tooDeep = std::string(100, '(') + "1" + std::string(100, ')');
     for (const std::string& expression : {std::string(), std::string("a/["), std::string("'open"), std::string("a b"),
                                           std::string("unknown(1)"), std::string("count(1)"), std::string("1[1]"),
@@ -278,7 +348,7 @@ TEST(XPathEvaluationCost, TextsThatDoNotParseOrNestTooDeeplySaturate)
 // Operator names, name tests and multiplication read by the token before them.
 TEST(XPathEvaluationCost, ReadsTheLanguagesLexicalRules)
 {
-    const XPathDocumentSize size {10, 10, 2, 5, 2, 10};
+    const XPathDocumentSize size {.nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10};
     for (const char* expression :
          {"and/or", "div div div", "*[* * *]", "mod mod mod", "a-b", "-a", "@*", "child :: *", "../..", ".//@x",
           "processing-instruction('x')", "comment() | text() | node()", "ns:a/ns:*", "'a' != \"b\"", "1.5 <= .5",
@@ -305,6 +375,7 @@ TEST(XPathDocumentSize, CountsNodesStringValuesAndTheTreesShape)
     EXPECT_EQ(size.ancestry, 1u + 3 + 2);         // b and its attribute, a and its, the document
     EXPECT_EQ(size.textBytes, 5u + 4 + 4 + 1); // names a x y b z, values 1 22 3, the text, the comment
     EXPECT_EQ(size.parents, 2u);                  // the document and a
+    EXPECT_EQ(size.stringValueNodes, 1u + 1 + 2 + 2 + 2 + 3);
     EXPECT_EQ(xpathDocumentSize(doc).nodes, 8u);
 
     // Nested elements: the text at the bottom is part of every element's string value.
@@ -326,6 +397,33 @@ TEST(XPathDocumentSize, CountsTheNamesThatNamespaceLookupsCompare)
     const XPathDocumentSize size = xpathDocumentSize(doc);
     EXPECT_EQ(size.longestName, 7u);   // xmlns:p
     EXPECT_EQ(size.ancestryNames, 11u); // at p:bb: its zzz, and a's xmlns:p and y
+}
+
+// Elements, attributes and text nodes, and of each name asked for its elements and attributes:
+// the first sixteen distinct names.
+TEST(XPathDocumentSize, CountsTheNodesOfEachNameAskedFor)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<a x='1'><b x='2' y='3'/><b/>text<c/><![CDATA[d]]></a>"));
+    std::vector<std::string> others;
+    for (size_t i = 0; i < kMostCountedNames; ++i)
+        others.push_back("n" + std::to_string(i));
+    std::vector<std::string_view> names = {"b", "x", "z", "b"};
+    names.insert(names.end(), others.begin(), others.end());
+    const XPathDocumentSize size = xpathDocumentSize(doc.child("a").child("c"), names);
+    EXPECT_EQ(size.elements, 4u);
+    EXPECT_EQ(size.attributes, 3u);
+    EXPECT_EQ(size.texts, 2u);
+    EXPECT_EQ(size.documentChildren, 1u);
+    ASSERT_EQ(size.named.size(), kMostCountedNames);
+    EXPECT_EQ(size.named[0].name, "b");
+    EXPECT_EQ(size.named[0].elements, 2u);
+    EXPECT_EQ(size.named[0].attributes, 0u);
+    EXPECT_EQ(size.named[1].name, "x");
+    EXPECT_EQ(size.named[1].elements, 0u);
+    EXPECT_EQ(size.named[1].attributes, 2u);
+    EXPECT_EQ(size.named[2].elements + size.named[2].attributes, 0u);
+    EXPECT_EQ(size.named.back().name, others[kMostCountedNames - 4]);
 }
 
 // Each element's string value is built from its text nodes one at a time: one text node is

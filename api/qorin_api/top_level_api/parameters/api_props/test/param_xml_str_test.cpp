@@ -172,10 +172,17 @@ TEST_F(ParamXmlStr, SetChangesValuesElementsAndFragments)
     EXPECT_EQ(answer, "4");
 }
 
+// "//*[count(//*[...])]", that many levels deep.
+std::string nestedCounts(size_t levels)
+{
+    return levels == 0 ? "//*" : "//*[count(" + nestedCounts(levels - 1) + ")]";
+}
+
 TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefusedBeforeTheyRun)
 {
-    // Each nested count() walks the whole document once more for every node of the level above.
-    const std::string costly = "count(//*[count(//*[count(//*[count(//*[count(//*[count(//*)])])])])])";
+    // Each nested count() walks the whole document once more for every element of the level
+    // above: ten elements to the eighth power.
+    const std::string costly = "count(" + nestedCounts(8) + ")";
     std::string answer = "stale";
     EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", costly, answer), ERR_PARAM_INVALID);
     EXPECT_EQ(answer, "");
@@ -503,6 +510,32 @@ TEST_F(ParamXmlStr, TextsAreKeptAsThePrintedDocumentReadsThemBack)
     EXPECT_EQ(propertyText(), "<Board><AI><Range unit=\" V \" /><Range unit=\"mV\">5</Range>"
                               "<TRIG><Level>1</Level></TRIG><Mode>a\nb\nc</Mode><Empty /><CR> x\n</CR></AI>"
                               "<AI3><Range>3</Range></AI3></Board>");
+}
+
+// An answer is one line: a carriage return of character data, which the document's print (and a
+// file copy of it) writes as a reference, is a blank in the print of an element as a line feed
+// is, and in a text answer; an attribute's, which pugixml writes as a reference, stays one.
+TEST_F(ParamXmlStr, AnswersMakeEveryLineBreakOfCharacterDataABlank)
+{
+    const std::string ai = "BoardId0/BoardProperties/AI";
+    ASSERT_EQ(InternalSetParamXML_str(ai, "Note", "<Note k='1&#13;2'>p&#13;q<i/>r&#10;s&#13;&#10;t</Note>"), 0);
+    const struct {
+        const char* item;
+        int32_t result;
+        const char* answer;
+    } cases[] = {
+        {"Note", 0, "<Note k=\"1&#13;2\">p q<i />r s  t</Note>"},
+        {"Note/text()[1]", 0, "p q"},
+        {"string(Note)", 0, "p qr s  t"},
+        {"Note/@k", 0, "1 2"},
+    };
+    for (const auto& c : cases) {
+        std::string answer;
+        EXPECT_EQ(InternalGetParamXML_str(ai, c.item, answer), c.result) << c.item;
+        EXPECT_EQ(answer, c.answer) << c.item;
+    }
+    EXPECT_NE(propertyText().find("<Note k=\"1&#13;2\">p&#13;q<i />r\ns&#13;\nt</Note>"), std::string::npos)
+        << propertyText();
 }
 
 // A sub-path or an item the compiler refuses is answered with the compiler's refusal by the

@@ -1,0 +1,178 @@
+// Client XPath texts. The string values of a text over 4 MiB of text, in text nodes of 1,100
+// bytes between empty elements and in one text node: the library's answer (the bound of the
+// text's work read and the text evaluated when affordable, or refused), beside pugixml's own
+// evaluation of each shape and a memcpy of the text. pugixml copies a string value of many text
+// nodes as it builds it, the square of its length; the counter "refused" says whether the
+// library answered.
+//
+// And every class of texts over the shapes that cost it most (xpath_cost_classes.h), each at the
+// largest tree the bound admits within what one client document may hold (its nodes, bytes and
+// levels): the CPU time of each is what a request the node answers may cost at most, the dearest
+// of them within 0.2 s. The counters give the tree's size, the charge, and the time of a unit.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
+#include "qorin_api/top_level_api/src/test/xpath_cost_classes.h"
+#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
+#include "testing/xml_cost_shapes.h"
+#include "xml_wrapper/xpugi_nesting.h"
+#include "xml_wrapper/xpugi_size.h"
+
+namespace {
+
+constexpr size_t kTextBytes = 4U << 20U;
+
+const char* const kExpressions[] = {"string(/)", "concat(/, /)", "string-length(/) + string-length(/)"};
+
+const xpugi::DocumentPtr& shape(int64_t index)
+{
+    static const xpugi::DocumentPtr smallNodes = qn_testing::textInSmallNodes(kTextBytes, 1100);
+    static const xpugi::DocumentPtr oneNode = qn_testing::textInOneNode(kTextBytes);
+    return index == 0 ? smallNodes : oneNode;
+}
+
+void label(benchmark::State& state)
+{
+    state.SetLabel(std::string(kExpressions[state.range(0)]) +
+                   (state.range(1) == 0 ? " over text in nodes of 1,100 bytes" : " over text in one node"));
+}
+
+size_t evaluated(const pugi::xpath_query& query, const pugi::xml_node& context)
+{
+    if (query.return_type() == pugi::xpath_type_number)
+        return static_cast<size_t>(query.evaluate_number(context));
+    return query.evaluate_string(context).size();
+}
+
+void BM_MemcpyOfTheText(benchmark::State& state)
+{
+    const std::string text(kTextBytes, 't');
+    std::vector<char> copy(kTextBytes);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), text.data(), text.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kTextBytes));
+}
+BENCHMARK(BM_MemcpyOfTheText)->Unit(benchmark::kMillisecond);
+
+// pugixml alone, whatever the text costs.
+void BM_PugixmlAlone(benchmark::State& state)
+{
+    label(state);
+    const pugi::xpath_query query(kExpressions[state.range(0)]);
+    const pugi::xml_node root = shape(state.range(1))->document_element();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(evaluated(query, root));
+}
+BENCHMARK(BM_PugixmlAlone)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// What the library does for a client's text: the bound read, then the evaluation if affordable.
+void BM_ClientXPath(benchmark::State& state)
+{
+    label(state);
+    const std::string expression = kExpressions[state.range(0)];
+    const pugi::xml_node root = shape(state.range(1))->document_element();
+    bool refused = false;
+    for (auto _ : state) {
+        std::optional<pugi::xpath_query> query;
+        refused = compileClientXPath(expression, root, query) != 0;
+        if (!refused)
+            benchmark::DoNotOptimize(evaluated(*query, root));
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+}
+BENCHMARK(BM_ClientXPath)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+using xpath_cost_classes::Shape;
+
+size_t chargeOf(const char* text, const pugi::xml_node& context)
+{
+    return xpathEvaluationCost(text, xpathDocumentSize(context, xpathTestedNames(text))).work;
+}
+
+// Whether a client's document may hold the tree, and the bound admit the text over it.
+bool admitted(const char* text, const xpugi::DocumentPtr& document)
+{
+    const xpugi::SubtreeSize size = xpugi::measureSubtree(*document);
+    return size.nodes + size.attributes <= kMaxXmlDocumentNodes && size.bytes <= kMaxXmlDocumentBytes &&
+           xpugi::fitsClientDepth(*document) && isAffordableClientXPath(text, document->document_element());
+}
+
+// The largest size of the shape at which the text is admitted (to within a sixteenth), doubling
+// from the least, then halving the step; none when even that is refused.
+std::optional<size_t> largestAdmittedSize(const char* text, const Shape& shape)
+{
+    size_t size = 1;
+    if (!admitted(text, shape.build(size)))
+        return std::nullopt;
+    while (admitted(text, shape.build(2 * size)))
+        size *= 2;
+    for (size_t step = size / 2; step >= std::max<size_t>(1, size / 16); step /= 2)
+        if (admitted(text, shape.build(size + step)))
+            size += step;
+    return size;
+}
+
+// The tree of a cell at its largest admitted size, found once for every run of the cell.
+const xpugi::DocumentPtr* admittedTree(const char* text, const Shape& shape, size_t& size)
+{
+    static std::map<std::pair<const char*, const Shape*>, std::pair<xpugi::DocumentPtr, size_t>> trees;
+    auto found = trees.find({text, &shape});
+    if (found == trees.end()) {
+        const std::optional<size_t> largest = largestAdmittedSize(text, shape);
+        found = trees.emplace(std::make_pair(text, &shape),
+                              std::make_pair(largest ? shape.build(*largest) : nullptr, largest.value_or(0)))
+                    .first;
+    }
+    size = found->second.second;
+    return found->second.first ? &found->second.first : nullptr;
+}
+
+void BM_AdmittedAtTheBound(benchmark::State& state, const char* text, const Shape* shape)
+{
+    size_t size = 0;
+    const xpugi::DocumentPtr* document = admittedTree(text, *shape, size);
+    if (document == nullptr) {
+        state.SkipWithError("refused at every size");
+        return;
+    }
+    const pugi::xml_node root = (*document)->document_element();
+    const pugi::xpath_query query(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(evaluated(query, root));
+    const size_t charge = chargeOf(text, root);
+    state.counters["size"] = static_cast<double>(size);
+    state.counters["charge"] = static_cast<double>(charge);
+    state.counters["per_unit"] = benchmark::Counter(
+        static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+const bool kRegistered = [] {
+    for (const xpath_cost_classes::ExpressionClass& expressionClass : xpath_cost_classes::expressionClasses())
+        for (const xpath_cost_classes::Expressions& row : expressionClass.rows)
+            for (const Shape* shape : row.shapes)
+                for (const char* text : row.texts)
+                    benchmark::RegisterBenchmark(("BM_AdmittedAtTheBound/" + std::string(text) + " over " +
+                                                  shape->what).c_str(),
+                                                 BM_AdmittedAtTheBound, text, shape)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(1)
+                        ->Repetitions(3)
+                        ->ReportAggregatesOnly(true);
+    return true;
+}();
+
+} // namespace
