@@ -34,8 +34,10 @@ public:
     // ERR_INTERNAL_ERROR.
     virtual int32_t read(QorinBoard& board) = 0;
     // Writes the board's documents into the image in the newest layout: all streams, or (all
-    // false on an image of that layout) the self-calibration stream only. 0, or
-    // ERR_INTERNAL_ERROR with the image keeping its layout.
+    // false on an image of that layout) the self-calibration stream only. 0; nothing written
+    // and the image keeping its layout for ERROR_BASEEEPROM_WRITE_ERROR (no image is made of
+    // the documents) and ERROR_E2PROM_SIZE (the memory cannot hold it); ERROR_E2PROM_I2C_ERROR
+    // when the memory refuses the write; ERR_INTERNAL_ERROR without a manager of this module.
     virtual int32_t write(QorinBoard& board, bool all) = 0;
     // Bytes the last read took from the image and the store's capacity (0 while the access
     // backend is not valid); 0 for a manager this module did not make.
