@@ -21,6 +21,7 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/board_family_73xx_power.h"
 #include "qorin_api/top_level_api/boards/73XX_SUB/board_family_73xx_sub.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
+#include "qorin_api/top_level_api/services/board_files/eeprom_part_sets.h"
 #include "qorin_api/top_level_api/services/board_reset/board_reset.h"
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/board_family_86xx_lv_acc.h"
 #include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
@@ -147,12 +148,14 @@ LibraryModules::LibraryModules()
       previousBoardChecks_(setBoardChecks(&hwtest::boardItemChecks())),
       previousBalanceChecks_(setBalanceChecks(&balance::balanceCheckService())),
       previousSlotFill_(setVirtualSlotFill(&createSimulatedBoard)),
-      previousPrintRepairReporter_(xpugi::setPrintRepairReporter(&logPrintRepair))
+      previousPrintRepairReporter_(xpugi::setPrintRepairReporter(&logPrintRepair)),
+      previousEepromGate_(setEepromDocumentGate(&wholeEepromDocumentGate()))
 {
 }
 
 LibraryModules::~LibraryModules()
 {
+    setEepromDocumentGate(previousEepromGate_);
     xpugi::setPrintRepairReporter(previousPrintRepairReporter_);
     setBalanceChecks(previousBalanceChecks_);
     setVirtualSlotFill(previousSlotFill_);

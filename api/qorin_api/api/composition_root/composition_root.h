@@ -32,6 +32,7 @@ class IfBoardInitFunctions;
 class IfHardwareCheckReports;
 class IfBoardChecks;
 class IfBalanceChecks;
+class IfEepromDocumentGate;
 
 // The factory of every backend kind.
 BackendFactories libraryBackendFactories();
@@ -64,4 +65,5 @@ private:
     IfBalanceChecks* previousBalanceChecks_;
     void (*previousSlotFill_)(int);
     xpugi::PrintRepairReporter previousPrintRepairReporter_;
+    IfEepromDocumentGate* previousEepromGate_;
 };

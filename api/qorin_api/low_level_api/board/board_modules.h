@@ -36,8 +36,10 @@ public:
     // Writes `base` (a base document without "Source": the board's own, or one of the board's
     // serial number that the board takes only once written) and the board's self-calibration
     // document into the image in the newest layout: all streams, or (all false on an image of
-    // that layout) the self-calibration stream only. 0, or ERR_INTERNAL_ERROR with the image
-    // keeping its layout.
+    // that layout) the self-calibration stream only. 0; nothing written and the image keeping its
+    // layout for ERROR_BASEEEPROM_WRITE_ERROR (no image is made of the documents) and
+    // ERROR_E2PROM_SIZE (the memory cannot hold it); ERROR_E2PROM_I2C_ERROR when the memory
+    // refuses the write; ERR_INTERNAL_ERROR without a manager of this module.
     virtual int32_t write(QorinBoard& board, const std::shared_ptr<pugi::xml_document>& base, bool all) = 0;
     // Bytes the last read took from the image and the store's capacity (0 while the access
     // backend is not valid); 0 for a manager this module did not make.

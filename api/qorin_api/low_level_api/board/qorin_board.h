@@ -415,7 +415,7 @@ public:
     int32_t readEeprom();
     // Write the documents back in the newest layout: all streams, or (full false on an image
     // of that layout) only the self-calibration stream. 0 without writing for documents that
-    // may not be written; ERR_INTERNAL_ERROR on failure, the image keeping its layout.
+    // may not be written; else the EEPROM module's answer (IfBoardEepromImage::write).
     int32_t writeBaseEeprom();
     // Writes `base` in place of the stored base document, all streams as above, whatever the
     // stored document's source. Only once the image took it does the board take `base`, and

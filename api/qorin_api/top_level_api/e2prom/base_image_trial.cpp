@@ -31,6 +31,10 @@ int32_t readBackThroughImage(const QorinBoard& board, const pugi::xml_document& 
         (selfCal && !written.setSelfCalDocument(xpugi::cloneDocument(*selfCal))) || !written.composeAllStreams() ||
         !writer->zipToRawStreams())
         return refused(ERROR_BASEEEPROM_WRITE_ERROR, "no EEPROM image is made of it");
+    const std::shared_ptr<IfE2PromMgr> own = board.getE2PromMgr();
+    const uint64_t capacity = own ? BoardEepromImage().capacity(*own) : 0;
+    if (capacity != 0 && writer->imageBytes() > capacity)
+        return refused(ERROR_BASEEEPROM_WRITE_ERROR, "its EEPROM image does not fit the board's EEPROM");
     writer->setSerialNumber(base.document_element().child("BoardInfo").child("SerialNumber").text().as_string());
     if (!writer->writeE2Prom())
         return refused(ERROR_BASEEEPROM_WRITE_ERROR, "its EEPROM image is not written");
@@ -40,10 +44,6 @@ int32_t readBackThroughImage(const QorinBoard& board, const pugi::xml_document& 
     if (!reader->init(static_cast<unsigned>(board.getBoardNo()), store) || !reader->readE2Prom() ||
         !reader->unzipRawStreams() || !read.init(reader) || !read.readDocuments() || !read.getBaseDocument())
         return refused(ERROR_BASE_EEPROM_READ, "its EEPROM image does not read back");
-    const std::shared_ptr<IfE2PromMgr> own = board.getE2PromMgr();
-    const uint64_t capacity = own ? BoardEepromImage().capacity(*own) : 0;
-    if (capacity != 0 && BoardEepromImage().usedBytes(*reader) > capacity)
-        return refused(ERROR_BASEEEPROM_WRITE_ERROR, "its EEPROM image does not fit the board's EEPROM");
     readBack = read.getBaseDocument();
     return ERR_NONE;
 }

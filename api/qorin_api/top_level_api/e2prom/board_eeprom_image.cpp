@@ -90,31 +90,30 @@ int32_t BoardEepromImage::write(QorinBoard& board, const XmlDocumentPtr& base, b
     E2PromXMLDataMgrBaseE2Prom data;
     data.init(mgr);
     const uint8_t layout = mgr->getHeaderVersion();
-    // A failure leaves the image with the layout it had.
-    const auto refuse = [&data, layout]() {
+    const std::vector<E2PromBufferPtr> streams = image->rawStreams();
+    // A refusal leaves the manager as the image is: its layout and the streams it holds.
+    const auto refuse = [&data, image, layout, &streams](int32_t code) {
         data.selectProcessor(layout);
-        return ERR_INTERNAL_ERROR;
+        image->setRawStreams(streams);
+        return code;
     };
     if (!data.selectProcessor(data.getLatestVersion()))
         return ERR_INTERNAL_ERROR;
     if (!base || !data.setBaseDocument(base))
-        return refuse();
+        return refuse(ERROR_BASEEEPROM_WRITE_ERROR);
     if (board.getSelfCalEepromXml() && !data.setSelfCalDocument(board.getSelfCalEepromXmlHandle()))
-        return refuse();
+        return refuse(ERROR_BASEEEPROM_WRITE_ERROR);
     image->setSerialNumber(board.getBaseSerialNumber());
-    bool written = false;
-    if (all || layout != 2) {
-        if (!data.composeAllStreams() || !mgr->zipToRawStreams())
-            return refuse();
-        written = image->writeE2Prom();
-    } else {
-        // Only the self-calibration stream of an image of the newest layout.
-        if (!data.composeStream(1) || !mgr->zipToRawStreams(1))
-            return refuse();
-        written = mgr->writeStream(1);
-    }
+    const bool whole = all || layout != 2;
+    // Only the self-calibration stream of an image of the newest layout, when not whole.
+    if (whole ? !data.composeAllStreams() || !mgr->zipToRawStreams() : !data.composeStream(1) || !mgr->zipToRawStreams(1))
+        return refuse(ERROR_BASEEEPROM_WRITE_ERROR);
+    // Nothing is written of an image its memory cannot hold.
+    if (image->imageBytes() > image->getCapacity())
+        return refuse(ERROR_E2PROM_SIZE);
+    const bool written = whole ? image->writeE2Prom() : mgr->writeStream(1);
     board.getE2PromErrorStat().addWriteErrors(static_cast<uint32_t>(image->getAccessRetryCount()));
-    return written ? 0 : ERR_INTERNAL_ERROR;
+    return written ? 0 : ERROR_E2PROM_I2C_ERROR;
 }
 
 uint64_t BoardEepromImage::usedBytes(const IfE2PromMgr& manager) const

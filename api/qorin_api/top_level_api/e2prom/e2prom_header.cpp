@@ -165,7 +165,7 @@ bool E2PromHeaderParser_V2::ComposeHeaders(std::vector<E2PromHeaderBlock>& out, 
     if (capacity < kE2PromExtendedFromEnd || capacity > UINT32_MAX)
         return false;
     const uint64_t extendedAt = capacity - kE2PromExtendedFromEnd;
-    const uint64_t offset1 = uint64_t {kE2PromStream0Offset} + files[0].size + 32;
+    const uint64_t offset1 = uint64_t {kE2PromStream0Offset} + files[0].size + kE2PromStreamGap;
     if (offset1 + files[1].size > extendedAt)
         return false;
     files[0].offset = kE2PromStream0Offset;

@@ -36,6 +36,8 @@ inline constexpr size_t kE2PromMagicSize = 12;
 inline constexpr size_t kE2PromSerialOffset = 16;
 inline constexpr size_t kE2PromSerialSize = 8;
 inline constexpr uint32_t kE2PromStream0Offset = 32;
+// Version 2: the bytes left unwritten between stream 0 and stream 1.
+inline constexpr uint32_t kE2PromStreamGap = 32;
 inline constexpr size_t kE2PromPrimaryV1Size = 24;
 inline constexpr size_t kE2PromPrimaryV2Size = 32;
 inline constexpr size_t kE2PromExtendedSize = 24;

@@ -174,6 +174,16 @@ size_t E2PromMgrCommon::getCapacity() const
     return access_ && access_->isValid() ? access_->size() : 0;
 }
 
+uint64_t E2PromMgrCommon::imageBytes() const
+{
+    uint64_t bytes = kE2PromStream0Offset;
+    for (const E2PromBufferPtr& stream : rawStreams_)
+        bytes += stream ? stream->size() : 0;
+    if (header_.GetVersion() == 2)
+        bytes += kE2PromStreamGap + kE2PromExtendedFromEnd;
+    return bytes;
+}
+
 bool E2PromMgrCommon::eraseE2Prom(int kind)
 {
     return access_ && access_->erase(kind);

@@ -38,12 +38,18 @@ public:
     int getAccessRetryCount() const { return access_ ? access_->retryCount() : 0; }
     uint64_t getBytesRead() const { return bytesRead_; }
     size_t getCapacity() const;
+    // The bytes of memory the raw streams take in the layout of the header's version: from the
+    // start to the end of the last stream (version 1), or to the end of the extended header's
+    // place, which no stream may reach (version 2). An image fits when it is at most the capacity.
+    uint64_t imageBytes() const;
     std::shared_ptr<IfE2PromAccess> getAccess() const { return access_; }
     // The backend's erase: true when the store is now zero; false without backend.
     bool eraseE2Prom(int kind);
 
     const E2PromHeader& header() const { return header_; }
     const std::vector<E2PromBufferPtr>& rawStreams() const { return rawStreams_; }
+    // Puts back raw streams taken before, when what was zipped since is not written.
+    void setRawStreams(std::vector<E2PromBufferPtr> streams) { rawStreams_ = std::move(streams); }
 
 private:
     bool readHeaders(size_t capacity);

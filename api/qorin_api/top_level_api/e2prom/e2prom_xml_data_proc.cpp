@@ -80,6 +80,15 @@ void mergeMissingSelfCal(const pugi::xml_node& root, const pugi::xml_node& selfC
         mergeSelfCal(root, selfCalRoot);
 }
 
+void stripSelfCal(pugi::xml_node root)
+{
+    for (const pugi::xml_node& node : selfCalChildren(root))
+        root.remove_child(node);
+    pugi::xml_node nested = firstBelow(root, kBoardInfoSelfCal);
+    if (nested)
+        nested.parent().remove_child(nested);
+}
+
 xpugi::DocumentPtr parse(const std::string& text)
 {
     bool ok = false;
@@ -104,11 +113,7 @@ bool E2PromXMLDataProcCommon::strip(pugi::xml_document& document)
     pugi::xml_node root = document.document_element();
     if (!root)
         return false;
-    for (const pugi::xml_node& node : xml_parts::selfCalChildren(root))
-        root.remove_child(node);
-    pugi::xml_node nested = xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal);
-    if (nested)
-        nested.parent().remove_child(nested);
+    xml_parts::stripSelfCal(root);
     return true;
 }
 
@@ -184,6 +189,25 @@ bool splitSelfCalFromBase(const xpugi::DocumentPtr& document, const xpugi::Docum
     return true;
 }
 
+xpugi::DocumentPtr mergeSelfCalOverBase(const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal)
+{
+    if (!xml_parts::rootOf(base))
+        return nullptr;
+    xpugi::DocumentPtr merged = xpugi::cloneDocument(base);
+    const pugi::xml_node root = merged->document_element();
+    xml_parts::stripSelfCal(root);
+    const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfcal);
+    xml_parts::mergeBoardInfo(root, selfCalRoot);
+    xml_parts::mergeSelfCal(root, selfCalRoot);
+    return merged;
+}
+
+bool holdsSelfCalPart(const pugi::xml_document& document)
+{
+    const pugi::xml_node root = document.document_element();
+    return xml_parts::firstBelow(root, xml_parts::kSelfCal) || xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal);
+}
+
 bool mergeSelfCalIntoBase(xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal)
 {
     const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfcal);
@@ -256,15 +280,7 @@ bool E2PromXMLDataProcBase_V2::readDocuments()
 
 xpugi::DocumentPtr E2PromXMLDataProcBase_V2::merge() const
 {
-    auto merged = cloneOfBase();
-    if (!merged)
-        return nullptr;
-    strip(*merged);
-    const pugi::xml_node root = merged->document_element();
-    const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfCal_);
-    xml_parts::mergeBoardInfo(root, selfCalRoot);
-    xml_parts::mergeSelfCal(root, selfCalRoot);
-    return merged;
+    return mergeSelfCalOverBase(base_, selfCal_);
 }
 
 bool E2PromXMLDataProcBase_V2::composeStream(size_t index)

@@ -97,3 +97,12 @@ bool splitSelfCalFromBase(const xpugi::DocumentPtr& document, const xpugi::Docum
 // "BoardInfo/SelfCal", and selfcal's root "SelfCal" children when base's root has none. False
 // (base unchanged) when either document or its root element is missing.
 bool mergeSelfCalIntoBase(xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal);
+
+// What stream 0 of a version-2 image carries of the two: a copy of base without its
+// self-calibration parts, into which selfcal's go (selfcal may be null). Null when base has no
+// root element.
+xpugi::DocumentPtr mergeSelfCalOverBase(const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal);
+
+// Whether the document holds a self-calibration part in either place: a "SelfCal" child of
+// the root, or "BoardInfo/SelfCal".
+bool holdsSelfCalPart(const pugi::xml_document& document);

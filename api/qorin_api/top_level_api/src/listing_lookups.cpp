@@ -159,22 +159,41 @@ pugi::xml_node Key2NodeEnclosure(int nEnclosureNo)
     return node;
 }
 
-bool LookupKey2Name(int nBoardNo)
+namespace listing_lookups_detail {
+
+// The KEYs of the board's base model in the board listing that also meet `predicate`; none
+// without listing or record. `listing` holds the document the nodes lie in.
+pugi::xpath_node_set keysOfBaseModel(int nBoardNo, const std::string& predicate, DocumentCache::DocumentPtr& listing)
 {
-    const DocumentCache::DocumentPtr listing = DocumentCache::boardListing();
+    listing = DocumentCache::boardListing();
     if (!listing || !listing->document_element())
-        return false;
+        return {};
     const QorinDeviceRecord* record = QorinBoardMgr::instance()->getBoard(nBoardNo)->getDeviceRecord();
     if (record == nullptr)
-        return false;
-    const std::string query =
-        fmt::format("Key2Name/KEY[@BaseModel='{:08X}']", static_cast<uint32_t>(record->m_base_model));
-    for (const pugi::xpath_node& selected : listing->document_element().select_nodes(query.c_str())) {
+        return {};
+    const std::string query = fmt::format("Key2Name/KEY[@BaseModel='{:08X}']{}",
+                                          static_cast<uint32_t>(record->m_base_model), predicate);
+    return listing->document_element().select_nodes(query.c_str());
+}
+
+} // namespace listing_lookups_detail
+
+bool LookupKey2Name(int nBoardNo)
+{
+    DocumentCache::DocumentPtr listing;
+    for (const pugi::xpath_node& selected : listing_lookups_detail::keysOfBaseModel(nBoardNo, "", listing)) {
         const pugi::xml_attribute conModel = selected.node().attribute("ConModel");
         if (!conModel || ::strcasecmp(conModel.value(), "FFFFFFFF") != 0)
             return true;
     }
     return false;
+}
+
+bool listsConnectorModel(int nBoardNo, uint32_t conModel)
+{
+    DocumentCache::DocumentPtr listing;
+    return !listing_lookups_detail::keysOfBaseModel(nBoardNo, fmt::format("[@ConModel='{:08X}']", conModel), listing)
+                .empty();
 }
 
 pugi::xml_node GetPropertyTemplateNode()

@@ -45,6 +45,9 @@ pugi::xml_node Key2NodeEnclosure(int nEnclosureNo);
 // Whether the board's base model has a KEY naming a connector board (ConModel other than
 // "FFFFFFFF", or none given).
 bool LookupKey2Name(int nBoardNo);
+// Whether the board listing has a KEY of the board's base model with that connector model
+// (FFFFFFFF: none), the pair by which the board is named; false without listing.
+bool listsConnectorModel(int nBoardNo, uint32_t conModel);
 
 // "PropertyTemplate" below the board listing's root; empty without listing or template.
 pugi::xml_node GetPropertyTemplateNode();

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/testing/scrambled_digits.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_avalon_flash.h"
@@ -299,8 +300,26 @@ TEST_F(QorinBoardEepromImage, ARefusedDocumentLeavesTheImageLayout)
     board.getE2PromMgr()->setHeaderVersion(1);
     // Without a self-calibration document the newest layout cannot compose its streams.
     board.setSelfCalEepromXml(nullptr, 0);
-    EXPECT_EQ(board.writeSelfCalEeprom(false), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(board.writeSelfCalEeprom(false), ERROR_BASEEEPROM_WRITE_ERROR);
     EXPECT_EQ(board.getEepromLayoutVersion(), 1);
+}
+
+// A write the memory cannot hold answers so and writes nothing: the image and the manager's
+// streams stay the last one written, so that the self-calibration stream can still be written
+// alone and the image reads back.
+TEST_F(QorinBoardEepromImage, AnImageTheMemoryCannotHoldIsNotWritten)
+{
+    board.setBaseEepromXml(parse(kBaseDocument), E2PromSourceE2Prom);
+    board.setSelfCalEepromXml(parse(kSelfCalDocument), E2PromSourceE2Prom);
+    ASSERT_EQ(board.writeBaseEeprom(), 0);
+    board.getBaseEepromXml()->document_element().child("BoardInfo").child("Name").text().set(
+        qn_testing::scrambledDigits(E2PromStoreAccess::kStoreSize * 3).c_str());
+    EXPECT_EQ(board.writeBaseEeprom(), ERROR_E2PROM_SIZE);
+    board.getSelfCalEepromXml()->document_element().first_element_by_path("SelfCal/Offset").text().set("9");
+    ASSERT_EQ(board.writeSelfCalEeprom(false), 0);
+    ASSERT_EQ(board.readEeprom(), 0);
+    EXPECT_EQ(baseText("BoardInfo/Name"), "old");
+    EXPECT_EQ(baseText("SelfCal/Offset"), "9");
 }
 
 // Sets the board type through the property document's identity.

@@ -1,10 +1,14 @@
 // The board information targets and the EEPROM write-back on the default configuration's
 // simulated boards, through the exported interface as a client calls it.
 
+#include "exported_text.h"
 #include "started_driver.h"
 
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/testing/scrambled_digits.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -180,18 +184,6 @@ TEST_F(BoardInfoExports, ABaseEepromDocumentNotOfTheBoardIsRefusedAndNothingIsLo
     EXPECT_EQ(text("BoardId0", "boardname"), "QORIN-7324-dLV");
 }
 
-// Digits that a zip cannot shrink much.
-std::string scrambled(size_t length)
-{
-    std::string text(length, '0');
-    uint32_t state = 1;
-    for (char& c : text) {
-        state = state * 1103515245U + 12345U;
-        c = static_cast<char>('0' + (state >> 16) % 10);
-    }
-    return text;
-}
-
 // The document changed by `change`, which gets its root element.
 std::string reshaped(const std::string& document, const std::function<void(pugi::xml_node)>& change)
 {
@@ -252,7 +244,10 @@ TEST_F(BoardInfoExports, ABaseEepromDocumentIsCheckedWholeBeforeItIsTaken)
         {changed(before, "CalMethod", nullptr), ERROR_DEFAULT_CONFIG_FAILED},
         {changed(before, "BoardInfo/SerialNumber", nullptr), ERROR_BASE_EEPROM_READ},
         // Far more than any board's EEPROM holds, even zipped: a calibration value of that many digits.
-        {reshaped(before, [](pugi::xml_node root) { firstGain(root).text().set(("1." + scrambled(400'000)).c_str()); }),
+        {reshaped(before,
+                  [](pugi::xml_node root) {
+                      firstGain(root).text().set(("1." + qn_testing::scrambledDigits(400'000)).c_str());
+                  }),
          ERROR_BASEEEPROM_WRITE_ERROR},
     };
     for (const auto& c : cases) {
@@ -266,11 +261,15 @@ TEST_F(BoardInfoExports, ABaseEepromDocumentIsCheckedWholeBeforeItIsTaken)
     EXPECT_EQ(KaLoSetParam_i32(0, kCloseBoard, 0), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
 
-    // Its base part: the file's document stands whole as the base document.
+    // Its base part alone, from a file as from a text: split the same way, so the merged
+    // document reads alike after either.
     const std::string own = changed(before, "//SelfCal | Source", "4711");
     std::ofstream(log / "own.xml") << own;
     EXPECT_EQ(set("BoardId0", "baseeepromfile", "own.xml"), ERR_NONE);
     EXPECT_EQ(text("BoardId0", "serialnumber"), "4711");
+    const std::string fromFile = text("BoardId0", "baseeeprom");
+    EXPECT_EQ(set("BoardId0", "baseeeprom", own), ERR_NONE);
+    EXPECT_EQ(text("BoardId0", "baseeeprom"), fromFile);
     EXPECT_EQ(set("BoardId0", "baseeeprom", changed(own, nullptr, "4712")), ERR_NONE);
     EXPECT_EQ(text("BoardId0", "serialnumber"), "4712");
     EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
@@ -377,6 +376,107 @@ TEST_F(BoardInfoExports, TheBoardsOwnBaseEepromDocumentIsTakenBackAfterAnother)
         EXPECT_EQ(KaLoSetParam_i32(0, kCloseBoard, 0), ERR_NONE);
         EXPECT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
     }
+}
+
+constexpr int kConEepromWrite = 1026;
+constexpr int kSetDefaultConModel = 1040;
+constexpr int kReloadDefaultConEeprom = 1041;
+constexpr int kSetConModelAndReloadBase = 1042;
+constexpr int kReinitBoard = 1056;
+
+// Board 0's connector document, as its connector board's EEPROM would hold it: its model, one
+// the catalogue names the board by, its version and serial number.
+std::string connectorDocument(const std::string& serial, const std::string& more = "")
+{
+    return "<ConEEPROM><BoardInfo><ConModel>0000043D</ConModel><ConVersion>10000</ConVersion><SerialNumber>" +
+           serial + "</SerialNumber></BoardInfo>" + more + "</ConEEPROM>";
+}
+
+// A board whose connector document is read from its connector EEPROM: the one above, written
+// there once.
+class ConnectorBoardExports : public BoardInfoExports {
+protected:
+    void SetUp() override
+    {
+        BoardInfoExports::SetUp();
+        ASSERT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+        auto document = std::make_shared<pugi::xml_document>();
+        ASSERT_TRUE(document->load_string(connectorDocument("0000002A").c_str()));
+        QorinBoardMgr::instance()->getBoard(0)->setConEepromXml(document, E2PromSourceE2Prom);
+        ASSERT_EQ(KaLoSetParam_i32(0, kConEepromWrite, 0), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(0, kReinitBoard, 0), ERR_NONE);
+        ASSERT_EQ(text("BoardId0", "conmodel"), "0000043D");
+    }
+};
+
+// A connector document is taken only with what its image needs and no larger than the
+// connector EEPROM, as a text or from a file alike, and as a whole or in part: a refused one
+// leaves the document as it was; the one taken is written, and read back from the image.
+TEST_F(ConnectorBoardExports, ConnectorDocumentsAreTakenOnlyWithWhatTheirImageNeeds)
+{
+    const fs::path log = directoryOf(&uni::getLogDirectory);
+    std::string written;
+    ASSERT_EQ(driver_test::getText("BoardId0", "defaultconfigfile", written, "other"), ERR_NONE);
+    const struct {
+        const char* what;
+        std::string document; // the text, or the file the client names
+        bool file;
+        int refusal;
+    } wholes[] = {
+        {"64 characters without model and serial", "<ConEEPROM><Tag>0123456789abcdefghijklmnopqrs</Tag></ConEEPROM>",
+         false, ERROR_BASE_EEPROM_READ},
+        {"a board's configuration", "other.xml", true, ERROR_BASE_EEPROM_READ},
+        {"larger than the connector EEPROM",
+         connectorDocument("0000002B", "<Tag>" + qn_testing::scrambledDigits(20'000) + "</Tag>"), false,
+         ERROR_E2PROM_SIZE},
+    };
+    const struct {
+        const char* item;
+        std::string value;
+        int refusal;
+    } parts[] = {
+        {"BoardInfo", "text", ERROR_BASE_EEPROM_READ},
+        {"BoardInfo/ConModel", "12345678", ERROR_BOARD_NAME_UNKNOWN},
+        {"Tag", qn_testing::scrambledDigits(20'000), ERROR_E2PROM_SIZE},
+    };
+    const std::string before = text("BoardId0", "coneeprom");
+    for (const auto& c : wholes) {
+        SCOPED_TRACE(c.what);
+        if (!c.file)
+            std::ofstream(log / "con.xml") << c.document;
+        EXPECT_EQ(set("BoardId0", "coneepromfile", c.file ? c.document : "con.xml"), c.refusal);
+        if (!c.file)
+            EXPECT_EQ(set("BoardId0", "coneeprom", c.document), c.refusal);
+        EXPECT_EQ(text("BoardId0", "coneeprom"), before);
+    }
+    for (const auto& c : parts) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(driver_test::setXml("BoardId0/coneeprom", c.item, c.value), c.refusal);
+        EXPECT_EQ(text("BoardId0", "coneeprom"), before);
+    }
+
+    ASSERT_EQ(set("BoardId0", "coneeprom", connectorDocument("0000002B", "<Tag>taken</Tag>")), ERR_NONE);
+    ASSERT_EQ(driver_test::setXml("BoardId0/coneeprom", "BoardInfo/SerialNumber", "0000002C"), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kConEepromWrite, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kReinitBoard, 0), ERR_NONE);
+    const std::string read = text("BoardId0", "coneeprom");
+    EXPECT_NE(read.find("<Tag>taken</Tag>"), std::string::npos) << read;
+    EXPECT_NE(read.find("<SerialNumber>0000002C</SerialNumber>"), std::string::npos) << read;
+    EXPECT_EQ(text("BoardId0", "boardname"), "QORIN-7324-dLV.KM43D");
+}
+
+// The default reloads answer a failure when the catalogue has nothing to load, and a connector
+// model is taken only when the catalogue names the board by it; a refusal changes nothing.
+TEST_F(ConnectorBoardExports, DefaultReloadsAnswerWhenThereIsNothingToLoad)
+{
+    const std::string before = text("BoardId0", "coneeprom");
+    EXPECT_EQ(KaLoSetParam_i32(0, kSetDefaultConModel, 0x43D), ERROR_CONEEPROM_FILE_NULL);
+    EXPECT_EQ(KaLoSetParam_i32(0, kReloadDefaultConEeprom, 0), ERROR_CONEEPROM_FILE_NULL);
+    EXPECT_EQ(text("BoardId0", "coneeprom"), before);
+    EXPECT_EQ(KaLoSetParam_i32(0, kSetConModelAndReloadBase, 0x12345678), ERROR_BOARD_NAME_UNKNOWN);
+    EXPECT_EQ(text("BoardId0", "conmodel"), "0000043D");
+    EXPECT_EQ(KaLoSetParam_i32(0, kSetConModelAndReloadBase, -1), ERR_NONE) << "no connector board, as listed";
+    EXPECT_EQ(text("BoardId0", "conmodel"), "FFFFFFFF");
 }
 
 } // namespace board_info_exports_test

@@ -12,10 +12,13 @@
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/log/data_directories.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "testing/cpu_scaling.h"
 #include "testing/xml_cost_shapes.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -251,17 +254,43 @@ int setProperties(int place, const std::string& document)
     return driver_test::setXml("BoardID" + std::to_string(place) + "/boardproperties", ".", withVariable(document));
 }
 
-// The shape as an element of a calibration part of the base EEPROM: the factory one of the base
-// document that the board's feature set selects, or the self-calibration document's.
-int setBaseCal(int place, const std::string& document)
+// The shape as the element "Shape" of a calibration part of the base EEPROM, where a document
+// the board read from its EEPROM may hold anything: the factory one of the base document that
+// the board's feature set selects, or the self-calibration document's. No client puts it there:
+// the whole document's checks refuse a client's part set of it (timed below).
+constexpr char kBaseCalPath[] = "BaseCal[@FeatureSet='00000000']";
+
+XmlDocumentPtr withShape(const pugi::xml_document& eeprom, const char* path, const std::string& document)
 {
-    return driver_test::setXml("BoardID" + std::to_string(place) + "/baseeeprom/BaseCal[@FeatureSet='00000000']",
-                               "Shape", document);
+    XmlDocumentPtr changed = xpugi::cloneDocument(eeprom);
+    pugi::xml_node part = changed->document_element().select_node(path).node();
+    part.remove_child("Shape");
+    pugi::xml_document shape;
+    EXPECT_TRUE(shape.load_string(document.c_str()));
+    part.append_copy(shape.document_element()).set_name("Shape");
+    return changed;
 }
 
-int setSelfCal(int place, const std::string& document)
+int holdBaseCal(int place, const std::string& document)
 {
-    return driver_test::setXml("BoardID" + std::to_string(place) + "/baseeepromselfcal/SelfCal", "Shape", document);
+    QorinBoard& held = *QorinBoardMgr::instance()->getBoard(place);
+    held.setBaseEepromXml(withShape(*held.getBaseEepromXml(), kBaseCalPath, document), held.getBaseEepromXmlSource());
+    // The calibration nodes are chosen again with the self-calibration document.
+    held.setSelfCalEepromXml(held.getSelfCalEepromXml(), held.selfCalEeprom().getSource());
+    return ERR_NONE;
+}
+
+int holdSelfCal(int place, const std::string& document)
+{
+    QorinBoard& held = *QorinBoardMgr::instance()->getBoard(place);
+    held.setSelfCalEepromXml(withShape(*held.getSelfCalEepromXml(), "SelfCal", document),
+                             held.selfCalEeprom().getSource());
+    return ERR_NONE;
+}
+
+int setBaseCal(int place, const std::string& document)
+{
+    return driver_test::setXml(board(place) + "/baseeeprom/" + kBaseCalPath, "Shape", document);
 }
 
 // A getter of a board's document whose answer holds the shape.
@@ -275,9 +304,10 @@ Path boardGetter(const char* what, const char* item)
             answerLength};
 }
 
-// The documents of a board a client can set: the property document, whole, and the calibration
-// parts of the base EEPROM, which their getters print alone, as nodes and merged into the base
-// document; the property document's copy into a file the client names.
+// The documents of a board a client can set: the property document, whole; the calibration
+// parts of the base EEPROM as the board holds them, which their getters print alone, as nodes
+// and merged into the base document, and which a client's part set is refused; the property
+// document's copy into a file the client names.
 TEST_F(RequestScaling, BoardDocuments)
 {
     const Holder properties = {
@@ -295,8 +325,11 @@ TEST_F(RequestScaling, BoardDocuments)
           },
           {ERR_NONE},
           fileIn(&uni::getClientFileDirectory, "properties.xml")}}};
-    const Holder baseCal = {setBaseCal, {boardGetter("the factory calibration node's getter", "baseeeprom/basecal")}};
-    const Holder selfCal = {setSelfCal,
+    const Holder baseCal = {holdBaseCal,
+                            {boardGetter("the factory calibration node's getter", "baseeeprom/basecal"),
+                             setPath("the XML set of a calibration part, refused whole", setBaseCal,
+                                     {ERROR_DEFAULT_CONFIG_FAILED, ERR_PARAM_INVALID})}};
+    const Holder selfCal = {holdSelfCal,
                             {boardGetter("the self-calibration document's getter", "baseeepromselfcal"),
                              boardGetter("the self-calibration node's getter", "baseeeprom/selfcal"),
                              boardGetter("the merged base EEPROM document's getter", "baseeeprom")}};

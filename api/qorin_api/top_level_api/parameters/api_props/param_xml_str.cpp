@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/parameters/api_props/param_xml_str.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
 #include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
@@ -73,7 +74,9 @@ struct TargetNode {
 };
 
 // The node the target names: its document's root, or the element the sub-path selects there.
-int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, TargetNode& target)
+// A board's EEPROM document is changed aside (`aside`): the node lies in a copy, which the
+// EEPROM document gate takes or refuses whole.
+int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, bool aside, TargetNode& target)
 {
     target.place = {parsedTarget.item.nType, parsedTarget.board.nNo, parsedTarget.item.nNo};
     int32_t result = GetXmlTargetDocument(target.document, target.place.number, target.place.index, target.place.type);
@@ -81,6 +84,8 @@ int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnsw
         logOutcome(result, notFoundIsAnAnswer);
         return result;
     }
+    if (aside && isEepromDocumentType(target.place.type))
+        target.document = xpugi::cloneDocument(*target.document);
     const pugi::xml_node root = target.document->document_element();
     target.node = root;
     const std::string& subPath = parsedTarget.remaining;
@@ -334,7 +339,7 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
     ParsedTarget parsedTarget;
     int32_t result = parseTarget(Target, parsedTarget);
     if (result == 0)
-        result = selectTargetNode(parsedTarget, false, target);
+        result = selectTargetNode(parsedTarget, false, true, target);
     if (result == 0)
         result = selectClientNode(target.node, Item, selected);
     if (result == 0 && Var.size() > kMaxXmlValueBytes) {
@@ -346,6 +351,8 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
     if (result == 0)
         result = selected.attribute() ? setAttribute(target, selected, Var)
                                       : setContent(target, selected.node(), Item, Var);
+    if (result == 0 && isEepromDocumentType(target.place.type))
+        result = eepromDocumentGate().publish(target.place, target.document);
     if (result != 0) {
         logFailure(result);
         QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);
@@ -364,7 +371,7 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     int32_t result = parseTarget(Target, parsedTarget);
     const bool parsed = result == 0;
     if (parsed)
-        result = selectTargetNode(parsedTarget, true, target);
+        result = selectTargetNode(parsedTarget, true, false, target);
     if (result == 0) {
         std::string answer;
         result = evaluate(target.node, Item, answer);

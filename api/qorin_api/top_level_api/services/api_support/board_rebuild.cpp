@@ -12,6 +12,7 @@
 #include "qorin_api/top_level_api/parameters/board_type_info/board_identity.h"
 #include "qorin_api/top_level_api/services/api_support/board_setup_services.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_backup_files.h"
+#include "qorin_api/top_level_api/services/board_files/enclosure_identity_element.h"
 #include "qorin_api/top_level_api/services/board_files/enclosure_property_xml.h"
 #include "qorin_api/top_level_api/src/listing_lookups.h"
 #include "qorin_api/top_level_api/parameters/board_type_info/board_type_info.h"
@@ -37,20 +38,9 @@ int loadDefaultBaseDocuments(QorinBoard& board, const QorinDeviceRecord& record)
     return loader.loadSafeDefaultBaseEEProm(board);
 }
 
-// Bit 30 of the FPGA type word, or bit 31 together with the selector, says that the board's
-// EEPROM carries the identity of its enclosure.
-constexpr uint32_t kEncIdentBit = 1U << 30;
-constexpr uint32_t kEncIdentSelectBit = 1U << 31;
-
-bool carriesEnclosureIdentity(const QorinDeviceRecord& record)
-{
-    const auto type = static_cast<uint32_t>(record.m_board_type);
-    return (type & kEncIdentBit) != 0 || ((type & kEncIdentSelectBit) != 0 && record.m_enc_ident_select == 1);
-}
-
 void takeEnclosureIdentity(const pugi::xml_document& base, const QorinDeviceRecord& record)
 {
-    const pugi::xml_node ident = base.select_node("//EncIdentData").node();
+    const pugi::xml_node ident = base.select_node((std::string("//") + kEncIdentElement).c_str()).node();
     if (!ident)
         return;
     QorinEnclosureMgr& manager = *QorinEnclosureMgr::instance();
@@ -101,7 +91,7 @@ int rebuildBoard(int nBoardNo)
         record.m_feature_bits = static_cast<int32_t>(static_cast<uint32_t>(record.m_feature_bits) & board_rebuild::kFeatureSetMask);
 
     if (const auto base = board.getBaseEepromXml()) {
-        if (board_rebuild::carriesEnclosureIdentity(record))
+        if (carriesEnclosureIdentity(record))
             board_rebuild::takeEnclosureIdentity(*base, record);
         TypeInfoBoardFromXML(nBoardNo);
         if (!simulated)
@@ -117,10 +107,13 @@ int rebuildBoard(int nBoardNo)
             logNonZero(qorinTraceScope, result);
         }
     }
+    // The simulated board's serial numbers name its defaults; a document read from its image
+    // keeps the one written there.
     if (simulated) {
-        if (const auto base = board.getBaseEepromXml())
+        if (const auto base = board.getBaseEepromXml(); base && board.getBaseEepromXmlSource() != E2PromSourceE2Prom)
             updateBaseSerialNumber(nBoardNo, base->document_element());
-        if (const auto connector = board.getConEepromXml())
+        if (const auto connector = board.getConEepromXml();
+            connector && board.getConEepromXmlSource() != E2PromSourceE2Prom)
             updateConSerialNumber(nBoardNo, connector->document_element());
     }
     if (!board.getBaseEepromXml() || !lookupBoardDisplayName(record).found) {

@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/parameters/board_type_info/board_type_info.h"
 #include "qorin_api/top_level_api/services/board_files/catalogue_eeprom_match.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
+#include "qorin_api/top_level_api/services/board_files/enclosure_identity_element.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -19,6 +20,14 @@ namespace base_eeprom_candidate {
 constexpr const char* kIdentity[] = {"BoardInfo/BaseModel", "BoardInfo/BaseVersion", "BoardInfo/SerialNumber"};
 constexpr const char* kWords[] = {"BoardInfo/SelfCal/FeatureSet"};
 constexpr EepromReading kBaseReading {kIdentity, kWords, "BoardFeatures", kBoardFeatureCounts};
+
+EepromReading readingOf(const QorinBoard& board)
+{
+    EepromReading reading = kBaseReading;
+    if (const QorinDeviceRecord* record = board.getDeviceRecord(); record != nullptr && carriesEnclosureIdentity(*record))
+        reading.carried = kEncIdentElement;
+    return reading;
+}
 
 int32_t refused(int32_t code, const std::string& why)
 {
@@ -52,6 +61,7 @@ int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
                                  const pugi::xml_document& base, const xpugi::DocumentPtr& selfCal)
 {
     using namespace base_eeprom_candidate;
+    const EepromReading reading = readingOf(board);
     if (std::strcmp(given.document_element().name(), "BaseEEPROM") != 0 || !isBaseEepromDocumentOf(board, given))
         return refused(ERROR_BASE_EEPROM_READ,
                        "not a \"BaseEEPROM\" document of the board with its \"BoardInfo/SerialNumber\"");
@@ -63,12 +73,12 @@ int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
     pugi::xml_document givenSelfCal;
     if (!CopySelfCalNode(given, givenBase, givenSelfCal))
         return refused(ERROR_BASEEEPROM_FILE_NULL, "its self-calibration part does not split off");
-    if (const auto departure = firstDeparture(ownBase.document_element(), givenBase.document_element(), kBaseReading))
+    if (const auto departure = firstDeparture(ownBase.document_element(), givenBase.document_element(), reading))
         return refused(*departure);
     // A document without a self-calibration part leaves the board's.
     if (givenSelfCal.document_element().first_child())
         if (const auto departure =
-                firstDeparture(ownSelfCal.document_element(), givenSelfCal.document_element(), kBaseReading))
+                firstDeparture(ownSelfCal.document_element(), givenSelfCal.document_element(), reading))
             return refused(*departure);
 
     xpugi::DocumentPtr readBack;
@@ -80,7 +90,19 @@ int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
     pugi::xml_document readSelfCal;
     if (!CopySelfCalNode(*readBack, readBase, readSelfCal))
         return refused(ERROR_BASE_EEPROM_READ, "its EEPROM image does not read back");
-    if (const auto departure = firstDeparture(ownBase.document_element(), readBase.document_element(), kBaseReading))
+    if (const auto departure = firstDeparture(ownBase.document_element(), readBase.document_element(), reading))
         return refused(*departure);
     return ERR_NONE;
+}
+
+int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& whole, xpugi::DocumentPtr& base,
+                                 xpugi::DocumentPtr& selfCal)
+{
+    if (!isBaseEepromDocumentOf(board, whole))
+        return ERROR_BASE_EEPROM_READ;
+    base = std::make_shared<pugi::xml_document>();
+    selfCal = std::make_shared<pugi::xml_document>();
+    if (!CopySelfCalNode(whole, *base, *selfCal))
+        return ERROR_BASEEEPROM_FILE_NULL;
+    return checkBaseEepromCandidate(board, whole, *base, selfCal);
 }

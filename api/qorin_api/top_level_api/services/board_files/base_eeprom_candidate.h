@@ -17,5 +17,15 @@ class QorinBoard;
 // codes), and what the next start reads back is read as the catalogue's too. A departure at an
 // element the board is told by (model, version, serial) answers ERROR_BASE_EEPROM_READ, any
 // other ERROR_DEFAULT_CONFIG_FAILED, as the open would answer.
+// A board that carries its enclosure's identity (enclosure_identity_element.h) may hold it
+// once below the root, beside the catalogue's elements.
 int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& given,
                                  const pugi::xml_document& base, const xpugi::DocumentPtr& selfCal);
+
+// A whole base EEPROM document, as "baseeeprom" reads and sets it (its self-calibration part
+// included), split into the base and self-calibration documents the board keeps, once the board
+// may take it: 0 with both filled; ERROR_BASE_EEPROM_READ for a document that is not the
+// board's (isBaseEepromDocumentOf), ERROR_BASEEEPROM_FILE_NULL when its self-calibration part
+// does not split off, else checkBaseEepromCandidate's answer.
+int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& whole, xpugi::DocumentPtr& base,
+                                 xpugi::DocumentPtr& selfCal);

@@ -72,12 +72,6 @@ bool listed(std::span<const char* const> paths, std::string_view path)
     return std::any_of(paths.begin(), paths.end(), [path](const char* listedPath) { return path == listedPath; });
 }
 
-bool isWord(std::string_view text)
-{
-    return !text.empty() && text.size() <= 8 &&
-           text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
-}
-
 std::optional<long long> wholeNumber(std::string_view text)
 {
     long long value = 0;
@@ -115,7 +109,7 @@ std::string valueProblem(const pugi::xml_node& catalogue, const pugi::xml_node& 
     const std::string_view own = trimmed(catalogue.text().get());
     const std::string_view value = trimmed(candidate.text().get());
     if (listed(reading.identity, path) || listed(reading.words, path))
-        return isWord(value) ? std::string() : fmt::format("{} is no hexadecimal word of at most 8 digits", quoted(value));
+        return isEepromWord(value) ? std::string() : fmt::format("{} is no hexadecimal word of at most 8 digits", quoted(value));
     if (parent == reading.countsParent && listed(reading.counts, catalogue.name())) {
         const std::optional<long long> count = wholeNumber(value);
         if (count && count == wholeNumber(own))
@@ -164,11 +158,19 @@ std::optional<EepromDeparture> matchChildren(const Matched& pair, const EepromRe
     std::unordered_map<std::string, pugi::xml_node> given;
     size_t last = 0;
     bool first = true;
+    bool carried = false;
     for (const pugi::xml_node& child : pair.candidate.children()) {
         if (!isElement(child, atRoot))
             continue;
         std::string key = keyOf(child);
         const auto found = order.find(key);
+        if (found == order.end() && atRoot && reading.carried != nullptr &&
+            std::strcmp(child.name(), reading.carried) == 0) {
+            if (carried)
+                return departure(child, "stands twice");
+            carried = true;
+            continue;
+        }
         if (found == order.end())
             return departure(child, "is no element of the catalogue's document there");
         if (!given.emplace(std::move(key), child).second)
@@ -199,6 +201,13 @@ std::optional<EepromDeparture> matchChildren(const Matched& pair, const EepromRe
 }
 
 } // namespace catalogue_eeprom_match
+
+bool isEepromWord(std::string_view text)
+{
+    const std::string_view word = catalogue_eeprom_match::trimmed(text);
+    return !word.empty() && word.size() <= 8 &&
+           word.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+}
 
 std::optional<EepromDeparture> firstDeparture(const pugi::xml_node& catalogue, const pugi::xml_node& candidate,
                                               const EepromReading& reading)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // How the open reads the values of one kind of EEPROM document; paths below the root.
 struct EepromReading {
@@ -21,6 +22,10 @@ struct EepromReading {
     // numbers equal to the catalogue's.
     const char* countsParent;
     std::span<const char* const> counts;
+    // A child of the root the board may hold once beside the catalogue's document, whose
+    // content the catalogue does not describe and the walk does not look into (the enclosure
+    // identity a board carries for its enclosure); none when null.
+    const char* carried = nullptr;
 };
 
 // Where a document departs from the catalogue's: the element (its path, with the attributes
@@ -30,6 +35,10 @@ struct EepromDeparture {
     std::string problem;
     bool identity = false;
 };
+
+// A hexadecimal word of at most eight digits, blanks around it aside: how the board reads the
+// numbers it is told by.
+bool isEepromWord(std::string_view text);
 
 // The first departure of `candidate` from `catalogue` (both document elements), walking the
 // catalogue's document in order; none when the board reads both alike. The root's "Source",

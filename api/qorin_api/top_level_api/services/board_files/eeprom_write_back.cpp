@@ -95,13 +95,12 @@ int BaseEEProm2EEProm(int nBoardNo, XmlDocumentPtr base)
         return logged(qorinTraceScope, ERROR_BASEEEPROM_WRITE_ERROR);
     const int written =
         logged(qorinTraceScope, replacing ? board.writeBaseEeprom(std::move(base)) : board.writeBaseEeprom());
-    // The board kept its documents: their copies stay as they are.
-    if (replacing && written != 0)
+    // Copies and a backup of documents the image failed to take would stand for an image that
+    // is not there; a replacing document the board did not take keeps its copies as they are.
+    if (written > 0 || (replacing && written != 0))
         return written;
     logged(qorinTraceScope, BaseEEProm2File(nBoardNo));
-    // A backup of documents the image failed to take would replace the last good one.
-    const int backup = written > 0 ? 0 : logged(qorinTraceScope, EEProm2Backup(nBoardNo, true, false));
-    return combineResult(written, backup);
+    return combineResult(written, logged(qorinTraceScope, EEProm2Backup(nBoardNo, true, false)));
 }
 
 int ConEEProm2Stream(int nBoardNo, const E2PromImageBuffer& image)
@@ -138,7 +137,14 @@ int BaseEEProm2SelfCalEEProm(int nBoardNo)
     QorinBoard& board = boardOf(nBoardNo);
     if (!board.isSelfCalFeatureSetSupported())
         return ERROR_BASEEEPROM_WRITE_ERROR;
-    return board.writeSelfCalEeprom(board.fixEncIdentData());
+    // The enclosure identity's fix goes with the write: a failed one takes it back.
+    const XmlDocumentPtr base = board.getBaseEepromXml();
+    const XmlDocumentPtr before = base ? xpugi::cloneDocument(*base) : nullptr;
+    const bool fixed = board.fixEncIdentData();
+    const int written = board.writeSelfCalEeprom(fixed);
+    if (written > 0 && fixed)
+        board.setBaseEepromXml(before, board.getBaseEepromXmlSource());
+    return written;
 }
 
 int BaseEEPromBackup2EEProm(int nBoardNo)

@@ -20,9 +20,10 @@ class QorinBoard;
 bool isBaseEepromDocumentOf(const QorinBoard& board, const pugi::xml_document& document);
 
 // The base and self-calibration documents into the base image, then the system XML copies
-// (their failure only logged) and, unless the image write failed with an error, a forced base
-// backup. combineResult of the image write and the backup. A base document that does not fit
-// the board: ERROR_BASEEEPROM_WRITE_ERROR, nothing written.
+// (their failure only logged) and a forced base backup: combineResult of the image write and
+// the backup. A write that fails answers its error (IfBoardEepromImage::write) and leaves the
+// copies and backups as they were. A base document that does not fit the board:
+// ERROR_BASEEEPROM_WRITE_ERROR, nothing written.
 int BaseEEProm2EEProm(int nBoardNo);
 // The same with `base` in place of the stored base document (QorinBoard::writeBaseEeprom): the
 // board takes it only once the image holds it; a write that fails leaves the board's documents,
@@ -35,8 +36,9 @@ int ConEEProm2Stream(int nBoardNo, const E2PromImageBuffer& image);
 // copy and a forced connector backup; stops at the first failing step. 0 for other types.
 int ConEEProm2EEProm(int nBoardNo, bool bWrite);
 // The self-calibration part into the base image (the whole image when the compact system's
-// enclosure identity had to be corrected); ERROR_BASEEEPROM_WRITE_ERROR when the
-// self-calibration feature set holds a bit the board does not offer.
+// enclosure identity had to be corrected; a failed write leaves the identity as it was);
+// ERROR_BASEEEPROM_WRITE_ERROR when the self-calibration feature set holds a bit the board
+// does not offer.
 int BaseEEProm2SelfCalEEProm(int nBoardNo);
 // Replaces the base and self-calibration documents by the backup of the base image header's
 // serial number and writes them back. 0 with simulated boards; ERROR_BASEEEPROM_NO_BACKUP_FILE

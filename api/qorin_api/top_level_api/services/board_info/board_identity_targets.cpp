@@ -3,11 +3,13 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
 #include "qorin_api/top_level_api/services/board_info/board_number.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
 
 namespace board_identity_targets {
 
@@ -39,11 +41,15 @@ int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::st
     if (text.empty() || text.size() > longest)
         return ERR_PARAM_INVALID;
     const XmlDocumentPtr base = board.getBaseEepromXml();
-    const pugi::xml_node node = base ? selectNode(base->document_element(), path) : pugi::xml_node();
+    if (!base)
+        return missing;
+    // Changed aside: the board takes it as the part set of its base document it is.
+    const XmlDocumentPtr changed = xpugi::cloneDocument(*base);
+    const pugi::xml_node node = selectNode(changed->document_element(), path);
     if (!node)
         return missing;
     xpugi::setNodeText(node, text);
-    return ERR_NONE;
+    return eepromDocumentGate().publish({kBaseEepromType, board.getBoardNo(), 0}, changed);
 }
 
 int GetBoardTypeInfoBoardName_Str(int nBoardNo, int nChannelNo, std::string& sval)

@@ -15,7 +15,8 @@ class QorinBoard;
 // `missing` without the document or the node. No board number check: a number without a board
 // has no document.
 int answerBaseEepromNode(const QorinBoard& board, const char* path, std::string& sval, int missing);
-// The node's text replaced; ERR_PARAM_INVALID for an empty text or one longer than `longest`
+// The node's text replaced, as a part set of the base document the board may refuse
+// (eeprom_document_gate.h); ERR_PARAM_INVALID for an empty text or one longer than `longest`
 // bytes (the node's text unchanged), `missing` as above.
 int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, size_t longest,
                         int missing);

@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/services/board_config/client_files.h"
 #include "qorin_api/top_level_api/services/board_config/config_load.h"
 #include "qorin_api/top_level_api/services/board_files/base_eeprom_candidate.h"
+#include "qorin_api/top_level_api/services/board_files/con_eeprom_candidate.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace config_targets {
@@ -40,17 +42,6 @@ bool parseDocument(const std::string& text, pugi::xml_document& document)
     if (!parsed)
         LogParsingErrors(parsed);
     return bool(parsed);
-}
-
-// A configuration file the client names, bounded in size.
-int loadClientFile(const std::string& name, XmlDocumentPtr& document)
-{
-    std::string path;
-    if (const int32_t refused = uni::clientReadPath(name, path); refused != ERR_NONE)
-        return refused;
-    auto loaded = std::make_shared<pugi::xml_document>();
-    document = loadConfigFile(path, *loaded) ? loaded : nullptr;
-    return ERR_NONE;
 }
 
 bool equalsNoCase(const char* a, const char* b)
@@ -72,6 +63,71 @@ std::string trimmed(const char* text)
 
 using namespace config_targets;
 
+namespace config_targets {
+
+// Where a set's EEPROM document comes from: 0 with the document read, else the set's answer.
+using DocumentReader = std::function<int(pugi::xml_document&)>;
+
+DocumentReader fromText(const std::string& text)
+{
+    return [&text](pugi::xml_document& document) {
+        return document.load_string(text.c_str()) ? ERR_NONE : ERROR_BASE_EEPROM_READ;
+    };
+}
+
+// A file the client names, bounded in size.
+DocumentReader fromFile(const std::string& name)
+{
+    return [&name](pugi::xml_document& document) {
+        std::string path;
+        if (const int32_t refused = uni::clientReadPath(name, path); refused != ERR_NONE)
+            return refused;
+        return loadConfigFile(path, document) ? ERR_NONE : ERROR_BASE_EEPROM_READ;
+    };
+}
+
+// The document read, nested no deeper than a client's may be; else the set's answer.
+int readDocument(const DocumentReader& read, pugi::xml_document& document)
+{
+    if (const int refused = read(document); refused != ERR_NONE)
+        return refused;
+    return xpugi::fitsClientDepth(document) ? ERR_NONE : ERR_PARAM_INVALID;
+}
+
+// The one way a document, a text or a file's, replaces the board's base documents: split
+// into its base and self-calibration parts once the board may take it whole.
+int setBaseEeprom(QorinBoard& board, const DocumentReader& read)
+{
+    if (!board.getBaseEepromXml())
+        return ERR_PARAM_INVALID;
+    pugi::xml_document given;
+    if (const int refused = readDocument(read, given); refused != ERR_NONE)
+        return refused;
+    XmlDocumentPtr base;
+    XmlDocumentPtr selfCal;
+    if (const int refused = splitBaseEepromCandidate(board, given, base, selfCal); refused != ERR_NONE)
+        return refused;
+    board.setBaseEepromXml(base, E2PromSourceE2Prom);
+    board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
+    return ERR_NONE;
+}
+
+// The one way a document replaces the board's connector document, which it must have.
+int setConEeprom(QorinBoard& board, const DocumentReader& read)
+{
+    if (!board.getConEepromXml())
+        return ERR_PARAM_INVALID;
+    auto connector = std::make_shared<pugi::xml_document>();
+    if (const int refused = readDocument(read, *connector); refused != ERR_NONE)
+        return refused;
+    if (const int refused = checkConEepromCandidate(board, *connector); refused != ERR_NONE)
+        return refused;
+    board.setConEepromXml(connector, E2PromSourceE2Prom);
+    return ERR_NONE;
+}
+
+} // namespace config_targets
+
 int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
 {
     if (isOutsideBoardTable(nBoardNo))
@@ -83,70 +139,14 @@ int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
                       ::uni::log::intItem(" int nChannelNo = %d,", nChannelNo),
                       (::uni::log::CStringItem {" const char* String = '%s' (0x%p),", " const char* String = %s (0x%p),",
                                                 value.c_str()}));
-    if (!board.getBaseEepromXml())
-        return ERR_PARAM_INVALID;
-    pugi::xml_document parsed;
-    const bool read = parsed.load_string(value.c_str());
-    if (read && !xpugi::fitsClientDepth(parsed))
-        return ERR_PARAM_INVALID;
-    if (!read || !isBaseEepromDocumentOf(board, parsed))
-        return ERROR_BASE_EEPROM_READ;
-    auto base = std::make_shared<pugi::xml_document>();
-    auto selfCal = std::make_shared<pugi::xml_document>();
-    if (!CopySelfCalNode(parsed, *base, *selfCal))
-        return ERROR_BASEEEPROM_FILE_NULL;
-    if (const int refused = checkBaseEepromCandidate(board, parsed, *base, selfCal); refused != ERR_NONE)
-        return refused;
-    board.setBaseEepromXml(base, E2PromSourceE2Prom);
-    board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
-    return ERR_NONE;
+    return setBaseEeprom(board, fromText(value));
 }
-
-namespace config_targets {
-
-// 0 for a document that may replace the board's, else the refusal.
-using DocumentCheck = int (*)(const QorinBoard&, const pugi::xml_document&);
-
-int anyDocument(const QorinBoard&, const pugi::xml_document&)
-{
-    return ERR_NONE;
-}
-
-// The whole file stands as the base document, beside the board's self-calibration document.
-int baseEepromDocument(const QorinBoard& board, const pugi::xml_document& document)
-{
-    return checkBaseEepromCandidate(board, document, document, board.getSelfCalEepromXml());
-}
-
-int setEepromFile(QorinBoard& board, const std::string& value, void (QorinBoard::*store)(XmlDocumentPtr, int32_t),
-                  DocumentCheck fits)
-{
-    if (value.empty())
-        return ERR_PARAM_INVALID;
-    XmlDocumentPtr document;
-    if (const int refused = loadClientFile(value, document); refused != ERR_NONE)
-        return refused;
-    if (!document)
-        return ERROR_BASE_EEPROM_READ;
-    if (!xpugi::fitsClientDepth(*document))
-        return ERR_PARAM_INVALID;
-    if (const int refused = fits(board, *document); refused != ERR_NONE)
-        return refused;
-    try {
-        (board.*store)(document, E2PromSourceE2Prom);
-    } catch (const std::exception&) {
-        return ERROR_BASE_EEPROM_READ;
-    }
-    return ERR_NONE;
-}
-
-} // namespace config_targets
 
 int storeEepromFile(int32_t kind, QorinBoard& board, const std::string& value)
 {
-    if (kind == kConEepromFile)
-        return setEepromFile(board, value, &QorinBoard::setConEepromXml, &anyDocument);
-    return setEepromFile(board, value, &QorinBoard::setBaseEepromXml, &baseEepromDocument);
+    if (value.empty())
+        return ERR_PARAM_INVALID;
+    return kind == kConEepromFile ? setConEeprom(board, fromFile(value)) : setBaseEeprom(board, fromFile(value));
 }
 
 int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
@@ -157,15 +157,7 @@ int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
         return ERR_PARAM_INVALID;
     QorinBoard& board = managedBoard(nBoardNo);
     QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
-    if (!board.getConEepromXml())
-        return ERR_PARAM_INVALID;
-    auto connector = std::make_shared<pugi::xml_document>();
-    if (!connector->load_string(value.c_str()))
-        return ERROR_BASE_EEPROM_READ;
-    if (!xpugi::fitsClientDepth(*connector))
-        return ERR_PARAM_INVALID;
-    board.setConEepromXml(connector, E2PromSourceE2Prom);
-    return ERR_NONE;
+    return setConEeprom(board, fromText(value));
 }
 
 int SetBoardConfigXML_Str(int nBoardNo, int, const std::string& value)

@@ -18,18 +18,22 @@
 class QorinBoard;
 
 // The EEPROM documents that a file the client names replaces, as the rows' selector names them:
-// the base document (checked against the board, beside its self-calibration document) and the
-// connector document. ERR_PARAM_INVALID for an empty or refused name, ERROR_BASE_EEPROM_READ for
-// a file that does not load or is not kept.
+// the base and the connector document. The file's document is taken only where, and only as,
+// the same document set as a text ("baseeeprom", "coneeprom" below) would be, with the same
+// answer; besides, ERR_PARAM_INVALID for an empty or refused name and ERROR_BASE_EEPROM_READ for
+// a file that does not load.
 enum EepromFileKind : int32_t {
     kBaseEepromFile,
     kConEepromFile,
 };
 int storeEepromFile(int32_t kind, QorinBoard& board, const std::string& value);
 
-// Not a row: the text is split into the base and the self-calibration document, both checked.
+// Not a row: the document is split into the base and the self-calibration document, taken
+// whole or not at all (splitBaseEepromCandidate); ERR_PARAM_INVALID while the board has none.
 int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value);
-// Not a row: its entry line comes after its first checks, and it needs a connector document.
+// Not a row: its entry line comes after its first checks; it needs a connector document to
+// replace (else ERR_PARAM_INVALID) and takes one only with what its image needs
+// (checkConEepromCandidate).
 int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value);
 // Not a row: the document it keeps is loaded onto the board at once, answering the load's code.
 int SetBoardConfigXML_Str(int nBoardNo, int nChannelNo, const std::string& value);

@@ -18,6 +18,7 @@
 #include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_nesting.h"
 
+#include <functional>
 #include <strings.h>
 
 namespace enclosure_props_detail {
@@ -33,8 +34,15 @@ QorinEnclosure* validEnclosure(int32_t nEnclosureNo)
     return EnclosurePropCall(nEnclosureNo).enclosure();
 }
 
-int32_t installDocument(QorinEnclosure& enclosure, std::shared_ptr<pugi::xml_document> document)
+// The one way a document, a text or a file's, replaces the enclosure's: `read` fills it, or
+// answers the set's refusal.
+int32_t setDocument(QorinEnclosure& enclosure, const std::function<int32_t(pugi::xml_document&)>& read)
 {
+    auto document = std::make_shared<pugi::xml_document>();
+    if (const int32_t refused = read(*document); refused != 0)
+        return refused;
+    if (!xpugi::fitsClientDepth(*document))
+        return ERR_PARAM_INVALID;
     try {
         enclosure.setXmlDocument(std::move(document));
         return 0;
@@ -83,15 +91,12 @@ int32_t SetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t, const std::
     QorinEnclosure* enclosure = validEnclosure(nEnclosureNo);
     if (enclosure == nullptr)
         return ERR_BOARD_NOT_FOUND;
-    auto document = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result parsed = document->load_string(value.c_str());
-    if (!parsed) {
-        LogParsingErrors(parsed);
-        return ERROR_BASE_EEPROM_READ;
-    }
-    if (!xpugi::fitsClientDepth(*document))
-        return ERR_PARAM_INVALID;
-    return installDocument(*enclosure, std::move(document));
+    return setDocument(*enclosure, [&value](pugi::xml_document& document) -> int32_t {
+        const pugi::xml_parse_result parsed = document.load_string(value.c_str());
+        if (!parsed)
+            LogParsingErrors(parsed);
+        return parsed ? 0 : ERROR_BASE_EEPROM_READ;
+    });
 }
 
 int32_t SetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t, const std::string& value)
@@ -100,15 +105,12 @@ int32_t SetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t, const s
     if (enclosure == nullptr)
         return ERR_BOARD_NOT_FOUND;
     // A plain name is also looked for where the enclosure documents lie.
-    std::string path;
-    if (uni::clientReadPath(value, path, &uni::getSystemXmlDirectory) != ERR_NONE)
-        return ERR_PARAM_INVALID;
-    auto document = std::make_shared<pugi::xml_document>();
-    if (!loadConfigFile(path, *document))
-        return ERROR_BASE_EEPROM_READ;
-    if (!xpugi::fitsClientDepth(*document))
-        return ERR_PARAM_INVALID;
-    return installDocument(*enclosure, std::move(document));
+    return setDocument(*enclosure, [&value](pugi::xml_document& document) -> int32_t {
+        std::string path;
+        if (uni::clientReadPath(value, path, &uni::getSystemXmlDirectory) != ERR_NONE)
+            return ERR_PARAM_INVALID;
+        return loadConfigFile(path, document) ? 0 : ERROR_BASE_EEPROM_READ;
+    });
 }
 
 int32_t GetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval)

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
@@ -26,6 +27,13 @@ std::shared_ptr<pugi::xml_document> parse(const char* text)
     auto document = std::make_shared<pugi::xml_document>();
     EXPECT_TRUE(document->load_string(text));
     return document;
+}
+
+const pugi::xml_document* GetXmlTargetDocumentOf(const DocumentPlace& place)
+{
+    std::shared_ptr<pugi::xml_document> document;
+    EXPECT_EQ(GetXmlTargetDocument(document, place.number, place.index, place.type), 0);
+    return document.get();
 }
 
 // Board 0 with a property document and a base EEPROM document, no connector document.
@@ -604,6 +612,71 @@ TEST_F(ParamXmlStr, StringValuesOfTextInManyNodesAreRefusedPastTheBudget)
     for (int i = 0; i < 8; ++i)
         ASSERT_EQ(InternalSetParamXML_str(properties, fmt::format("T{}", i), oneNode(fmt::format("T{}", i))), 0);
     expectAnswered("with eight values of text in one node each");
+}
+
+// What the EEPROM document gate was handed, answering `answer`.
+class RecordingGate final : public IfEepromDocumentGate {
+public:
+    int32_t publish(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed) override
+    {
+        places.push_back(place);
+        texts.push_back(xpugi::toString(*changed, false));
+        documents.push_back(std::move(changed));
+        return answer;
+    }
+
+    int32_t answer = ERROR_DEFAULT_CONFIG_FAILED;
+    std::vector<DocumentPlace> places;
+    std::vector<std::string> texts;
+    std::vector<std::shared_ptr<pugi::xml_document>> documents;
+};
+
+// A board's EEPROM document is changed on a copy, which the gate takes or refuses whole: a
+// refusal answers the gate's code and leaves the board's document as it was, the very same
+// document, and the change as the copy shows it; other documents change in place.
+TEST_F(ParamXmlStr, EepromDocumentsAreChangedAsideAndTheGateDecides)
+{
+    board().setSelfCalEepromXml(parse("<BaseEEPROM><SelfCal><AI0/></SelfCal></BaseEEPROM>"), 4);
+    board().setConEepromXml(parse("<ConEEPROM><BoardInfo/></ConEEPROM>"), 4);
+    RecordingGate gate;
+    IfEepromDocumentGate* const previous = setEepromDocumentGate(&gate);
+    const struct {
+        const char* target;
+        const char* item;
+        const char* value;
+        DocumentPlace place;
+        const char* changed;
+    } cases[] = {
+        {"BoardId0/BaseEEPROM/BoardInfo", "SerialNumber", "456", {29, 0, 0}, "<SerialNumber>456</SerialNumber>"},
+        {"BoardId0/ConEEPROM", "BoardInfo", "<X><ConModel>1</ConModel></X>", {30, 0, 0},
+         "<BoardInfo><ConModel>1</ConModel></BoardInfo>"},
+        {"BoardId0/BaseEEPROMSelfCal/SelfCal", "AI0", "3", {33, 0, 0}, "<AI0>3</AI0>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const pugi::xml_document* document = GetXmlTargetDocumentOf(c.place);
+        const std::string before = xpugi::toString(*document, false);
+        EXPECT_EQ(InternalSetParamXML_str(c.target, c.item, c.value), ERROR_DEFAULT_CONFIG_FAILED);
+        ASSERT_FALSE(gate.places.empty());
+        EXPECT_EQ(gate.places.back(), c.place);
+        EXPECT_NE(gate.documents.back().get(), document) << "a copy";
+        EXPECT_NE(gate.texts.back().find(c.changed), std::string::npos) << gate.texts.back();
+        EXPECT_EQ(GetXmlTargetDocumentOf(c.place), document);
+        EXPECT_EQ(xpugi::toString(*document, false), before);
+    }
+    const size_t handed = gate.places.size();
+    gate.answer = 0;
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BaseEEPROM/BoardInfo", "SerialNumber", "789"), 0);
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BaseEEPROM/BoardInfo", "Missing/Path", "1"), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/AI", "Mode", "c"), 0);
+    EXPECT_EQ(gate.places.size(), handed + 1) << "only a change made reaches the gate, of an EEPROM document";
+    setEepromDocumentGate(previous);
+
+    // Without a gate of its owner the copy replaces the document.
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BaseEEPROM/BoardInfo", "SerialNumber", "790"), 0);
+    std::string answer;
+    EXPECT_EQ(InternalGetParamXML_str("BoardId0/BaseEEPROM/BoardInfo", "SerialNumber", answer), 0);
+    EXPECT_EQ(answer, "790");
 }
 
 TEST_F(ParamXmlStr, DocumentRootsOfTheTargetTypes)

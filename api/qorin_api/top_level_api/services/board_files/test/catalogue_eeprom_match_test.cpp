@@ -44,13 +44,13 @@ std::string sectionsSwapped()
     return text.str();
 }
 
-std::optional<EepromDeparture> departureOf(const std::string& candidate)
+std::optional<EepromDeparture> departureOf(const std::string& candidate, const EepromReading& reading = kReading)
 {
     pugi::xml_document catalogue;
     pugi::xml_document document;
     EXPECT_TRUE(catalogue.load_string(kCatalogue.c_str()));
     EXPECT_TRUE(document.load_string(candidate.c_str())) << candidate;
-    return firstDeparture(catalogue.document_element(), document.document_element(), kReading);
+    return firstDeparture(catalogue.document_element(), document.document_element(), reading);
 }
 
 TEST(CatalogueEepromMatch, ChangedValuesWithinWhatTheCatalogueAllowsAreNoDeparture)
@@ -126,6 +126,37 @@ TEST(CatalogueEepromMatch, TheFirstDepartureNamesItsElement)
         EXPECT_TRUE(departure->element.ends_with(c.element)) << departure->element;
         EXPECT_NE(departure->problem.find(c.problem), std::string::npos) << departure->problem;
         EXPECT_EQ(departure->identity, c.identity);
+    }
+}
+
+// A board that carries its enclosure's identity holds it once below the root, wherever it stands
+// and whatever it holds; anywhere else, twice, or on another board it is an element the
+// catalogue's document has not.
+TEST(CatalogueEepromMatch, TheCarriedElementStandsOnceBelowTheRootOnly)
+{
+    EepromReading carrying = kReading;
+    carrying.carried = "Ident";
+    const std::string ident = "<Ident Name='x'><Anything><A>1</A></Anything></Ident>";
+    EXPECT_FALSE(departureOf(edited("</BaseEEPROM>", ident + "</BaseEEPROM>"), carrying));
+    EXPECT_FALSE(departureOf(edited("<BoardFeatures>", ident + "<BoardFeatures>"), carrying));
+    const struct {
+        const char* what;
+        std::string candidate;
+        const EepromReading* reading;
+        const char* problem;
+    } cases[] = {
+        {"twice", edited("</BaseEEPROM>", ident + ident + "</BaseEEPROM>"), &carrying, "stands twice"},
+        {"below another element", edited("</BoardInfo>", ident + "</BoardInfo>"), &carrying,
+         "is no element of the catalogue's document there"},
+        {"on a board that carries none", edited("</BaseEEPROM>", ident + "</BaseEEPROM>"), &kReading,
+         "is no element of the catalogue's document there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<EepromDeparture> departure = departureOf(c.candidate, *c.reading);
+        ASSERT_TRUE(departure);
+        EXPECT_TRUE(departure->element.ends_with(R"(/Ident[@Name="x"])")) << departure->element;
+        EXPECT_EQ(departure->problem, c.problem);
     }
 }
 

@@ -180,15 +180,16 @@ TEST_F(EepromDocuments, OneBackupPerSerialUnlessTheWriteBackForcesIt)
     EXPECT_EQ(image_.image->writes, (std::vector<qn_testing::FakeBoardEepromImage::Write> {{2, true}, {2, true}}));
 }
 
-TEST_F(EepromDocuments, AFailedImageWriteKeepsTheLastGoodBackup)
+// A failed write answers its code and changes no copy: they stand for the image that is there.
+TEST_F(EepromDocuments, AFailedImageWriteKeepsTheLastGoodBackupAndCopies)
 {
     EXPECT_EQ(EEProm2Backup(2, false, false), 0);
+    EXPECT_EQ(BaseEEProm2File(2), 0);
     rename(2, "unwritten");
-    image_.image->writeResult = ERR_INTERNAL_ERROR;
-    EXPECT_EQ(BaseEEProm2EEProm(2), ERR_INTERNAL_ERROR);
+    image_.image->writeResult = ERROR_E2PROM_SIZE;
+    EXPECT_EQ(BaseEEProm2EEProm(2), ERROR_E2PROM_SIZE);
     EXPECT_NE(fileText(backupDirectory() / "D_base_S.xml").find("first"), std::string::npos);
-    EXPECT_NE(fileText(systemXml() / "Board2_BaseEEProm_Master.XML").find("unwritten"), std::string::npos)
-        << "the copies are refreshed all the same";
+    EXPECT_NE(fileText(systemXml() / "Board2_BaseEEProm_Master.XML").find("first"), std::string::npos);
 }
 
 TEST_F(EepromDocuments, WriteFailuresAreReported)

@@ -2,6 +2,7 @@
 #include "board_row_test_support.h"
 
 #include "qorin_api/testing/fake_document_locations.h"
+#include "qorin_api/testing/scrambled_digits.h"
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
@@ -33,6 +34,8 @@ const std::string kListing =
     "<Name>first</Name></KEY>"
     "<KEY BaseModel=\"02000005\" ConModel=\"FFFFFFFF\" FeatureSet=\"00000000\" BaseVersion=\"20000\">"
     "<Name>second</Name></KEY>"
+    "<KEY BaseModel=\"0000ABCD\" ConModel=\"0000043D\" FeatureSet=\"00000000\" BaseVersion=\"10000\">"
+    "<Name>connected</Name></KEY>"
     "</Key2Name><Listing><Entry/></Listing></BoardListing>";
 
 // The board-info tables over three boards, the board listing above and the listing documents
@@ -135,7 +138,62 @@ TEST_F(BoardDocumentTargets, DocumentsNestedDeeperThanAClientsMayAreRefused)
         EXPECT_EQ(set("BoardId0", c.item, c.value), ERR_PARAM_INVALID) << c.item;
         EXPECT_EQ(documents(), kept) << c.item;
     }
-    EXPECT_EQ(set("BoardId0", "coneeprom", deep("ConEEPROM", pastLimit - 1)), 0) << "at the limit";
+    // At the limit the depth is no reason; this connector document lacks its connector model.
+    EXPECT_EQ(set("BoardId0", "coneeprom", deep("ConEEPROM", pastLimit - 1)), ERROR_BASE_EEPROM_READ);
+}
+
+// A connector document is taken only with what its image needs of it, and no larger than the
+// connector EEPROM: nothing is written that the next read would not give back as the board's.
+// A file the client names is taken exactly as the same document set as a text: each case
+// answers alike both ways, and a refused one leaves the board's document as it was.
+TEST_F(BoardDocumentTargets, ConnectorDocumentsAreTakenOnlyWithWhatTheirImageNeeds)
+{
+    table.record(0).m_base_model = 0x0000ABCD;
+    const auto connector = [](const std::string& info, const std::string& more = "") {
+        return "<ConEEPROM><BoardInfo>" + info + "</BoardInfo>" + more + "</ConEEPROM>";
+    };
+    const std::string ids = "<ConModel>0000043D</ConModel><SerialNumber>0000002A</SerialNumber>";
+    const struct {
+        const char* what;
+        std::string document;
+        int answer;
+    } cases[] = {
+        {"none of what it needs", "<ConEEPROM><Tag>0123456789abcdefghijklmnopqrstuvwxyz</Tag></ConEEPROM>",
+         ERROR_BASE_EEPROM_READ},
+        {"no serial number", connector("<ConModel>0000043D</ConModel>"), ERROR_BASE_EEPROM_READ},
+        {"a model of other letters", connector("<ConModel>43D-x</ConModel><SerialNumber>2A</SerialNumber>"),
+         ERROR_BASE_EEPROM_READ},
+        {"a serial of nine digits", connector("<ConModel>0000043D</ConModel><SerialNumber>123456789</SerialNumber>"),
+         ERROR_BASE_EEPROM_READ},
+        {"what it needs in a second board information", "<ConEEPROM><BoardInfo/><BoardInfo>" + ids +
+         "</BoardInfo></ConEEPROM>", ERROR_BASE_EEPROM_READ},
+        {"no connector", connector("<ConModel>FFFFFFFF</ConModel><SerialNumber>2A</SerialNumber>"),
+         ERROR_BOARD_NAME_UNKNOWN},
+        {"a model no board is named by", connector("<ConModel>0000043E</ConModel><SerialNumber>2A</SerialNumber>"),
+         ERROR_BOARD_NAME_UNKNOWN},
+        {"larger than the connector EEPROM", connector(ids, "<Tag>" + qn_testing::scrambledDigits(20'000) + "</Tag>"),
+         ERROR_E2PROM_SIZE},
+    };
+    std::string logDirectory;
+    uni::getLogDirectory(logDirectory);
+    const auto file = [&](const std::string& text) {
+        std::ofstream(std::filesystem::path(logDirectory) / "con.xml") << text;
+        return set("BoardId0", "coneepromfile", "con.xml");
+    };
+    for (const char* item : {"coneeprom", "coneepromfile"})
+        EXPECT_EQ(set("BoardId0", item, connector(ids)), ERR_PARAM_INVALID) << item << ": no document to replace";
+    board(0).setConEepromXml(document(connector(ids, "<Tag>old</Tag>")), 4);
+    const std::string before = text("BoardId0", "coneeprom");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(set("BoardId0", "coneeprom", c.document), c.answer);
+        EXPECT_EQ(file(c.document), c.answer);
+        EXPECT_EQ(text("BoardId0", "coneeprom"), before);
+    }
+    EXPECT_EQ(set("BoardId0", "coneeprom", connector(ids, "<Tag>text</Tag>")), 0);
+    EXPECT_NE(text("BoardId0", "coneeprom").find("<Tag>text</Tag>"), std::string::npos);
+    EXPECT_EQ(file(connector(ids, "<Tag>file</Tag>")), 0);
+    EXPECT_NE(text("BoardId0", "coneeprom").find("<Tag>file</Tag>"), std::string::npos);
 }
 
 TEST_F(BoardDocumentTargets, KeyMatchesTheBaseVersionInItsUpperBits)

@@ -64,16 +64,20 @@ TEST_F(BoardRowSteps, VirtualTargetsAnswerTheirOwnDocument)
     EXPECT_EQ(get("virtualboard", "selftest", out), ERR_COMMAND_NOT_ALLOWED);
 }
 
-// An EEPROM file replaces its own document only; the base document must fit the board.
-TEST_F(BoardRowSteps, EepromFilesReplaceTheirDocument)
+// An EEPROM file the client names is taken, or refused, as the same document set as a text:
+// a connector document without the connector model its image needs is refused either way, and
+// the board keeps its documents.
+TEST_F(BoardRowSteps, EepromFilesAreTakenAsTheSameTextWouldBe)
 {
     board(0).setConEepromXml(documentOf("<ConEEPROM><Tag>old</Tag></ConEEPROM>"), 4);
     EXPECT_EQ(set("BoardId0", "coneepromfile", ""), ERR_PARAM_INVALID);
     EXPECT_EQ(set("BoardId0", "coneepromfile", "/etc/con"), ERR_PARAM_INVALID) << "outside the data directories";
     EXPECT_EQ(set("BoardId0", "coneepromfile", "missing.xml"), ERROR_BASE_EEPROM_READ);
-    writeLogFile("con.xml", "<ConEEPROM><Tag>new</Tag></ConEEPROM>");
-    EXPECT_EQ(set("BoardId0", "coneepromfile", "con.xml"), 0);
-    EXPECT_NE(xpugi::toString(*board(0).getConEepromXml(), false).find("<Tag>new</Tag>"), std::string::npos);
+    const std::string tagged = "<ConEEPROM><Tag>new</Tag></ConEEPROM>";
+    writeLogFile("con.xml", tagged);
+    EXPECT_EQ(set("BoardId0", "coneepromfile", "con.xml"), ERROR_BASE_EEPROM_READ);
+    EXPECT_EQ(set("BoardId0", "coneeprom", tagged), ERROR_BASE_EEPROM_READ);
+    EXPECT_NE(xpugi::toString(*board(0).getConEepromXml(), false).find("<Tag>old</Tag>"), std::string::npos);
     EXPECT_EQ(board(0).getBaseEepromXml(), nullptr) << "the base document is not touched";
     EXPECT_EQ(set("BoardIdAll", "coneepromfile", "con.xml"), ERR_INVALID_BOARD_NO) << "one board at a time";
 }

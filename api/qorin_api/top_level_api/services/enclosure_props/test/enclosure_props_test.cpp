@@ -228,6 +228,35 @@ TEST_F(EnclosureProps, PropertyDocumentsNestedDeeperThanAClientsMayAreRefused)
     EXPECT_EQ(get("enclosureproperties"), kept);
 }
 
+// A file the client names installs a document only where, and only as, the same document set
+// as a text would: each case answers alike both ways.
+TEST_F(EnclosureProps, AFileInstallsOnlyWhatTheSameTextWould)
+{
+    std::string tooDeep = "<EnclosureInfo/>";
+    for (size_t i = 0; i < xpugi::kMaxClientDepth; ++i)
+        tooDeep = "<E>" + tooDeep + "</E>";
+    const struct {
+        const char* what;
+        std::string document;
+        int answer;
+    } cases[] = {
+        {"no document", "<E>", ERROR_BASE_EEPROM_READ},
+        {"nested too deep", tooDeep, ERR_PARAM_INVALID},
+        {"a document", "<E><EnclosureInfo><UserData>AB</UserData></EnclosureInfo></E>", 0},
+    };
+    const fs::path system = directory(&uni::getSystemXmlDirectory);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(set("enclosureproperties", "<Before/>"), 0);
+        std::ofstream(system / "enclosure.xml") << c.document;
+        EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "enclosure.xml"), c.answer);
+        const std::pair<int, std::string> fromFile = get("enclosureproperties");
+        ASSERT_EQ(set("enclosureproperties", "<Before/>"), 0);
+        EXPECT_EQ(set("enclosureproperties", c.document), c.answer);
+        EXPECT_EQ(get("enclosureproperties"), fromFile);
+    }
+}
+
 // The document goes into a client's file in the client folder, never over the library's copy
 // in the system directory; a load reads the client's file, or a plain name of the system
 // directory as before.

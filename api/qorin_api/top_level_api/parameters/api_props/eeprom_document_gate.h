@@ -1,0 +1,33 @@
+#pragma once
+
+// Where the XML parameter setter's change of a board's EEPROM document (base, connector or
+// self-calibration) is decided: the setter changes a copy, and the gate either gives the board
+// the copy (with what goes with it) or refuses it. The EEPROM documents' owner installs its
+// gate at the library's composition root (board_files/eeprom_part_sets.h); until one is, the
+// copy replaces the document as it stands, the way the setter changes every other document.
+
+#include "qorin_api/low_level_api/board_mgr/client_document_growth.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+
+// The XML target types of a board's EEPROM documents.
+inline constexpr int32_t kBaseEepromType = 29;
+inline constexpr int32_t kConEepromType = 30;
+inline constexpr int32_t kSelfCalEepromType = 33;
+
+bool isEepromDocumentType(int32_t type);
+
+class IfEepromDocumentGate {
+public:
+    virtual ~IfEepromDocumentGate() = default;
+    // 0 once the board holds `changed` in the place; else the refusal, the board's documents
+    // unchanged. Called under the API mutex.
+    virtual int32_t publish(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed) = 0;
+};
+
+IfEepromDocumentGate& eepromDocumentGate();
+// Installs the gate (nullptr: the copy replaces the document) and answers the previous one.
+IfEepromDocumentGate* setEepromDocumentGate(IfEepromDocumentGate* gate);

@@ -1,0 +1,26 @@
+#pragma once
+
+// A board's EEPROM document changed in part (the XML parameter setter, the serial number item)
+// is taken only as the whole document it leaves would be taken by the set of the whole
+// ("baseeeprom", "coneeprom"; base_eeprom_candidate.h, con_eeprom_candidate.h), so that a part
+// set is never a way round those checks. The whole base document is the base and
+// self-calibration documents merged, as "baseeeprom" reads it: a change of either is checked
+// as that whole, and the other document follows it where it holds the same part, so that the
+// image, whose self-calibration stream is the self-calibration document's, holds what was
+// changed. A refused change leaves both documents as they were.
+
+#include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
+
+class WholeEepromDocumentGate final : public IfEepromDocumentGate {
+public:
+    // Base (29): the changed document with the board's self-calibration document merged in
+    // where it holds none of its own; the self-calibration document becomes that whole's
+    // part. Self-calibration (33): a document of self-calibration parts only (else
+    // ERROR_DEFAULT_CONFIG_FAILED), merged over the base document, which takes the new parts
+    // where it held the old ones (ERR_PARAM_INVALID without a base document). Connector (30):
+    // checked alone. Each document keeps its source.
+    int32_t publish(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed) override;
+};
+
+// The gate the library installs.
+WholeEepromDocumentGate& wholeEepromDocumentGate();
