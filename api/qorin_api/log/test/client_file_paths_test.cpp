@@ -3,6 +3,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/testing/log_test_support.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -177,7 +178,7 @@ TEST_F(ClientFilePaths, AClientFolderThatOthersMayChangeTakesNoFile)
 void fill(const std::string& folder, size_t count, uintmax_t size)
 {
     for (size_t i = 0; i < count; ++i) {
-        const fs::path file = fs::path(folder) / ("f" + std::to_string(i));
+        const fs::path file = fs::path(folder) / fmt::format("f{}", i);
         std::ofstream {file};
         fs::resize_file(file, size);
     }

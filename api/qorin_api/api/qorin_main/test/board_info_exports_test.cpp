@@ -445,8 +445,9 @@ TEST_F(ConnectorBoardExports, ConnectorDocumentsAreTakenOnlyWithWhatTheirImageNe
         if (!c.file)
             std::ofstream(log / "con.xml") << c.document;
         EXPECT_EQ(set("BoardId0", "coneepromfile", c.file ? c.document : "con.xml"), c.refusal);
-        if (!c.file)
+        if (!c.file) {
             EXPECT_EQ(set("BoardId0", "coneeprom", c.document), c.refusal);
+        }
         EXPECT_EQ(text("BoardId0", "coneeprom"), before);
     }
     for (const auto& c : parts) {

@@ -162,8 +162,9 @@ TEST_F(ClientFilesPublicPath, NoItemReplacesAFileTheLibraryKeeps)
     EXPECT_EQ(after.size(), before.size());
     for (const auto& [file, text] : before) {
         EXPECT_EQ(identity.at(file), identityOf(file)) << file;
-        if (file.parent_path() != log)
+        if (file.parent_path() != log) {
             EXPECT_EQ(after.at(file), text) << file;
+        }
     }
 }
 
@@ -226,9 +227,11 @@ TEST_F(ClientFilesPublicPath, TheClientFolderIsBounded)
     EXPECT_EQ(write(kFileItems[0], "fresh0", answer), ERR_NONE) << "a rewrite is counted once";
     EXPECT_EQ(write(kFileItems[7], "fresh1", answer), ERR_NONE) << "by its new size";
 
-    for (const auto& [file, text] : before)
-        if (file.parent_path() != folder(&uni::getLogDirectory))
+    for (const auto& [file, text] : before) {
+        if (file.parent_path() != folder(&uni::getLogDirectory)) {
             EXPECT_EQ(content(file), text) << file;
+        }
+    }
 }
 
 } // namespace client_files_public_path_test

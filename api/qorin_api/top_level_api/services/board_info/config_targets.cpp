@@ -78,7 +78,7 @@ DocumentReader fromText(const std::string& text)
 // A file the client names, bounded in size.
 DocumentReader fromFile(const std::string& name)
 {
-    return [&name](pugi::xml_document& document) {
+    return [&name](pugi::xml_document& document) -> int {
         std::string path;
         if (const int32_t refused = uni::clientReadPath(name, path); refused != ERR_NONE)
             return refused;

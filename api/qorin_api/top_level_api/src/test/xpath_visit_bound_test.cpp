@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "testing/xml_cost_shapes.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -331,7 +332,8 @@ TEST(XPathEvaluationCost, ChargesTheNameBytesNamespaceLookupsCompare)
 
 TEST(XPathEvaluationCost, TextsThatDoNotParseOrNestTooDeeplySaturate)
 {
-    const XPathDocumentSize size {.nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10};
+    const XPathDocumentSize size {
+        .nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10, .named = {}};
     const std::string tooDeep = std::string(100, '(') + "1" + std::string(100, ')');
     for (const std::string& expression : {std::string(), std::string("a/["), std::string("'open"), std::string("a b"),
                                           std::string("unknown(1)"), std::string("count(1)"), std::string("1[1]"),
@@ -348,7 +350,8 @@ TEST(XPathEvaluationCost, TextsThatDoNotParseOrNestTooDeeplySaturate)
 // Operator names, name tests and multiplication read by the token before them.
 TEST(XPathEvaluationCost, ReadsTheLanguagesLexicalRules)
 {
-    const XPathDocumentSize size {.nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10};
+    const XPathDocumentSize size {
+        .nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10, .named = {}};
     for (const char* expression :
          {"and/or", "div div div", "*[* * *]", "mod mod mod", "a-b", "-a", "@*", "child :: *", "../..", ".//@x",
           "processing-instruction('x')", "comment() | text() | node()", "ns:a/ns:*", "'a' != \"b\"", "1.5 <= .5",
@@ -407,7 +410,7 @@ TEST(XPathDocumentSize, CountsTheNodesOfEachNameAskedFor)
     ASSERT_TRUE(doc.load_string("<a x='1'><b x='2' y='3'/><b/>text<c/><![CDATA[d]]></a>"));
     std::vector<std::string> others;
     for (size_t i = 0; i < kMostCountedNames; ++i)
-        others.push_back("n" + std::to_string(i));
+        others.push_back(fmt::format("n{}", i));
     std::vector<std::string_view> names = {"b", "x", "z", "b"};
     names.insert(names.end(), others.begin(), others.end());
     const XPathDocumentSize size = xpathDocumentSize(doc.child("a").child("c"), names);
