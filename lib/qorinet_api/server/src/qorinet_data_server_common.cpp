@@ -60,6 +60,7 @@ int32_t QorinetDataServerCommon::setBoardCount(uint32_t count)
         std::unique_lock lock(boardLock_);
         openBoards_.assign(count, false);
     }
+    ++tableWritesQueued_;
     events_.post(EventBoardCount, &count, sizeof count);
     return 0;
 }
@@ -73,6 +74,7 @@ int32_t QorinetDataServerCommon::configureDaq(uint32_t board, uint32_t blockSamp
         return 0;
     }
     const uint32_t payload[2] = {board, blockSamples};
+    ++tableWritesQueued_;
     const int32_t result = events_.send(EventDaqConfig, payload, sizeof payload, kEventReplyLimit);
     if (result == uni::kUniTimeout) {
         // The configuration is still applied when the thread comes to it; the board figures
@@ -93,6 +95,7 @@ int32_t QorinetDataServerCommon::refreshBoardRole(uint32_t board)
         return 0;
     }
     // Taken before any event posted later, a start among them: nothing else waits for it.
+    ++tableWritesQueued_;
     events_.post(EventBoardRole, &board, sizeof board);
     return 0;
 }
@@ -100,7 +103,9 @@ int32_t QorinetDataServerCommon::refreshBoardRole(uint32_t board)
 int32_t QorinetDataServerCommon::startRefusal(uint32_t board)
 {
     const State state = threadState();
-    if (state != Starting && state != Running)
+    // With no write of the board table still queued, the table is the one the start will meet:
+    // the caller need not wait for the server thread, which may be in a client check.
+    if ((state != Starting && state != Running) || tableWritesQueued_ == 0)
         return eventStartCheck(board);
     const int32_t result = events_.send(EventStartCheck, &board, sizeof board, kEventReplyLimit);
     if (result != uni::kUniTimeout)
@@ -208,7 +213,10 @@ bool QorinetDataServerCommon::handleEvent(int32_t waitMs)
         eventPayload_.resize(length);
     if (length > 0)
         events_.readData(eventPayload_.data(), length);
-    events_.complete(dispatchEvent(id, eventPayload_.data(), length));
+    const int32_t result = dispatchEvent(id, eventPayload_.data(), length);
+    if (id == EventBoardCount || id == EventDaqConfig || id == EventBoardRole)
+        --tableWritesQueued_;
+    events_.complete(result);
     if (eventPayload_.size() > dscommon::kEventPayloadKeep) {
         eventPayload_.resize(dscommon::kEventPayloadKeep);
         eventPayload_.shrink_to_fit();
@@ -301,6 +309,7 @@ void QorinetDataServerCommon::eventBoardRole(uint32_t board)
 
 int32_t QorinetDataServerCommon::eventStartCheck(uint32_t board)
 {
+    std::shared_lock lock(boardLock_);
     if (board >= boards_.size() || !board_streams::clockDriversConflict(boards_))
         return 0;
     std::string drivers;

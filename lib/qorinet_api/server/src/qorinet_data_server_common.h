@@ -165,6 +165,9 @@ protected:
     // count. Set on the caller's thread under the lock held exclusively, read under it shared.
     std::vector<bool> openBoards_;
     std::shared_mutex boardLock_;
+    // Events queued that write the board table (board count, configuration, role), taken off
+    // once handled.
+    std::atomic<int32_t> tableWritesQueued_{0};
     std::vector<uint8_t> canBuffer_;
 
 private:
