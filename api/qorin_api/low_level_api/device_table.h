@@ -175,6 +175,7 @@ using BOARD_CANFD_CHANNEL_PROP_EX = QorinCanFdChannelProps;
 // The stored UART channel properties.
 struct QorinUartChannelBlock {
     // Word indices of the fields the updaters read.
+    static constexpr size_t kUsed = 0;
     static constexpr size_t kMode = 1;         // 1 "Raw", 2 "NMEA"
     static constexpr size_t kBaudRate = 2;
     static constexpr size_t kLastBaudrate = 3; // the rate the GPS receiver last answered at, 0 unknown

@@ -189,10 +189,14 @@ uint32_t QorinBoardSim::readCanPending(double now, uint32_t& count, uint32_t& ov
         return ApiSuccess;
     const uint64_t frameSize = data->getRawFrameSize();
     const uint64_t ringBytes = streamBuffer_->sizeBytes();
+    // Frames already dropped are told before any is taken: the read that reports the overflow
+    // delivers nothing, and what the queue kept comes with the next one.
+    if (canFramesDropped_.exchange(false)) {
+        overflow = 1;
+        return ApiSuccess;
+    }
     uint8_t* destination = streamBuffer_->data();
     uint32_t written = 0;
-    if (canFramesDropped_.exchange(false))
-        overflow = 1;
     while (data->hasWrittenFrames()) {
         now += loopbackFrameSpacing;
         if (canReplayTime_ > now)

@@ -1,5 +1,6 @@
 #include "qorin_api/sim/sim_device_backend.h"
 
+#include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/sim/can/socket_can_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_dev.h"
@@ -220,7 +221,9 @@ uint32_t SimDeviceBackend::startDmaUart(void* h, int channel)
 uint32_t SimDeviceBackend::asyncRead(void* h, int, uint32_t* index, uint32_t* count)
 {
     uint32_t overflow = 0;
-    return simDevAsyncRead(h, index, count, &overflow);
+    const uint32_t status = simDevAsyncRead(h, index, count, &overflow);
+    // A simulated ring that lost frames answers as the driver does for its overwritten ring.
+    return status == ApiSuccess && overflow != 0 ? ApiOverwrite : status;
 }
 
 uint32_t SimDeviceBackend::asyncSetFreeSampleCount(void* h, int, uint32_t count)

@@ -229,8 +229,9 @@ TEST_F(SimCanStreamTest, CommittedTransmitFramesLoopBackRecordByRecord)
 }
 
 // Frames the backend does not keep for loop-back, written or committed, make the next read
-// report an overflow with the frames that did come back, as a full ring does; a new stream
-// set-up forgets them.
+// report an overflow before it takes a frame, and the device function answers it as the
+// driver answers its overwritten ring; the frames that were kept come with the read after. A
+// new stream set-up forgets the loss.
 TEST_F(SimCanStreamTest, LoopedBackFramesTheBackendDropsAreReportedOnce)
 {
     initStream(4);
@@ -248,10 +249,18 @@ TEST_F(SimCanStreamTest, LoopedBackFramesTheBackendDropsAreReportedOnce)
     StreamRead read = readStream();
     EXPECT_EQ(read.status, ApiSuccess);
     EXPECT_EQ(read.overflow, 1u);
-    EXPECT_EQ(read.count, 1u);
+    EXPECT_EQ(read.count, 0u) << "told before a frame is taken";
     read = readStream();
     EXPECT_EQ(read.overflow, 0u);
-    EXPECT_EQ(read.count, 0u);
+    EXPECT_EQ(read.count, 1u) << "the frame the backend kept";
+
+    ASSERT_EQ(DevCanWrite(handleOf(0), 0, true, &frame), ApiSuccess);
+    ASSERT_EQ(DevCanWrite(handleOf(0), 0, true, &frame), ApiSuccess);
+    uint32_t start = 99;
+    uint32_t count = 99;
+    EXPECT_EQ(_async_read(handleOf(0), 0, &start, &count, 0), ApiOverwrite);
+    EXPECT_EQ(asyncRead(count), ApiSuccess);
+    EXPECT_EQ(count, 1u);
 
     std::vector<uint8_t> ring(2 * recordBytes);
     DmaMemoryDescription memory {ring.data(), recordWords, 2};

@@ -75,7 +75,7 @@ void QORINetDataServer::run()
             for (uint32_t board = 0; board < boards_.size(); ++board)
                 pollBoard(board);
         }
-        if (uartStreaming_ && pollUart() == datalib::kErrBufferOverwrite)
+        if (uartStreaming_ && datalib::isOverwrite(pollUart()))
             continue;
         int32_t eventWaitMs = kV1IdleWaitMs;
         if (acqStreaming_ || uartStreaming_) {

@@ -92,7 +92,7 @@ void QORINetDataServer::pollBoard(uint32_t board)
             logger.log(V1StreamLevel::INFO, "##DS## data-acqu: brd:{} seq_cnt:{} err:{}", board, available,
                        datalib::errorName(availResult));
             if (availResult == datalib::kErrBufferOverwrite)
-                sendAcqStreamEnded(board);
+                sendAcqStreamEnded(board, availResult);
             return;
         }
         int64_t address = 0;
@@ -123,7 +123,7 @@ void QORINetDataServer::pollBoard(uint32_t board)
         }
         datalib::setI32(nBoard, datalib::kBufferFreeNoSample, released);
     }
-    if (record.canActive && forwardCanFrames(board) != datalib::kErrBufferOverwrite)
+    if (record.canActive && !datalib::isOverwrite(forwardCanFrames(board)))
         forwardCanFramesChecked(board);
 }
 
@@ -148,11 +148,11 @@ void QORINetDataServer::onFillLimitReached()
     m_snd_queue.reset();
     for (uint32_t board = 0; board < boards_.size(); ++board) {
         if (boards_[board].acqActive && boards_[board].scanSize > 0)
-            sendAcqStreamEnded(board);
+            sendAcqStreamEnded(board, datalib::kErrBufferNoSpaceLeft);
         if (boards_[board].canActive)
-            sendCanStreamEnded(board);
+            sendCanStreamEnded(board, datalib::kErrBufferNoSpaceLeft);
         if (boards_[board].uartActive)
-            sendUartStreamEnded(board);
+            sendUartStreamEnded(board, datalib::kErrBufferNoSpaceLeft);
     }
 }
 

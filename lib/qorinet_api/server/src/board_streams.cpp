@@ -4,6 +4,8 @@
 #include "hxcor_api.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
 
@@ -13,6 +15,7 @@ namespace {
 using Level = uni::log::UniLogSeverityLevel;
 
 constexpr int64_t kRateWithoutSampleRate = 2'000'000;
+constexpr int kAcqIdle = 0;
 constexpr int64_t kCanStreamFillShare = 100'000'000;
 
 int queryI32(uint32_t board, int command, const char* name, const uni::log::ChannelLogger& logger,
@@ -35,6 +38,11 @@ bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board)
             return false;
     }
     return true;
+}
+
+bool clockDriversConflict(const BoardStreamTable& boards)
+{
+    return std::count_if(boards.begin(), boards.end(), [](const auto& board) { return board.isMasterOrTiming; }) > 1;
 }
 
 bool acqStreamingAfterStop(const BoardStreamTable& boards, uint32_t board, bool streaming)
@@ -158,6 +166,50 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
     record.bytesPerSecond = bytesPerSecond;
 }
 
+uint32_t ringBlocksFor(double rate, int32_t blockScans)
+{
+    if (!std::isfinite(rate) || rate <= 0 || blockScans <= 0)
+        return 0;
+    return static_cast<uint32_t>(std::min(std::ceil(rate * kRingSpanSeconds / blockScans), double {INT32_MAX}));
+}
+
+RingOutcome lengthenShortRing(uint32_t board, const uni::log::ChannelLogger& logger)
+{
+    const int b = static_cast<int>(board);
+    int blockScans = 0;
+    int blockCount = 0;
+    int state = -1;
+    std::string rateText;
+    if (datalib::getI32(b, datalib::kBufferBlockSize, blockScans) != 0
+        || datalib::getI32(b, datalib::kBufferBlockCount, blockCount) != 0
+        || datalib::getI32(b, datalib::kAcqState, state) != 0 || state != kAcqIdle
+        || !datalib::getStructText(fmt::format("BoardID{}/AcqProp", board), hxcor_item::SampleRate, rateText))
+        return {};
+    const double rate = std::strtod(rateText.c_str(), nullptr);
+    const uint32_t needed = ringBlocksFor(rate, blockScans);
+    if (needed <= static_cast<uint32_t>(std::max(blockCount, 0)))
+        return {};
+    const double heldMs = 1000.0 * blockScans * blockCount / rate;
+    if (datalib::setI32(b, datalib::kBufferBlockCount, static_cast<int>(needed)) != 0) {
+        logger.log(Level::WARNING,
+                   "start of board {} refused: its ring of {} blocks of {} scans holds {:.1f} ms at {} S/s, the data "
+                   "stream needs {:.0f} ms, and the board takes no {} blocks",
+                   board, blockCount, blockScans, heldMs, rateText, 1000 * kRingSpanSeconds, needed);
+        return {datalib::kErrBufferInvalidBlockCount, false};
+    }
+    if (const int updated = datalib::setI32(b, datalib::kUpdateParamAcqBuffer, 0); updated > 0) {
+        // The ring the board had, back as it was.
+        datalib::setI32(b, datalib::kBufferBlockCount, blockCount);
+        datalib::setI32(b, datalib::kUpdateParamAcqBuffer, 0);
+        logger.log(Level::ERROR, "ring of board {} not lengthened to {} blocks: {}", board, needed,
+                   datalib::errorName(updated));
+        return {updated, false};
+    }
+    logger.log(Level::INFO, "ring of board {} lengthened from {} to {} blocks of {} scans: {:.1f} ms at {} S/s", board,
+               blockCount, needed, blockScans, 1000.0 * blockScans * needed / rate, rateText);
+    return {0, true};
+}
+
 bool blockFitsBuffer(const BoardStreamRecord& record, int64_t address)
 {
     const int64_t bufferStart = record.bufferEnd - record.bufferSize;
@@ -195,18 +247,18 @@ int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, bool checked
     int frames = 0;
     const int result =
         read(static_cast<int>(board), reinterpret_cast<PBOARD_CAN_FD_FRAME_NG>(buffer.data()), kCanFramesPerRead, &frames);
-    if (result != 0) {
-        if (result == datalib::kErrBufferOverwrite)
-            onOverwrite(board);
+    const bool overwritten = datalib::isOverwrite(result);
+    if (result != 0 && !overwritten)
+        return result;
+    frames = std::clamp(frames, 0, kCanFramesPerRead);
+    const bool dropped = frames > 0 && checked && buffer[0] != 1;
+    if (frames > 0 && !dropped)
+        forward(board, buffer.data(), static_cast<uint32_t>(frames * kCanFrameBytes));
+    if (overwritten) {
+        onOverwrite(board, result);
         return result;
     }
-    frames = std::clamp(frames, 0, kCanFramesPerRead);
-    if (frames == 0)
-        return 0;
-    if (checked && buffer[0] != 1)
-        return datalib::kErrParamInvalid;
-    forward(board, buffer.data(), static_cast<uint32_t>(frames * kCanFrameBytes));
-    return 0;
+    return dropped ? datalib::kErrParamInvalid : 0;
 }
 
 int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forward, const StreamOverwrite& onOverwrite)
@@ -222,8 +274,8 @@ int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forwa
         int count = 0;
         const int result = read(static_cast<int>(board), &items, &count);
         if (result != 0) {
-            if (result == datalib::kErrBufferOverwrite)
-                onOverwrite(board);
+            if (datalib::isOverwrite(result))
+                onOverwrite(board, result);
             return result;
         }
         if (count <= 0)
@@ -248,9 +300,10 @@ std::vector<uint8_t> buildServerInfo(const QORINetBase& base, uint32_t address, 
     return packet;
 }
 
-std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value)
+std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value, int32_t cause)
 {
     std::vector<uint8_t> packet(kInfoPacketSize, 0);
+    std::memcpy(packet.data() + sizeof(QORINetDataHeader), &cause, sizeof cause);
     base.buildDataPacket(packet, board, 32, value, kDataInfoFlags, 0);
     return packet;
 }

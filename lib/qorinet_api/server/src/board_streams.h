@@ -52,6 +52,8 @@ inline constexpr uint32_t kClockInfoPacketSize = 52;
 // The board that drives the clock decides: while another board is master or timing, a start
 // alone does not stream.
 bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board);
+// Two boards that drive the clock hold each other's start back: with them no start streams.
+bool clockDriversConflict(const BoardStreamTable& boards);
 // The acquisition streaming flag once the board's acquisition stopped.
 bool acqStreamingAfterStop(const BoardStreamTable& boards, uint32_t board, bool streaming);
 
@@ -84,6 +86,25 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
                       const uni::log::ChannelLogger& logger, const char* logPrefix,
                       BoardStreamRecord& record);
 
+// What a board's ring must hold at its sample rate: the samples that come while the data server
+// is away from the board, the longest being its client check before it takes a start (20 ms),
+// five times over for a busy node.
+inline constexpr double kRingSpanSeconds = 0.1;
+// The blocks of blockScans scans that hold kRingSpanSeconds at the rate; 0 when the rate or
+// the block size tells nothing.
+uint32_t ringBlocksFor(double rate, int32_t blockScans);
+
+struct RingOutcome {
+    // 0, or the error that answers the start.
+    int32_t result = 0;
+    bool lengthened = false;
+};
+// Before the library starts the board's acquisition for the node's client: a ring shorter than
+// kRingSpanSeconds at the board's rate gets the blocks it needs (block count, then the buffer
+// update); when the board takes no such block count the start is answered
+// ERR_BUFFER_INVALID_BLOCK_COUNT. A board without a ring, or not idle, is left to the library.
+RingOutcome lengthenShortRing(uint32_t board, const uni::log::ChannelLogger& logger);
+
 // False when a block at the address would read outside the library's buffer.
 bool blockFitsBuffer(const BoardStreamRecord& record, int64_t address);
 // One sample block at the address; a block crossing the buffer end gets its second range
@@ -99,19 +120,22 @@ inline constexpr int kUartItemBytes = 8;
 
 // Hands bytes read from the library to the client; called only when there is something.
 using StreamForward = std::function<void(uint32_t board, const void* data, uint32_t length)>;
-using StreamOverwrite = std::function<void(uint32_t board)>;
+// A read that lost data to a full ring (datalib::isOverwrite), with the read's result.
+using StreamOverwrite = std::function<void(uint32_t board, int32_t cause)>;
 // One read of up to 5000 CAN frames into the buffer. Checked, a first byte other than 1
-// forwards nothing and answers kErrParamInvalid. ERR_BUFFER_OVERWRITE calls onOverwrite.
+// forwards nothing and answers kErrParamInvalid. An overwrite forwards the frames the read
+// still delivered, then calls onOverwrite.
 int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, bool checked, const StreamForward& forward,
                       const StreamOverwrite& onOverwrite);
 // One UART read per board with a started UART stream, in board order, each read freed after
-// forwarding; a failing read ends the pass with its result (ERR_BUFFER_OVERWRITE calls
-// onOverwrite first), so the later boards wait for the next pass.
+// forwarding; a failing read ends the pass with its result (an overwrite calls onOverwrite
+// first), so the later boards wait for the next pass.
 int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forward, const StreamOverwrite& onOverwrite);
 
 std::vector<uint8_t> buildServerInfo(const QORINetBase& base, uint32_t address, uint32_t port);
-// The stream-ended information packet of a board (value 2, 3 or 4).
-std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value);
+// The stream-ended information packet of a board (value 2, 3 or 4); the first word of its
+// payload is the library's result that ended the stream, the rest stays zero.
+std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value, int32_t cause);
 // Each open board's actual sample count (openBoards: whether the library holds board i open) as
 // an information packet at offset (growing the buffer); boards whose count cannot be read add
 // nothing. Answers the bytes written.

@@ -20,15 +20,29 @@ inline constexpr int kBufferTotalMemSize = 40;
 inline constexpr int kBufferOneScanSize = 42;
 inline constexpr int kBufferWaitAvailNoSample = 49;
 inline constexpr int kAcqState = 50;
+inline constexpr int kUpdateParamAcqBuffer = 66;
+inline constexpr int kBufferBlockSize = 258;
+inline constexpr int kBufferBlockCount = 263;
 inline constexpr int kBoardActSampleCount = 769;
 inline constexpr int kBoardAdcDelay = 770;
 inline constexpr int kBuffer0BlockSize = 1536;
 inline constexpr int kBuffer0BlockCount = 1537;
 
 // Result codes of the library that the data path acts on.
+inline constexpr int kErrBufferInvalidBlockCount = 0x0701;
 inline constexpr int kErrBufferOverwrite = 0x0702;
+inline constexpr int kErrBufferNoSpaceLeft = 0x0709;
+inline constexpr int kErrStatusOverwrite = 0x0903;
 inline constexpr int kErrParamInvalid = 100007;
+inline constexpr int kErrOperationModeNotValid = 190612;
 inline constexpr int kNoLibrary = -1;
+
+// Whether a read lost data to a full ring: the buffer commands answer ERR_BUFFER_OVERWRITE, the
+// CAN and UART reads ERR_STATUS_OVERWRITE for the driver's overwritten ring.
+inline bool isOverwrite(int result)
+{
+    return result == kErrBufferOverwrite || result == kErrStatusOverwrite;
+}
 
 inline int getI32(int board, int command, int& value)
 {

@@ -30,6 +30,11 @@ public:
     // whether the board drives the clock is read again, so that the master rule follows the
     // library. Applied before any event of a later call.
     virtual int32_t refreshBoardRole(uint32_t board) = 0;
+    // Before the library starts the board's acquisition: 0, or the error that answers a start
+    // whose stream cannot run (ERROR_OPERATIONMODE_NOT_VALID while two boards drive the clock).
+    // Checked after every event of an earlier call; 0 when the server thread does not answer
+    // within its bound.
+    virtual int32_t startRefusal(uint32_t board) = 0;
     // Whether the library holds the board open: only open boards are asked their actual sample
     // count. After setBoardCount every board counts as closed, as the board scan leaves them.
     // Applied when it returns, without waiting for the server thread.

@@ -1,5 +1,7 @@
 #include "qorinet_api/server/src/qorinet_data_server_common.h"
 
+#include "qorinet_api/server/src/data_server_library.h"
+
 #include <cstring>
 
 namespace qorinet_api {
@@ -58,6 +60,7 @@ int32_t QorinetDataServerCommon::setBoardCount(uint32_t count)
         std::unique_lock lock(boardLock_);
         openBoards_.assign(count, false);
     }
+    ++tableWritesQueued_;
     events_.post(EventBoardCount, &count, sizeof count);
     return 0;
 }
@@ -71,6 +74,7 @@ int32_t QorinetDataServerCommon::configureDaq(uint32_t board, uint32_t blockSamp
         return 0;
     }
     const uint32_t payload[2] = {board, blockSamples};
+    ++tableWritesQueued_;
     const int32_t result = events_.send(EventDaqConfig, payload, sizeof payload, kEventReplyLimit);
     if (result == uni::kUniTimeout) {
         // The configuration is still applied when the thread comes to it; the board figures
@@ -91,7 +95,25 @@ int32_t QorinetDataServerCommon::refreshBoardRole(uint32_t board)
         return 0;
     }
     // Taken before any event posted later, a start among them: nothing else waits for it.
+    ++tableWritesQueued_;
     events_.post(EventBoardRole, &board, sizeof board);
+    return 0;
+}
+
+int32_t QorinetDataServerCommon::startRefusal(uint32_t board)
+{
+    const State state = threadState();
+    // With no write of the board table still queued, the table is the one the start will meet:
+    // the caller need not wait for the server thread, which may be in a client check.
+    if ((state != Starting && state != Running) || tableWritesQueued_ == 0)
+        return eventStartCheck(board);
+    const int32_t result = events_.send(EventStartCheck, &board, sizeof board, kEventReplyLimit);
+    if (result != uni::kUniTimeout)
+        return result;
+    // Without the thread's answer the start is not refused on a guess.
+    channelLogger().log(uni::log::UniLogSeverityLevel::ERROR,
+                        "the data server thread did not check the start of board {} within {} ms", board,
+                        kEventReplyLimit.count());
     return 0;
 }
 
@@ -191,8 +213,10 @@ bool QorinetDataServerCommon::handleEvent(int32_t waitMs)
         eventPayload_.resize(length);
     if (length > 0)
         events_.readData(eventPayload_.data(), length);
-    dispatchEvent(id, eventPayload_.data(), length);
-    events_.complete(0);
+    const int32_t result = dispatchEvent(id, eventPayload_.data(), length);
+    if (id == EventBoardCount || id == EventDaqConfig || id == EventBoardRole)
+        --tableWritesQueued_;
+    events_.complete(result);
     if (eventPayload_.size() > dscommon::kEventPayloadKeep) {
         eventPayload_.resize(dscommon::kEventPayloadKeep);
         eventPayload_.shrink_to_fit();
@@ -208,7 +232,7 @@ void QorinetDataServerCommon::handleEvents(int32_t waitMs)
     }
 }
 
-void QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length)
+int32_t QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length)
 {
     const uint32_t first = payloadWord(payload, length, 0);
     const uint32_t second = payloadWord(payload, length, 1);
@@ -231,6 +255,8 @@ void QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payload, 
     case EventBoardRole:
         eventBoardRole(first);
         break;
+    case EventStartCheck:
+        return eventStartCheck(first);
     case EventStartAcquisition:
         eventStartAcquisition(first);
         break;
@@ -255,6 +281,7 @@ void QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payload, 
     default:
         break;
     }
+    return 0;
 }
 
 uint32_t QorinetDataServerCommon::payloadWord(const uint8_t* payload, uint32_t length, uint32_t index)
@@ -278,6 +305,23 @@ void QorinetDataServerCommon::eventBoardRole(uint32_t board)
     const bool drivesClock = board_streams::drivesClock(board);
     std::unique_lock lock(boardLock_);
     boards_[board].isMasterOrTiming = drivesClock;
+}
+
+int32_t QorinetDataServerCommon::eventStartCheck(uint32_t board)
+{
+    std::shared_lock lock(boardLock_);
+    if (board >= boards_.size() || !board_streams::clockDriversConflict(boards_))
+        return 0;
+    std::string drivers;
+    for (uint32_t each = 0; each < boards_.size(); ++each) {
+        if (boards_[each].isMasterOrTiming)
+            drivers += (drivers.empty() ? "" : ", ") + std::to_string(each);
+    }
+    channelLogger().log(uni::log::UniLogSeverityLevel::WARNING,
+                        "start of board {} refused: boards {} all drive the clock (OperationMode Master or Timing), "
+                        "so no start streams",
+                        board, drivers);
+    return datalib::kErrOperationModeNotValid;
 }
 
 void QorinetDataServerCommon::computeFillLimit()
@@ -403,7 +447,7 @@ int32_t QorinetDataServerCommon::readAndForwardCan(uint32_t board, bool checked)
             pushStreamPacket(which, kDataCanFlags, static_cast<uint32_t>(record.canPacketCount), data, length);
             ++record.canPacketCount;
         },
-        [this](uint32_t which) { sendCanStreamEnded(which); });
+        [this](uint32_t which, int32_t cause) { sendCanStreamEnded(which, cause); });
 }
 
 int32_t QorinetDataServerCommon::pollUart()
@@ -417,26 +461,30 @@ int32_t QorinetDataServerCommon::pollUart()
             pushStreamPacket(board, kDataUartFlags, static_cast<uint32_t>(record.uartPacketCount), items, length);
             ++record.uartPacketCount;
         },
-        [this](uint32_t board) { sendUartStreamEnded(board); });
+        [this](uint32_t board, int32_t cause) { sendUartStreamEnded(board, cause); });
 }
 
 // The flags are cleared before the end packet goes out: whoever reads it sees the stream ended.
-void QorinetDataServerCommon::sendAcqStreamEnded(uint32_t board)
+void QorinetDataServerCommon::sendAcqStreamEnded(uint32_t board, int32_t cause)
 {
     markAcqEnded(board);
-    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoAcquisitionEnded));
+    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoAcquisitionEnded, cause));
 }
 
-void QorinetDataServerCommon::sendCanStreamEnded(uint32_t board)
+void QorinetDataServerCommon::sendCanStreamEnded(uint32_t board, int32_t cause)
 {
     markCanEnded(board);
-    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoCanEnded));
+    channelLogger().log(uni::log::UniLogSeverityLevel::ERROR, "CAN stream of board {} ended: {}", board,
+                        datalib::errorName(cause));
+    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoCanEnded, cause));
 }
 
-void QorinetDataServerCommon::sendUartStreamEnded(uint32_t board)
+void QorinetDataServerCommon::sendUartStreamEnded(uint32_t board, int32_t cause)
 {
     markUartEnded(board);
-    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoUartEnded));
+    channelLogger().log(uni::log::UniLogSeverityLevel::ERROR, "UART stream of board {} ended: {}", board,
+                        datalib::errorName(cause));
+    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoUartEnded, cause));
 }
 
 } // namespace qorinet_api

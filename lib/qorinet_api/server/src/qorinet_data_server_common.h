@@ -32,6 +32,7 @@ public:
         EventBoardCount = 16,
         EventDaqConfig = 17,
         EventBoardRole = 18,
+        EventStartCheck = 19,
         EventStartAcquisition = 33,
         EventStopAcquisition = 34,
         EventCanStarted = 49,
@@ -61,6 +62,7 @@ public:
     int32_t getReservedValue(uint32_t board) override;
     int32_t configureDaq(uint32_t board, uint32_t blockSamples) override;
     int32_t refreshBoardRole(uint32_t board) override;
+    int32_t startRefusal(uint32_t board) override;
     int32_t setBoardOpen(uint32_t board, bool open) override;
     int32_t startAcquisition(uint32_t board) override;
     int32_t stopAcquisition(uint32_t board) override;
@@ -121,10 +123,11 @@ protected:
     int32_t forwardCanFramesChecked(uint32_t board);
     // The UART items of every board with a started UART stream.
     int32_t pollUart();
-    // The stream-ended information packet queued, then the board's flags cleared.
-    void sendAcqStreamEnded(uint32_t board);
-    void sendCanStreamEnded(uint32_t board);
-    void sendUartStreamEnded(uint32_t board);
+    // The stream-ended information packet queued with the library's result that ended the
+    // stream, then the board's flags cleared.
+    void sendAcqStreamEnded(uint32_t board, int32_t cause);
+    void sendCanStreamEnded(uint32_t board, int32_t cause);
+    void sendUartStreamEnded(uint32_t board, int32_t cause);
 
     // Reads a board's acquisition settings from the library and stores them under the
     // board-table lock; answers them for the caller's log.
@@ -162,14 +165,19 @@ protected:
     // count. Set on the caller's thread under the lock held exclusively, read under it shared.
     std::vector<bool> openBoards_;
     std::shared_mutex boardLock_;
+    // Events queued that write the board table (board count, configuration, role), taken off
+    // once handled.
+    std::atomic<int32_t> tableWritesQueued_{0};
     std::vector<uint8_t> canBuffer_;
 
 private:
     // One event within the wait, handled and completed; false when none came.
     bool handleEvent(int32_t waitMs);
-    void dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length);
+    // The result the event's sender receives.
+    int32_t dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length);
     void eventBoardCount(uint32_t count);
     void eventBoardRole(uint32_t board);
+    int32_t eventStartCheck(uint32_t board);
     void eventCanStarted(uint32_t board, int32_t channel);
     void eventCanStopped(uint32_t board, int32_t channel);
     void eventUartStarted(uint32_t board, int32_t channel);

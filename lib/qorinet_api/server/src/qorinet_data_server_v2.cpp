@@ -127,7 +127,7 @@ void QorinetDataServerV2::run()
             pollBoards(highWaterMark);
         else if (canStreaming_)
             pollCan();
-        if (uartStreaming_ && pollUart() == datalib::kErrBufferOverwrite)
+        if (uartStreaming_ && datalib::isOverwrite(pollUart()))
             continue;
         int32_t eventWaitMs = kIdleWaitMs;
         if (acqStreaming_ || canStreaming_ || uartStreaming_) {
@@ -283,9 +283,9 @@ std::vector<uint8_t> QorinetDataServerV2::buildServerInfo(uint32_t address, uint
     return board_streams::buildServerInfo(*this, address, port);
 }
 
-std::vector<uint8_t> QorinetDataServerV2::buildStreamEnded(uint8_t board, uint32_t value) const
+std::vector<uint8_t> QorinetDataServerV2::buildStreamEnded(uint8_t board, uint32_t value, int32_t cause) const
 {
-    return board_streams::buildStreamEnded(*this, board, value);
+    return board_streams::buildStreamEnded(*this, board, value, cause);
 }
 
 void QorinetDataServerV2::sendServerInfo(uni::TCPSocket& socket, uint32_t listenerNetmask)

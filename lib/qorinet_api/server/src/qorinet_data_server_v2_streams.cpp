@@ -154,7 +154,7 @@ void QorinetDataServerV2::pollBoards(uint64_t& highWaterMark)
                 logger.log(StreamLevel::ERROR, "#DS# daq brd:{} from:{} diff:{} err:{}", board, from, from - available,
                            datalib::errorName(availResult));
                 if (availResult == datalib::kErrBufferOverwrite)
-                    sendAcqStreamEnded(board);
+                    sendAcqStreamEnded(board, availResult);
                 continue;
             }
             if (available > 0 && static_cast<uint64_t>(available) > highWaterMark) {
@@ -184,7 +184,7 @@ void QorinetDataServerV2::pollCan()
 
 void QorinetDataServerV2::pollBoardCan(uint32_t board)
 {
-    if (boards_[board].canActive && forwardCanFrames(board) != datalib::kErrBufferOverwrite)
+    if (boards_[board].canActive && !datalib::isOverwrite(forwardCanFrames(board)))
         forwardCanFramesChecked(board);
 }
 
@@ -197,10 +197,10 @@ void QorinetDataServerV2::pushStreamPacket(uint32_t board, uint8_t flags, uint32
     ++loopQueued_;
 }
 
-void QorinetDataServerV2::pushStreamEndedLocked(uint32_t board, uint32_t value)
+void QorinetDataServerV2::pushStreamEndedLocked(uint32_t board, uint32_t value, int32_t cause)
 {
     // Refused silently while no client is attached.
-    m_snd_queue.push(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), value));
+    m_snd_queue.push(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), value, cause));
 }
 
 void QorinetDataServerV2::pushInfoPacket(const std::vector<uint8_t>& packet)
@@ -217,15 +217,15 @@ void QorinetDataServerV2::onFillLimitReached()
     for (uint32_t board = 0; board < boards_.size(); ++board) {
         if (boards_[board].acqActive && boards_[board].scanSize > 0) {
             markAcqEnded(board);
-            pushStreamEndedLocked(board, kInfoAcquisitionEnded);
+            pushStreamEndedLocked(board, kInfoAcquisitionEnded, datalib::kErrBufferNoSpaceLeft);
         }
         if (boards_[board].canActive) {
             markCanEnded(board);
-            pushStreamEndedLocked(board, kInfoCanEnded);
+            pushStreamEndedLocked(board, kInfoCanEnded, datalib::kErrBufferNoSpaceLeft);
         }
         if (boards_[board].uartActive) {
             markUartEnded(board);
-            pushStreamEndedLocked(board, kInfoUartEnded);
+            pushStreamEndedLocked(board, kInfoUartEnded, datalib::kErrBufferNoSpaceLeft);
         }
     }
 }
@@ -251,7 +251,7 @@ void QorinetDataServerV2::endOverwrittenStreams()
     }
     for (const uint32_t board : boards) {
         if (board < boards_.size() && boards_[board].acqActive)
-            sendAcqStreamEnded(board);
+            sendAcqStreamEnded(board, datalib::kErrBufferOverwrite);
     }
 }
 

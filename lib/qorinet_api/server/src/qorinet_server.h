@@ -257,6 +257,11 @@ private:
     void handleCanUartCommand(uint32_t command, uint32_t length);
     void handleCanUartWrite(uint32_t command, uint32_t length);
     void postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result);
+    // Before a start reaches the library: the data server's refusal of a start that cannot
+    // stream, or the lengthening of a ring too short for it; 0 when the start may go on.
+    int32_t prepareStart(uint32_t board);
+    // The last block size the client set for the board (0 before any).
+    uint32_t clientBlockSize(uint32_t board);
     void replyFromBuffer(uint32_t command, uint32_t length);
     void beginCommand(uint32_t command);
     void endCommand(uint32_t command);

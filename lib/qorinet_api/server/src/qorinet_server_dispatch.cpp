@@ -7,6 +7,7 @@
 // go out of the session's text room instead (fetchText).
 
 #include "qorinet_api/common/src/node_info_bounds.h"
+#include "qorinet_api/server/src/board_streams.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/library_file_keys.h"
 #include "qorinet_api/server/src/qorinet_server.h"
@@ -284,21 +285,22 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     beginCommand(command);
     if (code == static_cast<uint32_t>(CMD_STOP_ACQUISITION))
         selectedDataServer().stopSamplers();
+    const int32_t startRefused = code == static_cast<uint32_t>(CMD_START_ACQUISITION) ? prepareStart(board) : 0;
     const BoardsOpening opening = boardsOpening(board, code);
     // A board is no longer asked its sample count once it begins to close.
     if (opening.mayClose)
         tellBoardsOpen(opening, false);
-    int result = kDispatchNoEntry;
+    int result = startRefused != 0 ? startRefused : kDispatchNoEntry;
     int32_t postValue = 0;
     if (command == CMD_SETPARAM_I32) {
         const int32_t value = readWord<int32_t>(buffer, 8);
-        if (api.KaLoSetParam_i32 != nullptr)
+        if (startRefused == 0 && api.KaLoSetParam_i32 != nullptr)
             result = api.KaLoSetParam_i32(static_cast<int>(board), static_cast<int>(code), value);
         logDispatch("##SRV## CMD_SETPARAM_I32: bid:{} cmd:0x{:04X} val:{} --> {}", board, code, value, result);
         postValue = value;
     } else {
         const int64_t value = readWord<int64_t>(buffer, 8);
-        if (api.KaLoSetParam_i64 != nullptr)
+        if (startRefused == 0 && api.KaLoSetParam_i64 != nullptr)
             result = api.KaLoSetParam_i64(static_cast<int>(board), static_cast<int>(code), value);
         logDispatch("##SRV## CMD_SETPARAM_I64: bid:{} cmd:0x{:04X} val:{} --> {}", board, code, value, result);
         postValue = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFU));
@@ -310,6 +312,23 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     tellBoardsOpen(opening, true);
     if (result <= 0)
         postProcessSetParam(board, code, postValue, result);
+}
+
+int32_t QORINetServer::prepareStart(uint32_t board)
+{
+    IfQorinetDataServer& data = selectedDataServer();
+    if (const int32_t refusal = data.startRefusal(board); refusal != 0)
+        return refusal;
+    const board_streams::RingOutcome ring = board_streams::lengthenShortRing(board, unilogger_qns());
+    if (ring.lengthened)
+        data.configureDaq(board, clientBlockSize(board));
+    return ring.result;
+}
+
+uint32_t QORINetServer::clientBlockSize(uint32_t board)
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return board < boardDetails_.size() ? boardDetails_[board].blockSize : 0;
 }
 
 void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result)
@@ -331,17 +350,10 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
         break;
     case CMD_UPDATE_PARAM_ALL:
     case CMD_UPDATE_PARAM_ACQ_ALL:
-    case CMD_UPDATE_PARAM_ACQ: {
-        uint32_t blockSize = 0;
-        {
-            std::lock_guard<std::mutex> hold(stateLock_);
-            if (board < boardDetails_.size())
-                blockSize = boardDetails_[board].blockSize;
-        }
-        selectedDataServer().configureDaq(board, blockSize);
+    case CMD_UPDATE_PARAM_ACQ:
+        selectedDataServer().configureDaq(board, clientBlockSize(board));
         logDispatch("##SRV## CMD_UPDATE_PARAM_ALL --> {}", result);
         break;
-    }
     case CMD_BUFFER_ONE_BLOCK_SIZE:
     case CMD_BUFFER_BLOCK_SIZE:
     case CMD_BUFFER_0_BLOCK_SIZE: {

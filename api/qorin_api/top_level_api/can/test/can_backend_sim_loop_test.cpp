@@ -95,8 +95,9 @@ BOARD_CAN_FRAME frameOnChannel1(uint32_t identifier)
 }
 
 // Written while no acquisition runs, the frames wait for one, as many as the ring holds; the
-// others are dropped as a full ring drops them, and the first read says so. A stop or a close
-// leaves nothing waiting.
+// others are dropped as a full ring drops them, and the first read says so before it takes a
+// frame: the backend's read answers ERR_STATUS_OVERWRITE, as for its board's overwritten ring,
+// and the frames kept come with the next. A stop or a close leaves nothing waiting.
 TEST_F(CanBackendOverSimulator, FramesWrittenWithoutAcquisitionWaitUpToTheRing)
 {
     constexpr uint32_t kRing = 16;
@@ -118,14 +119,26 @@ TEST_F(CanBackendOverSimulator, FramesWrittenWithoutAcquisitionWaitUpToTheRing)
     uint32_t overflow = 0;
     ASSERT_EQ(system->readCanFrames(0, index, count, overflow), ApiSuccess);
     EXPECT_EQ(overflow, 1u) << "frames were dropped";
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(system->readCanFrames(0, index, count, overflow), ApiSuccess);
+    EXPECT_EQ(overflow, 0u) << "reported once";
     ASSERT_EQ(count, kRing);
     const auto* ring = reinterpret_cast<const can::RawCanFrame*>(system->getBoardSim(0).getStreamBuffer().data());
     for (uint32_t i = 0; i < count; ++i)
         EXPECT_EQ(ring[i].hdr >> 18, i) << "the first frames are kept, in order";
     EXPECT_FALSE(backend.hasWrittenFrames());
-    ASSERT_EQ(system->readCanFrames(0, index, count, overflow), ApiSuccess);
-    EXPECT_EQ(overflow, 0u) << "reported once";
-    EXPECT_EQ(count, 0u);
+
+    table.record(0).m_acq_running = 1;
+    ASSERT_EQ(backend.writeFrames(frames.data(), static_cast<int>(frames.size()), &sent), 0);
+    nowUs += 500'000;
+    std::vector<BOARD_CAN_FD_FRAME_NG> out(2 * kRing);
+    int read = -1;
+    EXPECT_EQ(backend.readFramesNg(out.data(), static_cast<int>(out.size()), &read), ERR_STATUS_OVERWRITE);
+    EXPECT_EQ(read, 0);
+    ASSERT_EQ(backend.readFramesNg(out.data(), static_cast<int>(out.size()), &read), 0);
+    ASSERT_EQ(read, static_cast<int>(kRing) + 1) << "the frames kept and the status frame";
+    EXPECT_EQ(out[kRing - 1].identifier, kRing - 1);
+    table.record(0).m_acq_running = 0;
 
     boards[0].acqRunning = false;
     ASSERT_EQ(backend.writeFrames(frames.data(), 3, &sent), 0);

@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -11,6 +12,8 @@
 #include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/updaters/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
+
+#include <algorithm>
 
 using uni::log::CommandIdName;
 namespace cmd = qorin::cmd;
@@ -43,6 +46,65 @@ bool needsDeviceStart(const QorinBoard& board)
     return isSimulatedBoard(board.getBoardNo()) || hasSamples(board) || board.hasScanDescriptor(1);
 }
 
+// Whether one of the first count channels (as many as the board has) is in use.
+template <class Channels, class InUse>
+bool anyInUse(const Channels& channels, int32_t count, InUse inUse)
+{
+    const auto end = channels.begin() + std::clamp<int32_t>(count, 0, static_cast<int32_t>(channels.size()));
+    return std::any_of(channels.begin(), end, inUse);
+}
+
+bool anySampledChannelUsed(const QorinDeviceRecord& record)
+{
+    const QorinChannelCounts& counts = record.m_channel_counts;
+    const auto used = [](const auto& channel) { return channel.used != 0; };
+    return anyInUse(record.m_ai_channels, counts.ai, [](const auto& channel) { return channel.Used != 0; })
+           || anyInUse(record.m_counter_channels, counts.cnt, used)
+           || anyInUse(record.m_board_counters, counts.boardCnt, used) || anyInUse(record.m_di_channels, counts.dio, used);
+}
+
+bool anyUartChannelUsed(const QorinDeviceRecord& record)
+{
+    return anyInUse(record.m_uart_channels, record.m_channel_counts.uart,
+                    [](const auto& channel) { return channel.words[QorinUartChannelBlock::kUsed] != 0; });
+}
+
+// A CAN board's frames are read only while its acquisition runs, and its channels may be put
+// in use and started during it.
+bool hasCanChannels(const QorinDeviceRecord& record)
+{
+    return record.m_channel_counts.can > 0 || record.m_channel_counts.canfd > 0;
+}
+
+bool drivesClock(const QorinDeviceRecord& record)
+{
+    const auto mode = static_cast<int>(record.m_acq.AcqProp.OperationMode);
+    return mode == OperationModeMaster || mode == OperationModeTiming;
+}
+
+bool anotherBoardAcquires(int nBoardNo)
+{
+    const auto& records = deviceTable().records;
+    const auto count = std::min<size_t>(records.size(), static_cast<size_t>(std::max(visibleBoardCount(), 0)));
+    for (size_t other = 0; other < count; ++other) {
+        if (static_cast<int>(other) != nBoardNo && isAcqRunning(records[other]))
+            return true;
+    }
+    return false;
+}
+
+// A board without a stream and without a channel in use would acquire nothing; but a CAN board
+// starts for the channels to come, and a master or timing board started behind the boards that
+// follow its clock gives them their start.
+bool nothingToAcquire(int nBoardNo, const QorinBoard& board)
+{
+    const QorinDeviceRecord& record = *board.getDeviceRecord();
+    if (board.getScanDescriptorSize(0) != 0 || board.getScanDescriptorSize(1) != 0 || hasCanChannels(record)
+        || anySampledChannelUsed(record) || anyUartChannelUsed(record))
+        return false;
+    return !(drivesClock(record) && anotherBoardAcquires(nBoardNo));
+}
+
 // Samples of a board whose DMA buffer is enabled but not set up (no buffer update since the
 // open) would have nowhere to go.
 bool samplesUndeliverable(int nBoardNo, const QorinBoard& board)
@@ -67,6 +129,10 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
     if (isAcqRunning(*board->getDeviceRecord())) {
         QN_CMD_LOG_RESULT(ERR_DAQ_ALREADY_STARTED);
         return ERR_DAQ_ALREADY_STARTED;
+    }
+    if (nothingToAcquire(nBoardNo, *board)) {
+        QN_CMD_LOG_RESULT(ERR_DAQ_CHANNEL_NOT_ASSIGNED);
+        return ERR_DAQ_CHANNEL_NOT_ASSIGNED;
     }
     if (samplesUndeliverable(nBoardNo, *board)) {
         QN_CMD_LOG_RESULT(ERROR_DMA_NOT_ASSIGNED);

@@ -6,7 +6,10 @@
 // Prepares the streams, zeroes the sample counters, resets the CAN time reference, writes
 // the calibration data, starts the backend and sets the running flag. ERR_BOARD_NOT_FOUND
 // above 128, ERR_INVALID_BOARD_NO at or above the board count, ERR_BOARD_NOT_OPEN for a closed
-// board, ERR_DAQ_ALREADY_STARTED while running, ERR_INTERNAL_ERROR without a backend, the
+// board, ERR_DAQ_ALREADY_STARTED while running, ERR_DAQ_CHANNEL_NOT_ASSIGNED for a board with
+// nothing to acquire (no stream and no channel in use; a board with CAN channels, and a master
+// or timing board while another board acquires, may still start),
+// ERR_INTERNAL_ERROR without a backend, the
 // backend's error, or ERR_DAQ_CANNOT_START when the device start fails (the flag stays set so
 // that a stop still reaches the hardware). Otherwise 0 or the backend's warning.
 int CmdStartAcq(int nBoardNo, int nCommandId, int nVal);

@@ -34,6 +34,11 @@ public:
     int32_t getReservedValue(uint32_t b) override { return static_cast<int32_t>(b * 10 + 6); }
     int32_t configureDaq(uint32_t b, uint32_t size) override { return note("configureDaq {} {}", b, size); }
     int32_t refreshBoardRole(uint32_t b) override { return note("refreshBoardRole {}", b); }
+    int32_t startRefusal(uint32_t b) override
+    {
+        note("startRefusal {}", b);
+        return refusal;
+    }
     int32_t setBoardOpen(uint32_t b, bool open) override { return note("setBoardOpen {} {}", b, open); }
     int32_t startAcquisition(uint32_t b) override { return note("startAcquisition {}", b); }
     int32_t stopSamplers() override { return note("stopSamplers"); }
@@ -42,6 +47,9 @@ public:
     int32_t canStopped(uint32_t b, uint32_t c) override { return note("canStopped {} {}", b, c); }
     int32_t uartStarted(uint32_t b, uint32_t c) override { return note("uartStarted {} {}", b, c); }
     int32_t uartStopped(uint32_t b, uint32_t c) override { return note("uartStopped {} {}", b, c); }
+
+    // What startRefusal answers.
+    int32_t refusal = 0;
 
 private:
     template <class... Args>

@@ -22,6 +22,8 @@
 namespace qn_datafake {
 
 inline constexpr int kErrBoardNotOpen = 0x0105;
+inline constexpr int kErrSetValue = 0x0308;
+inline constexpr int kErrorDmaNotAssigned = 100301;
 
 // A board's sample buffer lies on its own pages, as the driver's DMA buffers do.
 template <class T>
@@ -66,6 +68,12 @@ struct FakeBoard {
     std::vector<uint8_t> uartHeld;
     std::vector<int> uartFreed;
     std::deque<std::pair<int, int>> waits;  // (result, count) of the sampler's wait
+    // The ring's geometry as the buffer commands tell it; blocks of 0 scans: no ring is set up.
+    int blockScans = 0;
+    int blockCount = 32;
+    int largestBlockCount = 1024;  // a larger count is refused with ERR_SET_VALUE
+    int bufferUpdateResult = 0;
+    std::vector<int> bufferUpdates;  // the block count at each buffer update
 };
 
 class FakeDataLibrary {
@@ -186,6 +194,12 @@ private:
         case d::kBuffer0BlockCount:
             *value = 4;
             return 0;
+        case d::kBufferBlockSize:
+            *value = fake->blockScans;
+            return fake->blockScans > 0 ? 0 : kErrorDmaNotAssigned;
+        case d::kBufferBlockCount:
+            *value = fake->blockCount;
+            return fake->blockScans > 0 ? 0 : kErrorDmaNotAssigned;
         case d::kBufferWaitAvailNoSample: {
             // The library's wait: returns what the script says, or nothing after a short while.
             if (fake->waits.empty()) {
@@ -209,7 +223,19 @@ private:
     {
         std::lock_guard lock(current()->mutex_);
         FakeBoard* fake = board(b);
-        if (fake == nullptr || command != qorinet_api::datalib::kBufferFreeNoSample)
+        if (fake == nullptr)
+            return 1;
+        if (command == qorinet_api::datalib::kBufferBlockCount) {
+            if (value < 2 || value > fake->largestBlockCount)
+                return kErrSetValue;
+            fake->blockCount = value;
+            return 0;
+        }
+        if (command == qorinet_api::datalib::kUpdateParamAcqBuffer) {
+            fake->bufferUpdates.push_back(fake->blockCount);
+            return fake->bufferUpdateResult;
+        }
+        if (command != qorinet_api::datalib::kBufferFreeNoSample)
             return 1;
         fake->released.push_back(value);
         if (fake->samplesToCome >= 0)

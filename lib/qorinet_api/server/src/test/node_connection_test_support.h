@@ -383,6 +383,7 @@ public:
     int32_t getReservedValue(uint32_t) override { return -5; }
     int32_t configureDaq(uint32_t, uint32_t) override { return 0; }
     int32_t refreshBoardRole(uint32_t) override { return 0; }
+    int32_t startRefusal(uint32_t) override { return 0; }
     int32_t setBoardOpen(uint32_t, bool) override { return 0; }
     int32_t startAcquisition(uint32_t) override { return 0; }
     int32_t stopSamplers() override { return 0; }

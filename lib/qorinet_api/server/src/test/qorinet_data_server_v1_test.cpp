@@ -353,7 +353,7 @@ TEST_F(DataServerV1Test, AStalledClientTripsTheFillLimitAndThenReadsTheStreamEnd
         auto packet = client->readStreamPacket();
         ASSERT_TRUE(packet);
         if (packet->header.flags == 0x81) {
-            EXPECT_EQ(packet->wire, streams::buildStreamEnded(QORINetBase(), 0, 2));
+            EXPECT_EQ(packet->wire, streams::buildStreamEnded(QORINetBase(), 0, 2, 0x0709)) << "the fill limit's cause";
             break;
         }
         EXPECT_EQ(packet->header.length, 4096u);
@@ -469,7 +469,7 @@ TEST_F(DataServerV1Test, UartErrorsLeaveLaterBoardsForTheNextPassAndAnOverwriteE
     });
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->wire, streams::buildStreamEnded(QORINetBase(), 1, 4));
+    EXPECT_EQ(end->wire, streams::buildStreamEnded(QORINetBase(), 1, 4, kOverwrite));
     barrier();
     EXPECT_TRUE(server->isUartStreaming()) << "board 0 still streams";
 }

@@ -40,6 +40,9 @@ using qorinet_api::QORINetPorts;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kOverwrite = 0x0702;
+constexpr int kStatusOverwrite = 0x0903;
+constexpr int kNoSpaceLeft = 0x0709;
+constexpr int kOperationModeNotValid = 190612;
 
 std::map<std::string, Bytes> peerFrames()
 {
@@ -128,10 +131,13 @@ TEST_F(DataServerV2Test, StreamEndPacketsMatchTheIndependentPeer)
     const struct {
         uint8_t board;
         uint32_t value;
+        int32_t cause;
         const char* frame;
-    } cases[] = {{1, 2, "data_acq_ended"}, {2, 3, "data_can_ended"}, {3, 4, "data_uart_ended"}};
+    } cases[] = {{1, 2, kOverwrite, "data_acq_ended"},
+                 {2, 3, kStatusOverwrite, "data_can_ended"},
+                 {3, 4, kNoSpaceLeft, "data_uart_ended"}};
     for (const auto& c : cases)
-        EXPECT_EQ(idle.buildStreamEnded(c.board, c.value), frames.at(c.frame)) << c.frame;
+        EXPECT_EQ(idle.buildStreamEnded(c.board, c.value, c.cause), frames.at(c.frame)) << c.frame;
 }
 
 TEST_F(DataServerV2Test, AClientReceivesServerInfoFirstWithItsSubnetAddress)
@@ -318,6 +324,68 @@ TEST_F(DataServerV2Test, TheMasterRuleFollowsTheLibraryAfterAClosedResetOrReinit
     EXPECT_TRUE(streamsAlone(1)) << "a closed board drives no clock";
     server->refreshBoardRole(7); // beyond the table: nothing
     EXPECT_TRUE(streamsAlone(1));
+}
+
+// Each of two clock-driving boards holds the other's start back, so no start streams: every
+// start is answered so, while a slave that waits for its one master is not.
+TEST_F(DataServerV2Test, EveryStartIsRefusedWhileTwoBoardsDriveTheClock)
+{
+    startServer(3);
+    library->with([](auto& b) {
+        b[0].operationMode = "Master";
+        return 0;
+    });
+    for (uint32_t board = 0; board < 3; ++board)
+        server->configureDaq(board, 4);
+    EXPECT_EQ(server->startRefusal(1), 0) << "a slave waits for its master's start";
+    EXPECT_EQ(server->startRefusal(0), 0);
+
+    library->with([](auto& b) {
+        b[1].operationMode = "Timing";
+        return 0;
+    });
+    server->configureDaq(1, 4);
+    for (uint32_t board = 0; board < 3; ++board)
+        EXPECT_EQ(server->startRefusal(board), kOperationModeNotValid) << board;
+    EXPECT_EQ(log.count("qndsv2", "start of board 2 refused: boards 0, 1 all drive the clock (OperationMode Master "
+                                  "or Timing), so no start streams"),
+              1u);
+    EXPECT_EQ(server->startRefusal(7), 0) << "beyond the table";
+
+    // The second clock closes: its role is read again before the next start is checked.
+    library->with([](auto& b) {
+        b[1].open = false;
+        return 0;
+    });
+    server->refreshBoardRole(1);
+    EXPECT_EQ(server->startRefusal(2), 0);
+    server->startAcquisition(2);
+    server->startAcquisition(0);
+    barrier();
+    EXPECT_TRUE(server->isStreaming()) << "the start that was not refused streams";
+}
+
+// The ring the data server polls overwrote before its poll: the client reads the end of the
+// stream with the library's result in it, not only the log.
+TEST_F(DataServerV2Test, AnOverwrittenRingEndsThePolledStreamWithItsCause)
+{
+    startServer(1);
+    configureRingBoard(0, 4);
+    library->with([](auto& b) {
+        b[0].availableResult = kOverwrite;
+        return 0;
+    });
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    server->startAcquisition(0);
+    auto end = client->readStreamPacket();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 2, kOverwrite));
+    int32_t cause = 0;
+    ASSERT_GE(end->payload.size(), sizeof cause);
+    std::memcpy(&cause, end->payload.data(), sizeof cause);
+    EXPECT_EQ(cause, kOverwrite);
+    EXPECT_TRUE(eventually([&] { return !server->isStreaming(); }));
 }
 
 TEST_F(DataServerV2Test, ChannelStopsRecomputeTheCanAndUartStreams)
@@ -563,7 +631,7 @@ TEST_F(DataServerV2Test, AStalledClientTripsTheFillLimitAndThenReadsWholePackets
             blocksAfterEnd += ended ? 1 : 0;
             EXPECT_EQ(packet->header.value, nextValue++) << "no block is lost in between";
         } else if (packet->header.flags == 0x81 && packet->header.value == 2) {
-            EXPECT_EQ(packet->wire, server->buildStreamEnded(0, 2));
+            EXPECT_EQ(packet->wire, server->buildStreamEnded(0, 2, kNoSpaceLeft)) << "the fill limit's cause";
             ended = true;
             // Nothing but clock information may follow.
             client->setTimeout(500ms);
@@ -899,35 +967,50 @@ TEST_F(DataServerV2Test, ADataPortOpenOnNoAddressIsToldAndMarked)
     }
 }
 
-TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStream)
+// The ring a CAN read takes its frames from overwrote: ERR_BUFFER_OVERWRITE, or the
+// ERR_STATUS_OVERWRITE the CAN backends answer for the driver's ring, after the frames that
+// read still delivered. Either ends the stream with its cause in the ended unit.
+TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStreamWithItsCause)
 {
-    startServer(1);
     auto frames = [](uint8_t first, uint8_t fill, int n) {
         Bytes bytes(static_cast<size_t>(n) * 104, fill);
         bytes[0] = first;
         return bytes;
     };
-    library->with([&](auto& b) {
-        b[0].canReads = {{0, frames(1, 0xA1, 2)}, {0, frames(0, 0xB2, 1)}, {0, frames(0, 0xC3, 3)}, {kOverwrite, {}}};
-        return 0;
-    });
-    configureRingBoard(0, 0);
-    auto client = connectClient();
-    ASSERT_EQ(client->read(76).size(), 76u);
-    // Started first: an acquisition start restarts the CAN packet count.
-    server->startAcquisition(0);
-    server->canStarted(0, 0xFFFFFFFF);
+    for (const int overwrite : {kOverwrite, kStatusOverwrite}) {
+        SCOPED_TRACE(overwrite);
+        log.clear();
+        startServer(1);
+        library->with([&](auto& b) {
+            b[0].canReads = {{0, frames(1, 0xA1, 2)},
+                             {0, frames(0, 0xB2, 1)},
+                             {0, frames(0, 0xC3, 3)},
+                             {overwrite, frames(1, 0xD4, 1)}};
+            return 0;
+        });
+        configureRingBoard(0, 0);
+        auto client = connectClient();
+        ASSERT_EQ(client->read(76).size(), 76u);
+        // Started first: an acquisition start restarts the CAN packet count.
+        server->startAcquisition(0);
+        server->canStarted(0, 0xFFFFFFFF);
 
-    auto a = client->readStreamPacket();
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->wire, wire(0, 0, 0x07, frames(1, 0xA1, 2)));
-    auto c = client->readStreamPacket();
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->wire, wire(0, 1, 0x07, frames(0, 0xC3, 3))) << "the checked read dropped the batch between";
-    auto end = client->readStreamPacket();
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
-    EXPECT_TRUE(eventually([&] { return !server->isCanStreaming(); }));
+        auto a = client->readStreamPacket();
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->wire, wire(0, 0, 0x07, frames(1, 0xA1, 2)));
+        auto c = client->readStreamPacket();
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->wire, wire(0, 1, 0x07, frames(0, 0xC3, 3))) << "the checked read dropped the batch between";
+        auto d = client->readStreamPacket();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->wire, wire(0, 2, 0x07, frames(1, 0xD4, 1))) << "what the overwriting read delivered";
+        auto end = client->readStreamPacket();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3, overwrite));
+        EXPECT_TRUE(eventually([&] { return !server->isCanStreaming(); }));
+        EXPECT_EQ(log.count("qndsv2", fmt::format("CAN stream of board 0 ended: ERROR_NOT_KNOWN ({})", overwrite)), 1u);
+        server.reset();
+    }
 }
 
 // A CAN stream needs no streaming acquisition, and real-time mode, whose samplers take the
@@ -955,7 +1038,7 @@ TEST_F(DataServerV2Test, CanFramesFlowWithoutAPolledAcquisition)
         EXPECT_EQ(packet->wire, wire(0, 0, 0x07, batch));
         auto end = client->readStreamPacket();
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
+        EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3, kOverwrite));
         EXPECT_TRUE(eventually([&] { return !server->isCanStreaming(); }));
         EXPECT_EQ(server->isStreaming(), realtime) << "the acquisition stream is not touched";
         server.reset();
@@ -979,7 +1062,7 @@ TEST_F(DataServerV2Test, UartItemsAreForwardedFreedAndAnOverwriteEndsTheUartStre
     EXPECT_EQ(packet->wire, wire(0, 0, 0x03, items));
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 4));
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 4, kOverwrite));
     // The flag follows the packet onto the queue, so the client may be faster.
     EXPECT_TRUE(eventually([&] { return !server->isUartStreaming(); }));
     EXPECT_EQ(library->with([](auto& b) { return b[0].uartFreed; }), std::vector<int> {3});
@@ -1037,7 +1120,7 @@ TEST_F(DataServerV2Test, AnOverwrittenBufferEndsTheRealTimeStream)
     server->startAcquisition(0);
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 2));
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 2, kOverwrite));
     EXPECT_TRUE(eventually([&] { return !server->isStreaming(); }));
 }
 

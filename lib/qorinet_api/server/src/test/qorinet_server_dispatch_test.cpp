@@ -78,13 +78,18 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
         Entries calls;
         std::vector<int32_t> events;
         int openValue = 0;
+        int32_t refusal = 0;
     };
     const std::vector<Case> cases = {
         {"stop refused: samplers stopped first, nothing after",
          words({0, 5, 0}), 9, {"+32", "stopSamplers", "SetParam_i32 0 5 0", "-32"}, {}},
+        // Asked first whether its stream can run; a board without a ring is left to the library.
         {"start with a warning counts as started",
-         words({1, 4, 0}), -1, {"+32", "SetParam_i32 1 4 0", "-32", "startAcquisition 1"},
+         words({1, 4, 0}), -1, {"+32", "startRefusal 1", "GetParam_i32 1 258", "SetParam_i32 1 4 0", "-32",
+                                "startAcquisition 1"},
          {qorinet_api::EVENT_GOV_ACQU_STARTED, qorinet_api::EVENT_GOV_NODE_UPDATE}},
+        {"a start whose stream cannot run never reaches the library", words({1, 4, 0}), 190612,
+         {"+32", "startRefusal 1", "-32"}, {}, 0, 190612},
         {"stop accepted",
          words({1, 5, 0}), 0, {"+32", "stopSamplers", "SetParam_i32 1 5 0", "-32", "stopAcquisition 1"},
          {qorinet_api::EVENT_GOV_ACQU_STOPPED, qorinet_api::EVENT_GOV_NODE_UPDATE}},
@@ -111,13 +116,17 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
         {"reset all", words({0, 1106, 0}), 0,
          {"+32", "SetParam_i32 0 1106 0", "-32", "refreshBoardRole 0", "refreshBoardRole 1"}, {}},
         {"a board without a record gets no post-processing",
-         words({2, 4, 0}), 0, {"+32", "SetParam_i32 2 4 0", "-32"}, {}},
+         words({2, 4, 0}), 0,
+         {"+32", "startRefusal 2", "GetParam_i32 2 258", "GetParam_i32 2 263", "GetParam_i32 2 50",
+          "GetParamStruct_strLEN BoardID2/AcqProp SampleRate", "GetParamStruct_str BoardID2/AcqProp SampleRate in: size:1",
+          "SetParam_i32 2 4 0", "-32"}, {}},
         {"other codes have nothing to do", words({0, 0x77, 3}), 0, {"+32", "SetParam_i32 0 119 3", "-32"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         script().result = c.result;
         script().openValue = c.openValue;
+        notices->refusal = c.refusal;
         EXPECT_EQ(ask(32, c.request).u32(0), static_cast<uint32_t>(c.result));
         // The post-processing runs after the reply: a second request orders it.
         ask(99, {});

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,12 +66,14 @@ public:
     }
 };
 
-// Board 0 open and stopped, with a start/stop backend, a CAN backend and recorded services.
+// Board 0 open and stopped, with a start/stop backend, a CAN backend and recorded services;
+// board 1 open and stopped beside it.
 class AcqStartStop : public ::testing::Test {
 protected:
     AcqStartStop()
     {
-        fx.record().m_acq_running = 0;
+        fx.record(0).m_acq_running = 0;
+        fx.record(1).m_acq_running = 0;
         BackendFactories factories = defaultBackendFactories();
         factories.startStopAcq = [this](int) { return backend; };
         factories.calAccess = [this](int) { return cal; };
@@ -88,7 +91,7 @@ protected:
         return static_cast<int>(std::count(ops.begin(), ops.end(), "acqStart"));
     }
 
-    qn_testing::AcqBoardFixture fx;
+    qn_testing::AcqBoardFixture fx {2};
     std::shared_ptr<qn_testing::FakeStartStopAcq> backend = std::make_shared<qn_testing::FakeStartStopAcq>();
     std::shared_ptr<qn_testing::FakeCANBackend> can = std::make_shared<qn_testing::FakeCANBackend>();
     qn_testing::FakeLifecycleServices services;
@@ -155,6 +158,9 @@ TEST_F(AcqStartStop, StartOutcomesByBackendAndDeviceAnswer)
         // The backend is stopped again: the board is left as it was.
         {"device start fails", true, 0, true, 0, ApiFailed, ERR_DAQ_CANNOT_START, false, 1},
     };
+    // Without a sample stream the board still acquires its CAN channel's frames.
+    fx.table[0].can = 1;
+    fx.record().m_can_channels[0].used = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fx.record().m_acq_running = 0;
@@ -200,6 +206,64 @@ TEST_F(AcqStartStop, AStartWhoseSamplesHaveNoBufferIsRefused)
     fx.board()->setBufferEnabled(0, false);
     fx.record().m_acq.AcqProp.DMABuffer0Enabled = 0;
     EXPECT_EQ(CmdStartAcq(0, 4, 0), 0) << "a board whose DMA buffer is switched off";
+}
+
+// A start that would acquire nothing is answered so and touches nothing: no stream and no
+// channel in use. One channel in use is enough; a board with CAN channels starts without one,
+// since its frames are read only while the acquisition runs and its channels may start during
+// it; and a master or timing board starts while another board acquires, which follows its
+// clock.
+TEST_F(AcqStartStop, AStartWithNothingToAcquireIsRefused)
+{
+    fx.table[0] = QorinChannelCounts {2, 2, 2, 0, 0, 0, 1, 0, 1};
+    QorinDeviceRecord& record = fx.record(0);
+    const auto refused = [&] {
+        record.m_acq_running = 0;
+        const size_t starts = backend->starts.size();
+        const int result = CmdStartAcq(0, 4, 0);
+        EXPECT_EQ(backend->starts.size(), starts + (result == 0 ? 1 : 0));
+        return result == ERR_DAQ_CHANNEL_NOT_ASSIGNED;
+    };
+    EXPECT_TRUE(refused());
+    EXPECT_FALSE(fx.board()->isAcquisitionRunning());
+    EXPECT_EQ(deviceStarts(), 0);
+
+    const struct {
+        const char* what;
+        std::function<void(bool)> use;
+    } channels[] = {
+        {"AI", [&](bool on) { record.m_ai_channels[1].Used = on; }},
+        {"counter", [&](bool on) { record.m_counter_channels[1].used = on; }},
+        {"board counter", [&](bool on) { record.m_board_counters[0].used = on; }},
+        {"DI", [&](bool on) { record.m_di_channels[1].used = on; }},
+        {"UART", [&](bool on) { record.m_uart_channels[0].words[QorinUartChannelBlock::kUsed] = on; }},
+        {"CAN channels, none in use", [&](bool on) { fx.table[0].can = on ? 2 : 0; }},
+        {"CAN-FD channels, none in use", [&](bool on) { fx.table[0].canfd = on ? 2 : 0; }},
+    };
+    for (const auto& channel : channels) {
+        channel.use(true);
+        EXPECT_FALSE(refused()) << channel.what;
+        channel.use(false);
+        EXPECT_TRUE(refused()) << channel.what;
+    }
+    record.m_ai_channels[2].Used = 1;
+    EXPECT_TRUE(refused()) << "a channel beyond the board's count";
+    record.m_ai_channels[2].Used = 0;
+
+    auto descriptor = std::make_shared<qn_testing::FakeScanDescriptor>();
+    descriptor->scanSize = 8;
+    fx.board()->setScanDescriptor(1, descriptor);
+    EXPECT_FALSE(refused()) << "an output stream";
+    fx.board()->setScanDescriptor(1, nullptr);
+
+    record.m_acq.AcqProp.OperationMode = OperationModeMaster;
+    EXPECT_TRUE(refused()) << "a master alone";
+    fx.record(1).m_acq_running = 1;
+    EXPECT_FALSE(refused()) << "a master behind a board that follows it";
+    record.m_acq.AcqProp.OperationMode = OperationModeTiming;
+    EXPECT_FALSE(refused()) << "a timing board behind one";
+    record.m_acq.AcqProp.OperationMode = OperationModeSlave;
+    EXPECT_TRUE(refused()) << "a slave does not start another board";
 }
 
 TEST_F(AcqStartStop, BoardChecksOfStartAndStop)
@@ -294,6 +358,8 @@ protected:
     AcqStartStopLog()
     {
         fx.record().m_acq_running = 0;
+        fx.table[0].ai = 1;
+        fx.record().m_ai_channels[0].Used = 1;
         qn_testing::installStartStopAcq(*fx.board(), backend);
     }
     void SetUp() override { log_test::setUp(cmdLog, 0, devLog, 0); }
@@ -309,7 +375,7 @@ protected:
         return {};
     }
 
-    qn_testing::AcqBoardFixture fx;
+    qn_testing::AcqBoardFixture fx {2};
     std::shared_ptr<qn_testing::FakeStartStopAcq> backend = std::make_shared<qn_testing::FakeStartStopAcq>();
 };
 
