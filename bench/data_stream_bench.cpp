@@ -15,6 +15,7 @@
 
 #include "loopback_port.h"
 #include "page_aligned_array.h"
+#include "resident_bytes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,6 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -311,16 +311,6 @@ void BM_DataServerLogRecords(benchmark::State& state)
     state.counters["records_per_MB"] = megabytes > 0 ? records / megabytes : 0;
 }
 
-// Resident set size of this process, from /proc.
-int64_t residentBytes()
-{
-    std::ifstream status("/proc/self/statm");
-    int64_t pages = 0;
-    int64_t resident = 0;
-    status >> pages >> resident;
-    return resident * ::sysconf(_SC_PAGESIZE);
-}
-
 // A client that reads SERVER_INFO and then nothing: the server fills its queue until the fill
 // limit (the max_data_send_queue setting) ends the stream. Reports the peak growth of the
 // resident set beside the limit plus both queue buffers (the limit and one unit in transfer).
@@ -341,7 +331,7 @@ void BM_DataServerStalledClientMemory(benchmark::State& state)
             state.SkipWithError("no data connection");
             return;
         }
-        const int64_t baseline = residentBytes();
+        const int64_t baseline = qn_bench::residentBytes();
         int64_t peak = baseline;
         stream.server().startAcquisition(0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -349,10 +339,10 @@ void BM_DataServerStalledClientMemory(benchmark::State& state)
         while (!stream.server().isStreaming() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         while (stream.server().isStreaming() && std::chrono::steady_clock::now() < deadline) {
-            peak = std::max(peak, residentBytes());
+            peak = std::max(peak, qn_bench::residentBytes());
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        peak = std::max(peak, residentBytes());
+        peak = std::max(peak, qn_bench::residentBytes());
         if (stream.server().isStreaming()) {
             state.SkipWithError("the fill limit never tripped");
             return;

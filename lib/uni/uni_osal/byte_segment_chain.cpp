@@ -1,5 +1,7 @@
 #include "uni/uni_osal/byte_segment_chain.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -7,13 +9,20 @@
 namespace uni {
 namespace {
 
-constexpr std::align_val_t kPage {4096};
+uint8_t* mapSegment()
+{
+    void* bytes = ::mmap(nullptr, ByteSegmentChain::kSegmentBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                         -1, 0);
+    if (bytes == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<uint8_t*>(bytes);
+}
 
 } // namespace
 
 struct ByteSegmentChain::Segment {
-    Segment() : bytes(static_cast<uint8_t*>(::operator new(kSegmentBytes, kPage))) {}
-    ~Segment() { ::operator delete(bytes, kPage); }
+    Segment() : bytes(mapSegment()) {}
+    ~Segment() { ::munmap(bytes, kSegmentBytes); }
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
 
@@ -23,7 +32,7 @@ struct ByteSegmentChain::Segment {
     std::atomic<Segment*> next {nullptr};
 };
 
-ByteSegmentChain::ByteSegmentChain() : tail_(new Segment)
+ByteSegmentChain::ByteSegmentChain() : tail_(new Segment), segments_(1)
 {
     head_ = cursor_ = tail_;
 }
@@ -32,13 +41,19 @@ ByteSegmentChain::~ByteSegmentChain()
 {
     for (Segment* segment = head_; segment != nullptr;) {
         Segment* next = segment->next.load();
-        delete segment;
+        release(segment);
         segment = next;
     }
     for (Segment* segment : pool_)
-        delete segment;
+        release(segment);
     for (Segment* segment : spare_)
-        delete segment;
+        release(segment);
+}
+
+void ByteSegmentChain::release(Segment* segment)
+{
+    delete segment;
+    segments_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 ByteSegmentChain::Segment* ByteSegmentChain::newSegment(uint64_t start)
@@ -51,8 +66,10 @@ ByteSegmentChain::Segment* ByteSegmentChain::newSegment(uint64_t start)
             pool_.pop_back();
         }
     }
-    if (segment == nullptr)
+    if (segment == nullptr) {
         segment = new Segment;
+        segments_.fetch_add(1, std::memory_order_relaxed);
+    }
     segment->start = start;
     segment->next.store(nullptr, std::memory_order_relaxed);
     return segment;
@@ -166,21 +183,37 @@ void ByteSegmentChain::skipTo(const Mark& mark)
     readPosition_ = mark.position;
 }
 
+void ByteSegmentChain::releaseSpare(size_t keep)
+{
+    for (;;) {
+        Segment* surplus = nullptr;
+        {
+            std::lock_guard lock(poolLock_);
+            if (pool_.size() <= keep)
+                return;
+            surplus = pool_.back();
+            pool_.pop_back();
+        }
+        // Unmapped outside the lock: the writer may want a segment meanwhile.
+        release(surplus);
+    }
+}
+
 void ByteSegmentChain::clear()
 {
     for (Segment* segment = head_->next.load(); segment != nullptr;) {
         Segment* next = segment->next.load();
-        delete segment;
+        release(segment);
         segment = next;
     }
     {
         std::lock_guard lock(poolLock_);
         for (Segment* segment : pool_)
-            delete segment;
+            release(segment);
         pool_.clear();
     }
     for (Segment* segment : spare_)
-        delete segment;
+        release(segment);
     spare_.clear();
     head_->start = 0;
     head_->next.store(nullptr);

@@ -13,9 +13,13 @@ namespace uni {
 // another: the writer appends at its end while the reader reads an earlier part, and neither
 // storage moves under the other. Positions count the bytes since the last clear.
 //
+// Each segment is a mapping of its own: a segment given back to the system leaves the
+// process's memory at once, whatever the allocator keeps.
+//
 // The writer owns reserve, append, writeEnd and writeMark; the reader owns the rest, and reads
 // only bytes whose position the writer has published to it by other means (the data queue's
-// release stores). clear runs while neither side is active.
+// release stores). clear runs while neither side is active; heldBytes may be asked by any
+// thread.
 class ByteSegmentChain {
 public:
     static constexpr uint32_t kSegmentBytes = 1u << 20;
@@ -57,6 +61,11 @@ public:
     void recycleBehind();
     // Continues reading at a write mark, giving back every segment before its own.
     void skipTo(const Mark& mark);
+    // Frees the segments given back beyond keep, which stay for the writer's next ones.
+    void releaseSpare(size_t keep);
+
+    // The memory of every segment the chain holds: written, given back or kept for writing.
+    size_t heldBytes() const { return segments_.load(std::memory_order_relaxed) * size_t {kSegmentBytes}; }
 
     // Both sides idle: one empty segment remains, every other one is freed.
     void clear();
@@ -64,6 +73,7 @@ public:
 private:
     Segment* newSegment(uint64_t start);
     void recycle(Segment* segment);
+    void release(Segment* segment);
 
     // Writer side.
     Segment* tail_ = nullptr;
@@ -77,6 +87,8 @@ private:
 
     alignas(64) std::mutex poolLock_;
     std::vector<Segment*> pool_;
+
+    std::atomic<size_t> segments_{0};
 };
 
 } // namespace uni

@@ -195,20 +195,32 @@ bool DataQueue::hasBytesToTake()
     return published_.load(std::memory_order_acquire) > std::max(taken_.load(std::memory_order_relaxed), droppedBefore_.load());
 }
 
+void DataQueue::skipDropped()
+{
+    if (skip_) {
+        chain_.skipTo(*skip_);
+        taken_.store(skip_->position, std::memory_order_relaxed);
+        skip_.reset();
+    }
+}
+
+void DataQueue::releaseDrained()
+{
+    std::lock_guard lock(takeLock_);
+    skipDropped();
+    chain_.recycleBehind();
+    chain_.releaseSpare(kDrainedReserveSegments);
+}
+
 bool DataQueue::takeUnit()
 {
     std::lock_guard lock(takeLock_);
-    uint64_t from = taken_.load(std::memory_order_relaxed);
-    if (skip_) {
-        chain_.skipTo(*skip_);
-        from = skip_->position;
-        skip_.reset();
-    }
+    skipDropped();
+    const uint64_t from = taken_.load(std::memory_order_relaxed);
     chain_.recycleBehind();
     const uint64_t handed = handedOver_.load(std::memory_order_acquire);
     // Bytes pushed while the send side was busy are not left waiting for a later push.
     const uint64_t end = handed > from ? handed : published_.load(std::memory_order_acquire);
-    taken_.store(from, std::memory_order_relaxed);
     if (end <= from)
         return false;
     unitStart_ = from;

@@ -27,10 +27,19 @@ namespace uni {
 // (the fill side, fillSize) until that unit has gone. A take then gets the handed-over bytes,
 // or, when there are none, everything published.
 //
+// Memory follows what is queued: once the queue thread has handed over every published byte
+// and no more came for a wait step (100 ms), it gives back the storage beyond a small reserve;
+// a stop gives back all but one segment.
+//
 // push, flush, reset, fillSize, isBlocking, isRunning, startQueue and stopQueue belong to the
-// one producer thread; the queue does not serialise several producers.
+// one producer thread; the queue does not serialise several producers. heldBytes may be asked
+// by any thread.
 class DataQueue : private Thread {
 public:
+    // Segments a drained queue keeps for the next pushes: what a stream that keeps pace with its
+    // consumer goes round in.
+    static constexpr size_t kDrainedReserveSegments = 4;
+
     DataQueue();
     ~DataQueue() override;
 
@@ -65,12 +74,16 @@ public:
     bool isFillBufferEmpty();
     bool isSendBufferEmpty();
     bool isDrained();
+    // The memory the queue's storage holds, whether or not bytes are queued in it.
+    size_t heldBytes() const { return chain_.heldBytes(); }
 
     // For the states and derived queues, on the queue thread.
     IfDataQueueConsumer* consumer() const { return consumer_; }
     IfDataQueueState* currentState() const { return currentState_.load(); }
     // Whether a take would find bytes.
     bool hasBytesToTake();
+    // Nothing is left to take: gives back the storage beyond the reserve.
+    void releaseDrained();
     // Takes the next unit; false when nothing is queued.
     bool takeUnit();
     // The unit's next contiguous bytes, none once all of it is written.
@@ -107,6 +120,8 @@ private:
     void onStopRequest() override { currentState()->notify(*this); }
     // Only while the queue thread does not run.
     void resetBuffers(bool resetStates);
+    // Queue thread, under the take lock: reading goes on at the mark of the last reset.
+    void skipDropped();
 
     std::unique_ptr<DQNopState> nop_ = std::make_unique<DQNopState>();
     std::unique_ptr<DQTransferringState> transferring_ = std::make_unique<DQTransferringState>();

@@ -24,9 +24,16 @@ IfDataQueueState* DQWaitingState::process(DataQueue& queue)
         if (queue.hasBytesToTake())
             return queue.transferringState();
     } while (std::chrono::steady_clock::now() < spinEnd);
-    // Woken without bytes (the queue stops): the state stays.
-    signal_.waitFor(kWaitStepMs);
-    return queue.hasBytesToTake() ? queue.transferringState() : nullptr;
+    // Woken without bytes (the queue stops, or a push whose bytes went with the last unit
+    // announces them late): the state stays.
+    const bool woken = signal_.waitFor(kWaitStepMs) == 0;
+    if (queue.hasBytesToTake())
+        return queue.transferringState();
+    // A whole step without a push: the stream has paused, and what it grew to is not needed
+    // for now. Bursts that follow each other sooner keep their storage.
+    if (!woken)
+        queue.releaseDrained();
+    return nullptr;
 }
 
 IfDataQueueState* DQTransferringState::process(DataQueue& queue)

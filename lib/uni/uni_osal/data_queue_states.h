@@ -34,7 +34,9 @@ public:
     IfDataQueueState* process(DataQueue&) override { return nullptr; }
 };
 
-// Waits for the producer's notification, at most 100 ms a step.
+// Waits for the producer's notification, at most 100 ms a step. Entered when nothing is left
+// to take; a step that ends without bytes gives back what the queue's storage holds beyond its
+// reserve.
 class DQWaitingState : public IfDataQueueState {
 public:
     const char* name() const override { return "DQWaitingState"; }

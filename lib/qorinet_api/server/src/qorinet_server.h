@@ -13,6 +13,7 @@
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "qorinet_api/server/src/qorinet_base_server.h"
+#include "qorinet_api/server/src/session_bus_channels.h"
 #include "uni/channel_logger.h"
 #include "uni/random.h"
 #include "uni/reserved_bytes.h"
@@ -256,6 +257,12 @@ private:
     void handleErrorToString(uint32_t length);
     void handleCanUartCommand(uint32_t command, uint32_t length);
     void handleCanUartWrite(uint32_t command, uint32_t length);
+    // The session's end: stops and closes what it started and opened on CAN and UART, telling
+    // data of every channel stopped.
+    void releaseSessionBuses(IfQorinetDataServer& data);
+    // After a set-parameter command: one that closes, resets or re-initialises boards leaves
+    // their buses closed.
+    void forgetBusesOfBoards(uint32_t board, uint32_t code);
     void postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result);
     // Before a start reaches the library: the data server's refusal of a start that cannot
     // stream, or the lengthening of a ring too short for it; 0 when the start may go on.
@@ -310,6 +317,9 @@ private:
 
     // The server's thread only.
     uint64_t lastActivityUs_ = 0;
+    // What the client's session opened and started on the buses; kept when the same client
+    // takes over its session from a lost connection.
+    SessionBusChannels busChannels_;
     // The text answers of commands 49, 51 and 57 and their replies: room for the longest reply
     // the connection carries, reserved at a session's first text answer and given back when it
     // ends. It holds as much memory as the session's longest answer wrote, kMaxCommandPayload

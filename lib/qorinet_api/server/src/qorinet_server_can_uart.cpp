@@ -1,11 +1,15 @@
 // The CAN, CAN-FD and UART commands of the approved client: one library call each (two for
-// the CAN close), with the data server told of started and stopped channels.
+// the CAN close), with the data server told of started and stopped channels; and the end of
+// the session, which stops and closes what they left running.
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
 #include "qorinet_api/server/src/qorinet_server_wire.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace qorinet_api {
@@ -144,20 +148,24 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
     switch (command) {
     case CMD_CAN_OPEN:
         result = callEntry(api.KaLoOpenCAN, b);
+        busChannels_.opened(SessionBus::Can, board, result);
         logCanUart("##SRV## CMD_CAN_OPEN: bid:{} --> {}", board, result);
         break;
     case CMD_CAN_CLOSE:
         for (int stopChannel = 0; stopChannel < 4; ++stopChannel)
             callEntry(api.KaLoStopCAN, b, stopChannel);
         result = callEntry(api.KaLoCloseCAN, b);
+        busChannels_.closed(SessionBus::Can, board, result);
         logCanUart("##SRV## CMD_CAN_CLOSE: bid:{} --> {}", board, result);
         break;
     case CMD_CAN_START:
         result = callEntry(api.KaLoStartCAN, b, ch);
+        busChannels_.started(SessionBus::Can, board, ch, result);
         logCanUart("##SRV## CMD_CAN_START: bid:{} chid:{} --> {}", board, channel, result);
         break;
     case CMD_CAN_STOP:
         result = callEntry(api.KaLoStopCAN, b, ch);
+        busChannels_.stopped(SessionBus::Can, board, ch, result);
         logCanUart("##SRV## CMD_CAN_STOP: bid:{} chid:{} --> {}", board, channel, result);
         break;
     case CMD_CAN_ERRORCNT:
@@ -166,18 +174,22 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
         break;
     case CMD_UART_OPEN:
         result = callEntry(api.KaLoOpenDmaUart, b);
+        busChannels_.opened(SessionBus::Uart, board, result);
         logCanUart("##SRV## CMD_UART_OPEN: bid:{} --> {}", board, result);
         break;
     case CMD_UART_CLOSE:
         result = callEntry(api.KaLoCloseDmaUart, b);
+        busChannels_.closed(SessionBus::Uart, board, result);
         logCanUart("##SRV## CMD_UART_CLOSE: bid:{} --> {}", board, result);
         break;
     case CMD_UART_START:
         result = callEntry(api.KaLoStartDmaUart, b, ch);
+        busChannels_.started(SessionBus::Uart, board, ch, result);
         logCanUart("##SRV## CMD_UART_START: bid:{} chid: {} --> {}", board, channel, result);
         break;
     case CMD_UART_STOP:
         result = callEntry(api.KaLoStopDmaUart, b, ch);
+        busChannels_.stopped(SessionBus::Uart, board, ch, result);
         logCanUart("##SRV## CMD_UART_STOP: bid:{} chid: {} --> {}", board, channel, result);
         break;
     default:
@@ -205,6 +217,57 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
         data.uartStarted(board, channel);
     else if (command == CMD_UART_STOP)
         data.uartStopped(board, channel);
+}
+
+void QORINetServer::releaseSessionBuses(IfQorinetDataServer& data)
+{
+    const HxcorEntryPoints& api = hxcorEntryPoints;
+    std::string results;
+    std::optional<std::pair<uint32_t, bool>> boardOpen;
+    for (const BusRelease& release : busChannels_.takeReleases()) {
+        // The buses of a board the library holds closed were closed with it.
+        if (!boardOpen || boardOpen->first != release.board)
+            boardOpen = {release.board, boardIsOpen(release.board)};
+        if (!boardOpen->second)
+            continue;
+        const int b = static_cast<int>(release.board);
+        const bool can = release.bus == SessionBus::Can;
+        const auto channel = static_cast<uint32_t>(release.channel);
+        int result = 0;
+        if (release.step == BusRelease::Step::Stop) {
+            result = can ? callEntry(api.KaLoStopCAN, b, release.channel)
+                         : callEntry(api.KaLoStopDmaUart, b, release.channel);
+            if (result == 0 && can)
+                data.canStopped(release.board, channel);
+            else if (result == 0)
+                data.uartStopped(release.board, channel);
+            results += fmt::format("{}{} stop bid:{} chid:{} --> {}", results.empty() ? "" : ", ",
+                                   can ? "CAN" : "UART", release.board, release.channel, result);
+        } else {
+            result = can ? callEntry(api.KaLoCloseCAN, b) : callEntry(api.KaLoCloseDmaUart, b);
+            results += fmt::format("{}{} close bid:{} --> {}", results.empty() ? "" : ", ", can ? "CAN" : "UART",
+                                   release.board, result);
+        }
+    }
+    if (!results.empty())
+        unilogger_qns().log(uni::log::UniLogSeverityLevel::INFO, "##SRV## session end: {}", results);
+}
+
+void QORINetServer::forgetBusesOfBoards(uint32_t board, uint32_t code)
+{
+    switch (code) {
+    case CMD_CLOSE_BOARD:
+    case CMD_RESET_BOARD:
+    case CMD_BOARD_REINIT:
+        busChannels_.forgetBoard(board);
+        break;
+    case CMD_CLOSE_BOARD_ALL:
+    case CMD_RESET_BOARD_ALL:
+        busChannels_.forgetAll();
+        break;
+    default:
+        break;
+    }
 }
 
 void QORINetServer::handleCanUartWrite(uint32_t command, uint32_t length)

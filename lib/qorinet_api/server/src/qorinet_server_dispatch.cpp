@@ -308,8 +308,10 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     endCommand(command);
     writeWord(buffer, 0, result);
     replyFromBuffer(command, 4);
-    // Whatever the result: an open that failed may have left the board open.
+    // Whatever the result: an open that failed may have left the board open, and a close,
+    // reset or re-initialisation that reached the board has closed its buses.
     tellBoardsOpen(opening, true);
+    forgetBusesOfBoards(board, code);
     if (result <= 0)
         postProcessSetParam(board, code, postValue, result);
 }

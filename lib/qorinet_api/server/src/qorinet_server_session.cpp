@@ -196,6 +196,8 @@ void QORINetServer::connectionClosed(int byNotice)
             if (boardIsOpen(board))
                 hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_STOP_ACQUISITION, 0);
     }
+    // However the session ended: the next client finds the buses as a fresh board has them.
+    releaseSessionBuses(dataServerFor(closed.dataProtocol));
     parts_.heartbeat->detach();
     dataServerFor(closed.dataProtocol).connectionDown();
     releaseTextRoom();

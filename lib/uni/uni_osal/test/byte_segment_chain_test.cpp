@@ -117,6 +117,27 @@ TEST(ByteSegmentChain, ClearLeavesAnEmptyChainThatStartsAgainAtZero)
     EXPECT_EQ(readAndCheck(chain, chain.writeEnd()), kSegment + 3u);
 }
 
+// Every segment is counted from its mapping to its release: those read and given back stay for
+// the writer until released beyond what is kept, and a clear leaves one.
+TEST(ByteSegmentChain, HeldBytesCountEverySegmentUntilItIsReleased)
+{
+    ByteSegmentChain chain;
+    EXPECT_EQ(chain.heldBytes(), kSegment);
+    appendPattern(chain, 6 * kSegment + 1);
+    EXPECT_EQ(chain.heldBytes(), 7u * kSegment);
+    readAndCheck(chain, chain.writeEnd());
+    chain.recycleBehind();
+    EXPECT_EQ(chain.heldBytes(), 7u * kSegment) << "given back, not released";
+    chain.releaseSpare(2);
+    EXPECT_EQ(chain.heldBytes(), 3u * kSegment) << "the segment being read and the two kept";
+    // The kept ones come back to the writer before any new one is mapped.
+    appendPattern(chain, 2 * kSegment);
+    EXPECT_EQ(chain.heldBytes(), 3u * kSegment);
+    chain.releaseSpare(0);
+    chain.clear();
+    EXPECT_EQ(chain.heldBytes(), kSegment);
+}
+
 // A writer thread appends blocks of every size and publishes each end only once the block is
 // whole; the reader, on its own thread, checks every byte it reads and gives back what it
 // has passed.

@@ -372,6 +372,42 @@ TEST(DataQueue, StreamArrivesExactlyUnderLoad)
     EXPECT_TRUE(consumer.received() == sent);
 }
 
+// Whether the queue's storage comes down to at most bytes within 10 s: the queue thread gives
+// it back once a wait step has passed without a push after the consumer took the last byte.
+bool holdsAtMost(const uni::DataQueue& queue, size_t bytes)
+{
+    const auto deadline = Clock::now() + 10s;
+    while (queue.heldBytes() > bytes && Clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return queue.heldBytes() <= bytes;
+}
+
+// A burst the consumer could not take yet is held until the consumer has taken it; then the
+// queue keeps its reserve beside the segment it reads in, and a stop leaves that one segment.
+TEST(DataQueue, ItsStorageComesBackOnceDrainedAndWhenStopped)
+{
+    constexpr size_t kSegment = uni::ByteSegmentChain::kSegmentBytes;
+    const size_t drained = (uni::DataQueue::kDrainedReserveSegments + 1) * kSegment;
+    uni::DataQueue queue;
+    FakeConsumer consumer;
+    ASSERT_EQ(queue.startQueue(&consumer), 0);
+    const auto part = block(kSegment / 4 + 3, 7);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        consumer.hold();
+        ASSERT_EQ(queue.push(part), static_cast<int32_t>(part.size()));
+        ASSERT_TRUE(consumer.awaitInWrite());
+        for (int i = 1; i < 64; ++i)
+            queue.push(part);
+        EXPECT_GE(queue.heldBytes(), 16 * kSegment);
+        consumer.release();
+        ASSERT_TRUE(consumer.awaitBytes((round + 1) * 64 * part.size()));
+        EXPECT_TRUE(holdsAtMost(queue, drained)) << queue.heldBytes();
+    }
+    queue.stopQueue();
+    EXPECT_EQ(queue.heldBytes(), kSegment);
+}
+
 // Puts a four-byte count of the unit's bytes behind every unit it hands over.
 class FramingState : public uni::DQTransferringState {
 public:

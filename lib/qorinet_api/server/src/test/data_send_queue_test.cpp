@@ -1,4 +1,5 @@
 #include "qorinet_api/server/src/data_send_queue.h"
+#include "qorinet_api/server/src/test/data_test_client.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,77 @@ TEST(DataSendQueueSocket, DestroyingTheQueueLeavesTheSocketOpen)
         EXPECT_EQ(queue.attachConsumer(std::make_unique<qorinet_api::DataQueueSocketConsumer>(socket)), 0);
     }
     EXPECT_NE(socket.getDescriptor(), -1);
+}
+
+constexpr size_t kSegment = uni::ByteSegmentChain::kSegmentBytes;
+constexpr size_t kDrained = (uni::DataQueue::kDrainedReserveSegments + 1) * kSegment;
+
+bool holdsAtMost(const DataSendQueue& queue, size_t bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (queue.heldBytes() > bytes && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return queue.heldBytes() <= bytes;
+}
+
+// Packets of sample data the queue holds for a client, from the data server's own send path.
+void pushSamples(DataSendQueue& queue, size_t bytes)
+{
+    const Bytes payload = payloadOf(60000, 3);
+    for (size_t pushed = 0; pushed < bytes; pushed += payload.size()) {
+        DataPacketDescriptor packet;
+        QORINetBase().prepareDataPacket(packet, 1, payload.data(), static_cast<uint32_t>(payload.size()), 0, 0);
+        ASSERT_GT(queue.pushPacket(packet), 0);
+    }
+}
+
+// A data client that reads nothing: what the node queues for it stays until its session ends
+// (the data server stops the queue), which gives back all of it. Once the next client has read
+// everything, the queue keeps no more than its reserve while it runs on.
+TEST(DataSendQueueMemory, WhatANonReadingClientLeftGoesWithItsSession)
+{
+    MarkerClock clock;
+    qn_datatest::ClientListener listener;
+    DataSendQueue queue(clock);
+    for (const bool reads : {false, true}) {
+        SCOPED_TRACE(reads ? "a client that reads" : "a client that reads nothing");
+        uni::TCPSocket socket(uni::SocketFlag::Connected, uni::kFamilyIpv4);
+        socket.setSendTimeout(20);
+        socket.setPeerAddress("127.0.0.1", listener.port());
+        ASSERT_EQ(socket.connect(), 0);
+        const auto client = listener.accept();
+        ASSERT_NE(client, nullptr);
+        ASSERT_EQ(queue.attachConsumer(std::make_unique<qorinet_api::DataQueueSocketConsumer>(socket)), 0);
+        const size_t sent = 48 * kSegment;
+        std::thread reader;
+        if (reads)
+            reader = std::thread([&] { client->read(sent); });
+        pushSamples(queue, sent);
+        if (reads) {
+            reader.join();
+            EXPECT_TRUE(holdsAtMost(queue, kDrained)) << queue.heldBytes();
+        } else {
+            // Beyond what the sockets' buffers took.
+            EXPECT_GE(queue.heldBytes(), 24 * kSegment);
+        }
+        queue.stopQueue();
+        EXPECT_EQ(queue.heldBytes(), kSegment);
+    }
+}
+
+// Bytes a reset dropped behind a unit in transfer come back once that unit is out, though no
+// take follows.
+TEST_F(DataSendQueueTest, WhatAResetDroppedComesBackOnceTheUnitInTransferIsOut)
+{
+    auto* consumer = attach();
+    consumer->holdAfter(1);
+    ASSERT_GT(push(0, 0, 0, payloadOf(100, 1)), 0);
+    ASSERT_TRUE(consumer->waitHeld());
+    pushSamples(queue, 24 * kSegment);
+    EXPECT_GE(queue.heldBytes(), 24 * kSegment);
+    queue.reset();
+    consumer->release();
+    EXPECT_TRUE(holdsAtMost(queue, kDrained)) << queue.heldBytes();
 }
 
 // Several producers take turns under one lock, a reset comes now and then, and the consumer

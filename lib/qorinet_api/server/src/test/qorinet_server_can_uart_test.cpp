@@ -205,4 +205,137 @@ TEST_F(QORINetCanUartTest, CountsBeyondThePayloadAreRefused)
     EXPECT_TRUE(callLog().take().empty());
 }
 
+// What a session leaves on the buses is stopped and closed when it ends, whichever way it ends.
+class QORINetSessionBusesTest : public QORINetCanUartTest {
+protected:
+    struct Step {
+        uint32_t command;
+        std::vector<uint8_t> payload;
+        int result = 0;
+    };
+    enum class Ending { Notice, Dropped };
+
+    void SetUp() override
+    {
+        QORINetCanUartTest::SetUp();
+        script().openValue = 1; // the library holds every board open
+    }
+
+    void run(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            script().result = step.result;
+            ask(step.command, step.payload);
+        }
+        script().result = 0;
+        // The notices of the last command follow its reply: in before the next reply.
+        ask(99, {});
+    }
+
+    // The bus calls and notices of the session's end, and a new session approved after it.
+    Entries end(Ending ending)
+    {
+        callLog().take();
+        if (ending == Ending::Notice)
+            session.client->send(qorinet_api::kCloseNotice, {});
+        else
+            session.client->close();
+        EXPECT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
+        Entries busCalls;
+        for (std::string& entry : callLog().take()) {
+            for (const char* prefix : {"StopCAN", "CloseCAN", "StopDmaUart", "CloseDmaUart", "canStopped", "uartStopped",
+                                       "StartCAN", "OpenCAN", "StartDmaUart", "OpenDmaUart"}) {
+                if (entry.rfind(prefix, 0) == 0)
+                    busCalls.push_back(entry);
+            }
+        }
+        session = approved();
+        callLog().take();
+        return busCalls;
+    }
+};
+
+TEST_F(QORINetSessionBusesTest, TheEndStopsWhatTheSessionStartedAndClosesWhatItOpened)
+{
+    constexpr uint32_t all = 0xFFFFFFFF;
+    const auto closeBoard = [](uint32_t board) { return words({board, qorinet_api::CMD_CLOSE_BOARD, 0}); };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        Entries released;
+    };
+    const std::vector<Case> cases = {
+        {"two channels started, one stopped",
+         {{80, words({1})}, {84, words({1, 0})}, {84, words({1, 2})}, {85, words({1, 2})}},
+         {"StopCAN 1 0", "canStopped 1 0", "CloseCAN 1"}},
+        {"every channel started, one stopped",
+         {{80, words({1})}, {84, words({1, all})}, {85, words({1, 3})}},
+         {"StopCAN 1 -1", "canStopped 1 4294967295", "CloseCAN 1"}},
+        {"a warning counts as done",
+         {{80, words({0}), -1}, {84, words({0, 1}), -2}},
+         {"StopCAN 0 1", "canStopped 0 1", "CloseCAN 0"}},
+        {"a start of which some channels failed", {{80, words({1})}, {84, words({1, all}), 773}},
+         {"StopCAN 1 -1", "canStopped 1 4294967295", "CloseCAN 1"}},
+        {"refused open and start", {{80, words({1}), 1026}, {84, words({1, 0}), 1026}}, {}},
+        {"opened only", {{80, words({1})}}, {"CloseCAN 1"}},
+        {"closed by the session", {{80, words({1})}, {84, words({1, 0})}, {81, words({1})}}, {}},
+        {"a close that failed is tried again",
+         {{80, words({1})}, {84, words({1, 0})}, {81, words({1}), 1026}},
+         {"StopCAN 1 0", "canStopped 1 0", "CloseCAN 1"}},
+        {"the board closed by the session", {{80, words({1})}, {84, words({1, 0})}, {32, closeBoard(1)}}, {}},
+        {"UART", {{96, words({0})}, {100, words({0, 0})}},
+         {"StopDmaUart 0 0", "uartStopped 0 0", "CloseDmaUart 0"}},
+        {"UART closed by the session", {{96, words({0})}, {100, words({0, 0})}, {97, words({0})}}, {}},
+        {"both buses of two boards, board by board",
+         {{80, words({1})}, {84, words({1, 1})}, {96, words({0})}, {100, words({0, all})}, {80, words({0})},
+          {84, words({0, 0})}},
+         {"StopCAN 0 0", "canStopped 0 0", "CloseCAN 0", "StopDmaUart 0 -1", "uartStopped 0 4294967295",
+          "CloseDmaUart 0", "StopCAN 1 1", "canStopped 1 1", "CloseCAN 1"}},
+    };
+    for (const Ending ending : {Ending::Notice, Ending::Dropped}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (ending == Ending::Notice ? ", close notice" : ", dropped"));
+            run(c.steps);
+            EXPECT_EQ(end(ending), c.released);
+            // Nothing is left for the next session's end.
+            EXPECT_EQ(end(ending), Entries {});
+        }
+    }
+}
+
+TEST_F(QORINetSessionBusesTest, AStopTheLibraryRefusesIsNotAnnounced)
+{
+    run({{80, words({1})}, {84, words({1, 0})}});
+    script().stopResult = 1028;
+    EXPECT_EQ(end(Ending::Notice), (Entries {"StopCAN 1 0", "CloseCAN 1"}));
+}
+
+TEST_F(QORINetSessionBusesTest, BoardsTheLibraryHoldsClosedAreNotAsked)
+{
+    run({{80, words({1})}, {84, words({1, 0})}, {96, words({0})}});
+    script().openValue = 0;
+    EXPECT_EQ(end(Ending::Dropped), Entries {});
+}
+
+// The running session's channels are left alone by a client it refuses, and the same client
+// taking over its session from a lost connection keeps them until its own end.
+TEST_F(QORINetSessionBusesTest, ARefusedClientAndATakeOverLeaveTheChannelsRunning)
+{
+    run({{80, words({1})}, {84, words({1, 0})}});
+    callLog().take();
+    auto refused = connect("");
+    ASSERT_GT(refused.reply.result, 0);
+    EXPECT_EQ(refused.reply.u32(0), qorinet_api::kReplySessionRefused);
+    auto takeOver = connect("<session>" + std::to_string(session.reply.u64(4)) + "</session>");
+    ASSERT_GT(takeOver.reply.result, 0);
+    ASSERT_EQ(takeOver.reply.u32(0), 0u);
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_CONNECTED));
+    session = std::move(takeOver);
+    ask(99, {});
+    for (const std::string& entry : callLog().take())
+        EXPECT_EQ(entry.find("CAN"), std::string::npos) << entry;
+
+    EXPECT_EQ(end(Ending::Notice), (Entries {"StopCAN 1 0", "canStopped 1 0", "CloseCAN 1"}));
+}
+
 } // namespace qorinet_server_can_uart_test
