@@ -1,6 +1,7 @@
 #include "xml_wrapper/xml_namespaces.h"
 
 #include "uni/utf8.h"
+#include "xml_wrapper/uri_reference.h"
 #include "xml_wrapper/xml_names.h"
 
 namespace xpugi {
@@ -49,14 +50,13 @@ std::string_view declaredPrefix(std::string_view declaration)
 std::optional<std::string_view> declarationFault(std::string_view name, std::string_view value)
 {
     const bool reservedName = value == kXmlNamespaceName || value == kXmlnsNamespaceName;
-    // Readers join a namespace name and a local name with a character a name cannot hold, and
-    // refuse a namespace name that holds it: ElementTree "}", others a blank. No URI holds one.
-    const bool joiningCharacter = value.find_first_of(" \t\n\r}") != std::string_view::npos;
+    // The empty value of the default namespace is a URI reference too: it undeclares it.
+    const bool uriReference = isUriReference(value);
     if (name == "xmlns") {
         if (reservedName)
             return "binds the default namespace to a name reserved for xml or xmlns";
-        if (joiningCharacter)
-            return "binds the default namespace to a name holding a blank or \"}\", which readers refuse";
+        if (!uriReference)
+            return "binds the default namespace to a name that is no URI reference, which readers refuse";
         return std::nullopt;
     }
     const std::string_view prefix = declaredPrefix(name);
@@ -73,8 +73,8 @@ std::optional<std::string_view> declarationFault(std::string_view name, std::str
         return "binds a prefix to no namespace";
     if (reservedName)
         return "binds a prefix to a namespace reserved for xml or xmlns";
-    if (joiningCharacter)
-        return "binds a prefix to a namespace name holding a blank or \"}\", which readers refuse";
+    if (!uriReference)
+        return "binds a prefix to a namespace name that is no URI reference, which readers refuse";
     return std::nullopt;
 }
 

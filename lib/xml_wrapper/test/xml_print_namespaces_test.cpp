@@ -87,6 +87,32 @@ TEST_F(XmlPrintNamespaces, ColonsAndRefusedDeclarationsBecomeUnderscores)
     EXPECT_EQ(told()[8].fault, "its prefix xmlns is reserved for declarations");
 }
 
+// A namespace name is a URI reference: a declaration of any other value (even the default one's,
+// of a byte that begins no character) is mended as any refused declaration is, and the names of
+// its prefix with it; a URI of every part stays as it is.
+TEST_F(XmlPrintNamespaces, ANamespaceNameIsAUriReference)
+{
+    const xpugi::DocumentPtr byte = parsed("<d xmlns=\"\xFF\"/>");
+    const std::string mended = xpugi::toString(byte, false);
+    EXPECT_EQ(mended, "<?xml version=\"1.0\"?><d xmlns_=\"\xEF\xBF\xBD\" />");
+    EXPECT_EQ(strictXmlError(mended), "");
+    EXPECT_EQ(toldPaths(), (std::vector<std::string> {"/d/@xmlns_"}));
+    told().clear();
+
+    const xpugi::DocumentPtr document =
+        parsed("<r xmlns='http://u@[::1]:80/a%20b;c?q=1#f' xmlns:p='urn:1:%7e' xmlns:q='urn:%zz' xmlns:s='1:b' "
+               "xmlns:t='http://h:/'><p:a/><q:b/><s:c t:k='1'/></r>");
+    const std::string printed = xpugi::toString(document, false);
+    EXPECT_EQ(printed, "<?xml version=\"1.0\"?><r xmlns=\"http://u@[::1]:80/a%20b;c?q=1#f\" xmlns:p=\"urn:1:%7e\" "
+                       "xmlns_q=\"urn:%zz\" xmlns_s=\"1:b\" xmlns_t=\"http://h:/\"><p:a /><q_b /><s_c t_k=\"1\" /></r>");
+    EXPECT_EQ(strictXmlError(printed), "");
+    EXPECT_EQ(toldPaths(), (std::vector<std::string> {"/r/@xmlns_q", "/r/@xmlns_s", "/r/@xmlns_t", "/r/q_b", "/r/s_c",
+                                                      "/r/s_c/@t_k"}));
+    EXPECT_EQ(told()[0].fault, "binds a prefix to a namespace name that is no URI reference, which readers refuse");
+    EXPECT_EQ(xpugi::firstUnreadableItem(*parsed("<r xmlns='urn:a|b'/>"))->fault,
+              "binds the default namespace to a name that is no URI reference, which readers refuse");
+}
+
 // A local name, and a declared prefix, begin as a name does (with a letter of any script or "_"):
 // a name of one colon whose local name begins otherwise is mended as an undeclared prefix's is,
 // and a declaration of such a prefix as any refused declaration is.
