@@ -176,7 +176,9 @@ bool isAuthority(std::string_view text)
 
 } // namespace
 
-bool isUriReference(std::string_view text)
+// A print meets a namespace declaration seldom: kept apart from its hot code, whose placement
+// the print's speed is sensitive to.
+[[gnu::cold]] bool isUriReference(std::string_view text)
 {
     // A fragment begins at the first "#", a query at the first "?" before it.
     if (const size_t fragment = text.find('#'); fragment != kNone) {
