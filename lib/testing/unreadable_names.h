@@ -45,6 +45,7 @@ inline const std::vector<MarkupCase>& markupCases()
         {"a namespace name holding a blank", " xmlns='urn:a b'", "x", false},
         {"a namespace name of a broken percent-encoding", " xmlns:p='urn:%zz'", "<p:q/>", false},
         {"a default namespace of a character no URI holds", " xmlns='urn:\u00E9'", "x", false},
+        {"a namespace name of two ampersands", " xmlns:p='urn:a&amp;b&amp;c'", "<p:q/>", false},
         {"a repeated attribute name", " k='1' k='2'", "x", false},
         {"a local name beginning with a digit", " xmlns:p='urn:p'", "<p:1b/>", false},
         {"a local name beginning with a hyphen", " xmlns:p='urn:p'", "<p:-b/>", false},
