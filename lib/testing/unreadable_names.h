@@ -43,6 +43,9 @@ inline const std::vector<MarkupCase>& markupCases()
          false},
         {"a namespace name holding the separator of ElementTree", " xmlns:p='urn:a}b'", "x", false},
         {"a namespace name holding a blank", " xmlns='urn:a b'", "x", false},
+        {"a namespace name of a broken percent-encoding", " xmlns:p='urn:%zz'", "<p:q/>", false},
+        {"a default namespace of a character no URI holds", " xmlns='urn:\u00E9'", "x", false},
+        {"a namespace name of two ampersands", " xmlns:p='urn:a&amp;b&amp;c'", "<p:q/>", false},
         {"a repeated attribute name", " k='1' k='2'", "x", false},
         {"a local name beginning with a digit", " xmlns:p='urn:p'", "<p:1b/>", false},
         {"a local name beginning with a hyphen", " xmlns:p='urn:p'", "<p:-b/>", false},
@@ -53,6 +56,7 @@ inline const std::vector<MarkupCase>& markupCases()
         {"a declared prefix beginning with a digit", " xmlns:1p='urn:p'", "x", false},
         {"a declared prefix", " xmlns:p='urn:p'", "<p:q p:k='1'>x</p:q>", true},
         {"xml:lang", " xml:lang='de'", "x", true},
+        {"a namespace name of every part of a URI", " xmlns:p='http://u@[::1]:80/a;b?c=d#e'", "<p:q>x</p:q>", true},
         {"a local name beginning with a non-ASCII letter", " xmlns:p='urn:p'", "<p:\u00E9b>x</p:\u00E9b>", true},
         {"a local name beginning with an underscore", " xmlns:p='urn:p'", "<p:_b>x</p:_b>", true},
     };

@@ -1,7 +1,10 @@
 #include "xml_wrapper/xml_namespaces.h"
 
 #include "uni/utf8.h"
+#include "xml_wrapper/uri_reference.h"
 #include "xml_wrapper/xml_names.h"
+
+#include <algorithm>
 
 namespace xpugi {
 
@@ -22,6 +25,15 @@ bool beginsAsName(std::string_view part)
 {
     char32_t c = 0;
     return !part.empty() && uni::decodeUtf8Char(part, 0, c) != 0 && isXmlNameStartChar(c) && c != ':';
+}
+
+// A URI reference, as libxml2 checks one: with each "&" spelled as the reference "&#38;" it reads
+// it as, so that a second "&", or one beside a "#", begins a second fragment.
+bool isTakenNamespaceName(std::string_view value)
+{
+    const auto ampersands = std::count(value.begin(), value.end(), '&');
+    return isUriReference(value) &&
+           (ampersands == 0 || (ampersands == 1 && value.find('#') == std::string_view::npos));
 }
 
 } // namespace
@@ -49,14 +61,14 @@ std::string_view declaredPrefix(std::string_view declaration)
 std::optional<std::string_view> declarationFault(std::string_view name, std::string_view value)
 {
     const bool reservedName = value == kXmlNamespaceName || value == kXmlnsNamespaceName;
-    // Readers join a namespace name and a local name with a character a name cannot hold, and
-    // refuse a namespace name that holds it: ElementTree "}", others a blank. No URI holds one.
-    const bool joiningCharacter = value.find_first_of(" \t\n\r}") != std::string_view::npos;
+    // The empty value of the default namespace is taken too: it undeclares it.
+    const bool takenName = isTakenNamespaceName(value);
     if (name == "xmlns") {
         if (reservedName)
             return "binds the default namespace to a name reserved for xml or xmlns";
-        if (joiningCharacter)
-            return "binds the default namespace to a name holding a blank or \"}\", which readers refuse";
+        if (!takenName)
+            return "binds the default namespace to a name readers refuse: no URI reference, or one of \"&\" twice "
+                   "or beside \"#\"";
         return std::nullopt;
     }
     const std::string_view prefix = declaredPrefix(name);
@@ -73,8 +85,9 @@ std::optional<std::string_view> declarationFault(std::string_view name, std::str
         return "binds a prefix to no namespace";
     if (reservedName)
         return "binds a prefix to a namespace reserved for xml or xmlns";
-    if (joiningCharacter)
-        return "binds a prefix to a namespace name holding a blank or \"}\", which readers refuse";
+    if (!takenName)
+        return "binds a prefix to a namespace name readers refuse: no URI reference, or one of \"&\" twice or "
+               "beside \"#\"";
     return std::nullopt;
 }
 

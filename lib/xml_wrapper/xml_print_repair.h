@@ -15,9 +15,9 @@
 // scope binds, a colon at the start or end or a second one, a processing instruction's colon)
 // has "_" for each colon, and a declaration such a reader refuses ("xmlns:p" bound to no
 // namespace, "xmlns:xml" to another one, "xmlns:xmlns", a prefix or the default namespace bound
-// to the namespace of xml or xmlns or to a name holding a blank or "}", which readers join
-// names with) becomes an attribute of no meaning the same way ("xmlns_p"; "xmlns_" for the
-// default one). A processing instruction named xml, in any case, gets "_" before its name. Of
+// to the namespace of xml or xmlns or to a name that is no URI reference as libxml2 checks one,
+// which it refuses, and which holds the blank or "}" other readers join names with) becomes an
+// attribute of no meaning the same way ("xmlns_p"; "xmlns_" for the default one). A processing instruction named xml, in any case, gets "_" before its name. Of
 // the attributes of one name on one element, or of one namespace and local name, the first
 // stays, which is the one every lookup finds. At the top of a document's print
 // the first element stays and what a reader refuses there goes: an element or a text (other

@@ -87,6 +87,38 @@ TEST_F(XmlPrintNamespaces, ColonsAndRefusedDeclarationsBecomeUnderscores)
     EXPECT_EQ(told()[8].fault, "its prefix xmlns is reserved for declarations");
 }
 
+// A namespace name is a URI reference, which libxml2 checks with each "&" read as "&#38;": a
+// declaration of any other value (even the default one's, of a byte that begins no character, or
+// of "&#" kept as text) is mended as any refused declaration is, and the names of its prefix with
+// it; a URI of every part, and one of a single "&", stay as they are.
+TEST_F(XmlPrintNamespaces, ANamespaceNameIsAUriReference)
+{
+    for (const char* found : {"<d xmlns=\"\xFF\"/>", "<d xmlns=\"&#\"/>"}) {
+        const std::string mended = xpugi::toString(parsed(found), false);
+        EXPECT_EQ(mended.rfind("<?xml version=\"1.0\"?><d xmlns_=\"", 0), 0u) << mended;
+        EXPECT_EQ(strictXmlError(mended), "") << mended;
+    }
+    EXPECT_EQ(toldPaths(), (std::vector<std::string> {"/d/@xmlns_", "/d/@xmlns_"}));
+    told().clear();
+
+    const xpugi::DocumentPtr document =
+        parsed("<r xmlns='http://u@[::1]:80/a%20b;c?q=1&amp;r=2' xmlns:p='urn:1:%7e#f' xmlns:q='urn:%zz' "
+               "xmlns:s='1:b' xmlns:t='http://h:/' xmlns:u='urn:a&amp;b&amp;c' xmlns:v='urn:a&amp;b#f'>"
+               "<p:a/><q:b/><s:c t:k='1'/></r>");
+    const std::string printed = xpugi::toString(document, false);
+    EXPECT_EQ(printed, "<?xml version=\"1.0\"?><r xmlns=\"http://u@[::1]:80/a%20b;c?q=1&amp;r=2\" "
+                       "xmlns:p=\"urn:1:%7e#f\" xmlns_q=\"urn:%zz\" xmlns_s=\"1:b\" xmlns_t=\"http://h:/\" "
+                       "xmlns_u=\"urn:a&amp;b&amp;c\" xmlns_v=\"urn:a&amp;b#f\"><p:a /><q_b /><s_c t_k=\"1\" /></r>");
+    EXPECT_EQ(strictXmlError(printed), "");
+    EXPECT_EQ(toldPaths(), (std::vector<std::string> {"/r/@xmlns_q", "/r/@xmlns_s", "/r/@xmlns_t", "/r/@xmlns_u",
+                                                      "/r/@xmlns_v", "/r/q_b", "/r/s_c", "/r/s_c/@t_k"}));
+    EXPECT_EQ(told()[0].fault,
+              "binds a prefix to a namespace name readers refuse: no URI reference, or one of \"&\" twice or beside \"#\"");
+    EXPECT_EQ(xpugi::firstUnreadableItem(*parsed("<r xmlns='urn:a|b'/>"))->fault,
+              "binds the default namespace to a name readers refuse: no URI reference, or one of \"&\" twice or "
+              "beside \"#\"");
+}
+
 // A local name, and a declared prefix, begin as a name does (with a letter of any script or "_"):
 // a name of one colon whose local name begins otherwise is mended as an undeclared prefix's is,
 // and a declaration of such a prefix as any refused declaration is.
