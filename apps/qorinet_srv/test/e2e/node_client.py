@@ -653,14 +653,17 @@ def configure_board(control, board):
     return scan_size
 
 
-def count_blocks(data, scan_sizes, blocks_due):
+def count_blocks(data, scan_sizes, blocks_due, numbered_from=None):
     """Sample blocks until every board has delivered its due count: each board's numbered from 0
-    without a gap, of its own block size, and its sample count never behind what it delivered."""
-    blocks = {board: 0 for board in scan_sizes}
+    (or on from its count in numbered_from, blocks it delivered before) without a gap, of its own
+    block size, and its sample count never behind what it delivered. Answers each board's count
+    of blocks delivered."""
+    blocks = {board: (numbered_from or {}).get(board, 0) for board in scan_sizes}
+    due = {board: n + blocks_due for board, n in blocks.items()}
     deadline = time.monotonic() + STREAM_SECONDS
-    while min(blocks.values()) < blocks_due:
+    while any(n < due[board] for board, n in blocks.items()):
         left = deadline - time.monotonic()
-        behind = sorted(board for board, n in blocks.items() if n < blocks_due)
+        behind = sorted(board for board, n in blocks.items() if n < due[board])
         check(left > 0, "boards %s short of %d blocks within %d s: %r" % (behind, blocks_due, STREAM_SECONDS, blocks))
         data.settimeout(left)
         try:

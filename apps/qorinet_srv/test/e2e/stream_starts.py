@@ -10,7 +10,12 @@ Stage "starts", on one daemon of the default simulated node:
   without a gap or a stream end; with blocks of 10 scans no ring the board takes holds that, and
   the start answers ERR_BUFFER_INVALID_BLOCK_COUNT without acquiring;
 - a board with no channel in use answers its start with ERR_DAQ_CHANNEL_NOT_ASSIGNED and does not
-  acquire; with AI0 in use it streams.
+  acquire; with AI0 in use it streams;
+- board 0, the master, started first streams, and board 1, its slave, started while it acquires
+  answers 0 and joins the stream: its blocks arrive from the first and the master's go on.
+Stage "can_update": board 5, the CAN board, which has no sample stream, is opened, updated and
+closed, and no log, the daemon's or the library's, holds a record at ERROR: the board's
+configuration for the data stream is no fault.
 Stage "can_overflow": board 5's classic CAN channel 0 in loop-back; ten frames written come back
 whole, then frames written faster than the node reads them overflow the simulated receive ring,
 and the CAN stream ends with a unit whose first word is ERR_STATUS_OVERWRITE, as a board's own
@@ -29,6 +34,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import node_client as nc  # noqa: E402
 from node_client import CheckFailed, check, expect  # noqa: E402
+from healthy_session import error_records  # noqa: E402
 
 ERROR_OPERATIONMODE_NOT_VALID = 190612
 ERR_BUFFER_INVALID_BLOCK_COUNT = 0x0701
@@ -63,6 +69,19 @@ def no_unit_within(data, seconds):
             return
         check(flags == 0x81 and value == 5, "a unit of board %d (flags 0x%02X value %d) after a refused start" %
               (board, flags, value))
+
+
+def drain(data):
+    """What the stopped streams of earlier steps still had under way, until nothing comes for a
+    while."""
+    deadline = time.monotonic() + nc.STREAM_SECONDS
+    while True:
+        check(time.monotonic() < deadline, "units still come %d s after the streams stopped" % nc.STREAM_SECONDS)
+        data.settimeout(QUIET_SECONDS)
+        try:
+            nc.read_data_packet(data)
+        except socket.timeout:
+            return
 
 
 def set_board(control, board, rate=nc.SAMPLE_RATE, block=nc.BLOCK_SAMPLES, mode=None, used=True):
@@ -119,6 +138,28 @@ def two_masters(control, data):
     stop_and_close(control, 1, 0)
 
 
+def master_first(control, data):
+    drain(data)
+    scan_sizes = {board: set_board(control, board) for board in (0, 1)}
+    expect("board 0 CMD_START_ACQUISITION", control.set_i32(0, nc.START_ACQUISITION, 0))
+    try:
+        delivered = nc.count_blocks(data, {0: scan_sizes[0]}, nc.BLOCKS_TO_CHECK)
+    except CheckFailed as failure:
+        raise CheckFailed("the master alone: %s" % failure)
+    expect("board 1 CMD_START_ACQUISITION while board 0 acquires", control.set_i32(1, nc.START_ACQUISITION, 0))
+    try:
+        nc.count_blocks(data, scan_sizes, nc.BLOCKS_TO_CHECK, delivered)
+    except CheckFailed as failure:
+        raise CheckFailed("board 1 started while its master acquires: %s" % failure)
+    stop_and_close(control, 1, 0)
+
+
+def can_board_update(control, data):
+    expect("CAN board CMD_OPEN_BOARD", control.set_i32(CAN_BOARD, nc.OPEN_BOARD, 0))
+    expect("CAN board CMD_UPDATE_PARAM_ALL", control.set_i32(CAN_BOARD, nc.UPDATE_PARAM_ALL, 0))
+    expect("CAN board CMD_CLOSE_BOARD", control.set_i32(CAN_BOARD, nc.CLOSE_BOARD, 0))
+
+
 def fast_rate(control, data):
     scan_size = set_board(control, 0, rate=FAST_RATE)
     result, blocks = control.get_i32(0, nc.BUFFER_BLOCK_COUNT)
@@ -131,6 +172,7 @@ def fast_rate(control, data):
     except CheckFailed as failure:
         raise CheckFailed("%d S/s with blocks of %d: %s" % (FAST_RATE, nc.BLOCK_SAMPLES, failure))
     stop_and_close(control, 0)
+    drain(data)
 
     set_board(control, 0, rate=FAST_RATE, block=10)
     refused_start(control, data, 0, ERR_BUFFER_INVALID_BLOCK_COUNT, "blocks of 10 scans at %d S/s" % FAST_RATE)
@@ -162,7 +204,14 @@ def run_client(program, workdir, port, steps):
 
 
 def stage_starts(program, workdir, port):
-    run_client(program, workdir, port, (two_masters, fast_rate, nothing_to_acquire))
+    run_client(program, workdir, port, (two_masters, fast_rate, nothing_to_acquire, master_first))
+
+
+def stage_can_update(program, workdir, port):
+    run_client(program, workdir, port, (can_board_update,))
+    errors = error_records(workdir)
+    check(not errors, "%d records at ERROR in the logs after the CAN board's update, the first:\n  %s" %
+          (len(errors), "\n  ".join(errors[:10])))
 
 
 def can_result(control, command, *words):
@@ -246,4 +295,5 @@ def stage_can_overflow(program, workdir, port):
 
 
 if __name__ == "__main__":
-    sys.exit(nc.script_main({"starts": stage_starts, "can_overflow": stage_can_overflow}, "qn_stream_starts_"))
+    sys.exit(nc.script_main({"starts": stage_starts, "can_overflow": stage_can_overflow, "can_update": stage_can_update},
+                            "qn_stream_starts_"))

@@ -23,7 +23,9 @@ int queryI32(uint32_t board, int command, const char* name, const uni::log::Chan
 {
     int value = 0;
     if (const int result = datalib::getI32(static_cast<int>(board), command, value); result != 0) {
-        logger.log(Level::ERROR, "{} daq config: brd:{} {} failed: {}", prefix, board, name, datalib::errorName(result));
+        // A board without a DMA stream, a CAN board for one, has no scan and no buffer to tell.
+        const Level::T level = result == datalib::kErrorDmaNotAssigned ? Level::DEBUG : Level::ERROR;
+        logger.log(level, "{} daq config: brd:{} {} failed: {}", prefix, board, name, datalib::errorName(result));
         return 0;
     }
     return value;
@@ -34,7 +36,7 @@ int queryI32(uint32_t board, int command, const char* name, const uni::log::Chan
 bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board)
 {
     for (uint32_t other = 0; other < boards.size(); ++other) {
-        if (other != board && boards[other].isMasterOrTiming)
+        if (other != board && boards[other].isMasterOrTiming && !boards[other].acqActive)
             return false;
     }
     return true;

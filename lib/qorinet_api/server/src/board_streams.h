@@ -49,8 +49,9 @@ inline constexpr uint32_t kServerInfoSize = 76;
 inline constexpr uint32_t kInfoPacketSize = 76;
 inline constexpr uint32_t kClockInfoPacketSize = 52;
 
-// The board that drives the clock decides: while another board is master or timing, a start
-// alone does not stream.
+// The board that drives the clock decides: while another board is master or timing and has not
+// started, a start alone does not stream; once it acquires, a board that follows its clock joins
+// the running stream.
 bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board);
 // Two boards that drive the clock hold each other's start back: with them no start streams.
 bool clockDriversConflict(const BoardStreamTable& boards);
@@ -81,7 +82,8 @@ bool drivesClock(uint32_t board);
 // The sample rate from the "SampleRate" text; 0 when it is no usable number.
 using SampleRateParser = std::function<int32_t(const std::string& text)>;
 // Reads the board's acquisition settings from the library into the record's configuration
-// fields; a query that fails leaves its field 0 and is logged at error level behind the prefix.
+// fields; a query that fails leaves its field 0 and is logged behind the prefix, at error level
+// unless it tells that the board has no sample stream (ERROR_DMA_NOT_ASSIGNED).
 void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRateParser& parseRate,
                       const uni::log::ChannelLogger& logger, const char* logPrefix,
                       BoardStreamRecord& record);

@@ -36,6 +36,34 @@ TEST(BoardStreams, TwoClockDriversConflictOneDoesNot)
     EXPECT_FALSE(streams::clockDriversConflict({}));
 }
 
+// A follower's start waits for the board that drives its clock, unless that board already
+// acquires; the driver's own start always streams.
+TEST(BoardStreams, AStartStreamsUnlessTheClockDriverHasYetToStart)
+{
+    const struct {
+        const char* what;
+        std::vector<bool> drivers;
+        std::vector<bool> acquiring;
+        uint32_t started;
+        bool streams;
+    } cases[] = {
+        {"no board drives the clock", {false, false}, {false, false}, 1, true},
+        {"a follower before its master", {true, false, false}, {false, false, false}, 2, false},
+        {"a follower while its master acquires", {true, false, false}, {true, true, false}, 2, true},
+        {"the master after its followers", {true, false, false}, {false, true, true}, 0, true},
+        {"a follower beside a master whose stream ended", {true, false}, {false, true}, 1, false},
+        {"a follower of a timing board that acquires", {false, false, true}, {false, false, true}, 0, true},
+    };
+    for (const auto& c : cases) {
+        BoardStreamTable boards(c.drivers.size());
+        for (size_t b = 0; b < boards.size(); ++b) {
+            boards[b].isMasterOrTiming = c.drivers[b];
+            boards[b].acqActive = c.acquiring[b] || b == c.started;
+        }
+        EXPECT_EQ(streams::acqStreamingAfterStart(boards, c.started), c.streams) << c.what;
+    }
+}
+
 TEST(BoardStreams, RingBlocksHoldTheSpanAtTheRate)
 {
     const struct {

@@ -45,6 +45,9 @@ struct PageAllocator {
 
 struct FakeBoard {
     int scanSize = 8;
+    // What the scan and buffer size queries answer: ERROR_DMA_NOT_ASSIGNED for a board without
+    // a sample stream.
+    int bufferQueryResult = 0;
     int adcDelay = 0;
     std::vector<uint8_t, PageAllocator<uint8_t>> ring;  // the sample buffer; byte i holds (i * 7 + board) & 0xFF
     int readOffset = 0;         // bytes
@@ -178,10 +181,10 @@ private:
             return 0;
         case d::kBufferOneScanSize:
             *value = fake->scanSize;
-            return 0;
+            return fake->bufferQueryResult;
         case d::kBufferTotalMemSize:
             *value = static_cast<int>(fake->ring.size());
-            return 0;
+            return fake->bufferQueryResult;
         case d::kAcqState:
             *value = fake->acqState;
             return 0;

@@ -365,6 +365,113 @@ TEST_F(DataServerV2Test, EveryStartIsRefusedWhileTwoBoardsDriveTheClock)
     EXPECT_TRUE(server->isStreaming()) << "the start that was not refused streams";
 }
 
+// Sample blocks until each board of next has sent due more, every board's numbered on from its
+// entry in next without a gap, and nothing else on the stream: no stream end, no other board than
+// one stopped, whose blocks queued before its stop may still come.
+::testing::AssertionResult readsBlocksOfEach(DataClient& client, std::map<uint8_t, uint32_t>& next, uint32_t due,
+                                             std::optional<uint8_t> stopped = std::nullopt)
+{
+    std::map<uint8_t, uint32_t> got;
+    const auto behind = [&] {
+        return std::any_of(next.begin(), next.end(), [&](const auto& entry) { return got[entry.first] < due; });
+    };
+    while (behind()) {
+        auto packet = client.readStreamPacket();
+        if (!packet)
+            return ::testing::AssertionFailure() << "the stream stopped";
+        const uint8_t board = packet->header.boardIndex;
+        if (packet->header.flags == 0 && board == stopped)
+            continue;
+        const auto expected = next.find(board);
+        if (packet->header.flags != 0 || expected == next.end())
+            return ::testing::AssertionFailure() << "flags 0x" << std::hex << int {packet->header.flags} << std::dec
+                                                 << " value " << packet->header.value << " of board " << int {board};
+        if (packet->header.value != expected->second)
+            return ::testing::AssertionFailure() << "board " << int {board} << ": block " << packet->header.value
+                                                 << " where " << expected->second << " was due";
+        ++expected->second;
+        ++got[board];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Followers started before their master stream from its start, the order the node's clients
+// use; a follower started while the master acquires joins its stream and stops no stream.
+TEST_F(DataServerV2Test, AFollowerStreamsStartedBeforeItsMasterOrWhileTheMasterAcquires)
+{
+    const auto twoBoards = [this] {
+        startServer(2);
+        library->with([](auto& b) {
+            b[0].operationMode = "Master";
+            return 0;
+        });
+        configureRingBoard(0, 4);
+        configureRingBoard(1, 4);
+        auto client = connectClient();
+        EXPECT_EQ(client->read(76).size(), 76u);
+        return client;
+    };
+
+    auto client = twoBoards();
+    server->startAcquisition(1);
+    barrier();
+    EXPECT_FALSE(server->isStreaming());
+    EXPECT_TRUE(library->with([](auto& b) { return b[1].released.empty(); })) << "the follower waits for the master";
+    server->startAcquisition(0);
+    std::map<uint8_t, uint32_t> next {{0, 0}, {1, 0}};
+    EXPECT_TRUE(readsBlocksOfEach(*client, next, 5)) << "follower first";
+
+    client = twoBoards();
+    server->startAcquisition(0);
+    next = {{0, 0}};
+    ASSERT_TRUE(readsBlocksOfEach(*client, next, 3)) << "the master alone";
+    server->startAcquisition(1);
+    next[1] = 0;
+    EXPECT_TRUE(readsBlocksOfEach(*client, next, 5)) << "the master first, then the follower";
+    server->stopAcquisition(1);
+    barrier();
+    EXPECT_TRUE(server->isStreaming()) << "the follower's stop";
+    next.erase(1);
+    EXPECT_TRUE(readsBlocksOfEach(*client, next, 3, 1)) << "the master after the follower's stop";
+    server->stopAcquisition(0);
+    barrier();
+    EXPECT_FALSE(server->isStreaming());
+}
+
+// A board without a sample stream (a CAN board) answers its scan and buffer queries with
+// ERROR_DMA_NOT_ASSIGNED: its configuration is no fault, while another failing query is one.
+TEST_F(DataServerV2Test, ABoardWithoutASampleStreamIsConfiguredWithoutAnErrorRecord)
+{
+    using Level = uni::log::UniLogSeverityLevel;
+    startServer(1);
+    const struct {
+        int result;
+        const char* name;
+        Level::T level;
+    } cases[] = {{qn_datafake::kErrorDmaNotAssigned, "ERROR_NOT_KNOWN (100301)", Level::DEBUG},
+                 {qn_datafake::kErrBoardNotOpen, "ERROR_NOT_KNOWN (261)", Level::ERROR}};
+    for (const auto& c : cases) {
+        library->with([&](auto& b) {
+            b[0].bufferQueryResult = c.result;
+            return 0;
+        });
+        log.clear();
+        server->configureDaq(0, 4);
+        EXPECT_EQ(server->getScanSize(0), 0);
+        EXPECT_EQ(server->getBufferSize(0), 0);
+        std::vector<std::pair<Level::T, std::string>> failures;
+        for (const auto& record : log.records()) {
+            if (record.channel == "qndsv2" && record.message.find(" failed: ") != std::string::npos)
+                failures.emplace_back(record.level, record.message);
+        }
+        const std::string failed = std::string(" failed: ") + c.name;
+        EXPECT_EQ(failures, (std::vector<std::pair<Level::T, std::string>> {
+                                {c.level, "#DS# daq config: brd:0 CMD_BUFFER_ONE_SCAN_SIZE" + failed},
+                                {c.level, "#DS# daq config: brd:0 CMD_BUFFER_TOTAL_MEM_SIZE" + failed}}))
+            << c.name;
+    }
+}
+
 // The ring the data server polls overwrote before its poll: the client reads the end of the
 // stream with the library's result in it, not only the log.
 TEST_F(DataServerV2Test, AnOverwrittenRingEndsThePolledStreamWithItsCause)
