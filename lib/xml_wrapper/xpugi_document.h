@@ -41,6 +41,12 @@ std::string toString(const pugi::xpath_node& result, bool pretty);
 // in one print of children that leaves the node out, so that the cost stays linear in the tree
 // however many children and attributes the element has.
 std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_node& leftOut);
+// The same prints into a text the caller keeps, whose content they replace: its room is used
+// again, so that a caller that prints long documents again and again into one text allocates
+// (and has the system fault in) nothing once the text held the longest.
+void printInto(std::string& out, const pugi::xml_document& document, bool pretty);
+void printInto(std::string& out, const pugi::xml_node& node, bool pretty);
+void printWithoutInto(std::string& out, const pugi::xml_document& document, const pugi::xml_node& leftOut);
 // Every child printed compact, without the node's own tag.
 std::string childrenToString(const pugi::xml_node& node);
 // As pugixml writes with its format flags (raw: "<b/>" for an empty element, not the compact

@@ -110,11 +110,10 @@ bool isElementName(const std::string& text)
     return !text.empty() && nameStart(text.front()) && std::all_of(text.begin(), text.end(), nameChar);
 }
 
-std::string oneLine(std::string text)
+void toOneLine(std::string& text)
 {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::replace(text.begin(), text.end(), '\r', ' ');
-    return text;
 }
 
 int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
@@ -136,7 +135,7 @@ int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
     else if (node.type() == pugi::node_element && !only)
         answer.clear();
     else
-        answer = xpugi::toString(node, false);
+        xpugi::printInto(answer, node, false);
     return nodes.size() == 1 ? 0 : WARNING_XML_XPATH_MULTIPLE_RESULT_NODES;
 }
 
@@ -365,11 +364,13 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     const bool parsed = result == 0;
     if (parsed)
         result = selectTargetNode(parsedTarget, true, target);
+    // The answer is made in Var, whose room a caller that keeps it offers again.
     if (result == 0) {
-        std::string answer;
-        result = evaluate(target.node, Item, answer);
+        result = evaluate(target.node, Item, Var);
         if (result <= 0)
-            Var = oneLine(std::move(answer));
+            toOneLine(Var);
+        else
+            Var.clear();
     }
     if (result != 0) {
         logOutcome(result, parsed);
