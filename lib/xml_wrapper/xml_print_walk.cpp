@@ -67,7 +67,8 @@ public:
     // The print's top elements stand at that depth.
     Walker(bool documentTop, size_t topDepth, bool checkTexts, const std::vector<OuterBinding>& outer,
            FindingVisitor& visitor, const pugi::xml_node& leftOut)
-        : documentTop_(documentTop), topDepth_(topDepth), checkTexts_(checkTexts), visitor_(visitor), leftOut_(leftOut)
+        : documentTop_(documentTop), topDepth_(topDepth), checkTexts_(checkTexts), visitor_(visitor), leftOut_(leftOut),
+          leavesOut_(leftOut)
     {
         for (const OuterBinding& binding : outer)
             scope_.give(binding.prefix, binding.name);
@@ -117,6 +118,9 @@ private:
     bool checkTexts_;
     FindingVisitor& visitor_;
     pugi::xml_node leftOut_;
+    // pugixml compares nodes in a call of its library: asked only of the top's children, and
+    // only where one is left out.
+    bool leavesOut_;
     NamespaceScope scope_;
     RepeatFinder repeats_;
     std::vector<PrefixedAttribute> prefixed_;
@@ -180,7 +184,7 @@ bool Walker::visitBelow(const pugi::xml_node& node, size_t depth, bool rootIsTop
     }
     countIfEmpty(depth);
     scope_.leave(depth);
-    if (node == leftOut_) {
+    if (leavesOut_ && depth == topDepth_ && node == leftOut_) {
         skipBelow_ = depth;
         return true;
     }

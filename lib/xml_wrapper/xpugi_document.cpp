@@ -129,57 +129,43 @@ detail::RawPrintFilter filterOf(const PrintableNode& shown, detail::RawPrintFilt
 }
 
 // Print: (writer, what to print in the node's place). Each print appends to out, from its size
-// on. A print that holds a carriage return is filtered by its markup, which writes those of
-// character data as references.
+// on. The fast pass writes what pugixml writes, and in the compact style spaces each "/>": false
+// when it spaced more than the walk counted empty elements (a value holds "/>"), so that the
+// print must be filtered by its markup.
 template <typename Print>
-void printedAsIs(const PrintableNode& shown, Print print, std::string& out)
+bool printedFast(Layout layout, const PrintableNode& shown, Print print, std::string& out)
 {
-    const size_t from = out.size();
-    SinkWriter writer([&out](const char* p, size_t n) { out.append(p, n); });
-    print(writer, shown);
-    if (out.find('\r', from) == std::string::npos)
-        return;
-    const std::string text = out.substr(from);
-    out.resize(from);
-    detail::RawPrintFilter filter = filterOf(shown, detail::RawPrintFilter::EmptyTags::AsWritten);
-    const auto append = [&out](const char* p, size_t n) { out.append(p, n); };
-    filter.filter(text.data(), text.size(), append);
-    filter.finish(append);
-}
-
-// Where no value holds "/>", every one the raw print writes closes an empty element: the walk
-// counted them. A print that holds more, or a carriage return, is filtered again by its markup.
-template <typename Print>
-void printedCompact(const PrintableNode& shown, Print print, std::string& out)
-{
-    const size_t from = out.size();
+    if (layout != Layout::Compact) {
+        SinkWriter writer([&out](const char* p, size_t n) { out.append(p, n); });
+        print(writer, shown);
+        return true;
+    }
     detail::EmptyTagCloseSpacer fast;
     SinkWriter writer([&](const char* p, size_t n) { fast.filter(p, n, out); });
     print(writer, shown);
     fast.finish(out);
-    if (fast.spaced() == shown.emptyElements && !fast.sawCarriageReturn())
-        return;
-    out.resize(from);
-    detail::RawPrintFilter spacer = filterOf(shown, detail::RawPrintFilter::EmptyTags::Spaced);
-    const auto append = [&out](const char* p, size_t n) { out.append(p, n); };
-    SinkWriter exact([&](const char* p, size_t n) { spacer.filter(p, n, append); });
-    print(exact, shown);
-    spacer.finish(append);
+    return fast.spaced() == shown.emptyElements;
 }
 
+// The print through the filter of its markup, which spaces only empty elements and writes the
+// carriage returns of character data as references.
 template <typename Print>
-void printedAs(Layout layout, const PrintableNode& shown, Print print, std::string& out)
+void printedFiltered(Layout layout, const PrintableNode& shown, Print print, std::string& out)
 {
-    if (layout == Layout::Compact)
-        printedCompact(shown, print, out);
-    else
-        printedAsIs(shown, print, out);
+    using EmptyTags = detail::RawPrintFilter::EmptyTags;
+    detail::RawPrintFilter filter = filterOf(shown, layout == Layout::Compact ? EmptyTags::Spaced : EmptyTags::AsWritten);
+    const auto append = [&out](const char* p, size_t n) { out.append(p, n); };
+    SinkWriter writer([&](const char* p, size_t n) { filter.filter(p, n, append); });
+    print(writer, shown);
+    filter.finish(append);
 }
 
 // The print of the node's part (of its children, without the one left out, when one is given),
 // appended to out: its names and structure checked in the tree, its texts in what the print
-// wrote, which is cheaper. Where that finds what a reader might refuse, the tree's texts decide,
-// and the print is of what they mended.
+// wrote, which is cheaper, in the pass that also finds its carriage returns. Where that finds
+// what a reader might refuse, the tree's texts decide, and the print is of what they mended. A
+// print that holds a carriage return or a "/>" in a value is made again through its markup's
+// filter.
 template <typename Print>
 void printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::xml_document& holder, Print print,
              std::string& out, const pugi::xml_node& leftOut = {})
@@ -189,13 +175,23 @@ void printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::
         return layout == Layout::Indented && shown.levels > kIndentedLevels ? unindented(node, shown, holder) : shown;
     };
     const size_t from = out.size();
-    const PrintableNode shown = shownAs(TextCheck::InPrint);
-    printedAs(layout, shown, print, out);
-    if (shown.textsChecked || isPrintedXmlText(std::string_view(out).substr(from)))
+    const auto carriageReturns = [&] {
+        return out.find('\r', from) == std::string::npos ? PrintedText::XmlText : PrintedText::XmlTextWithCarriageReturn;
+    };
+    PrintableNode shown = shownAs(TextCheck::InPrint);
+    bool exact = printedFast(layout, shown, print, out);
+    PrintedText printedText = shown.textsChecked ? carriageReturns() : printedTextOf(std::string_view(out).substr(from));
+    if (printedText == PrintedText::NotXmlText) {
+        out.resize(from);
+        holder.reset();
+        shown = shownAs(TextCheck::InTree);
+        exact = printedFast(layout, shown, print, out);
+        printedText = carriageReturns();
+    }
+    if (exact && printedText == PrintedText::XmlText)
         return;
     out.resize(from);
-    holder.reset();
-    printedAs(layout, shownAs(TextCheck::InTree), print, out);
+    printedFiltered(layout, shown, print, out);
 }
 
 // A document's print: the document itself, or its mended copy in the holder.
