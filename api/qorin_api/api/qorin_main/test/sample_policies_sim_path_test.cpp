@@ -118,8 +118,9 @@ protected:
             }
             stream.bytes += static_cast<uint64_t>(available) * static_cast<uint64_t>(scanBytes_);
             const int freed = KaLoSetParam_i32(kBoard, CMD_BUFFER_FREE_NO_SAMPLE, available);
-            if (freesManually)
+            if (freesManually) {
                 EXPECT_EQ(freed, ERR_NONE);
+            }
         }
         EXPECT_EQ(KaLoSetParam_i32(kBoard, CMD_STOP_ACQUISITION, 0), ERR_NONE);
         ai_check_sim::SteppedAcqClock::uninstall();
