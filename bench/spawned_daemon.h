@@ -77,6 +77,7 @@ public:
 
     bool running() const { return pid_ > 0; }
     uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
 
     // CPU seconds of every thread of the daemon so far.
     double cpuSeconds() const

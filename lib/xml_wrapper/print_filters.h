@@ -208,33 +208,30 @@ private:
     bool pendingSlash_ = false;
 };
 
-// The first "/>" or carriage return in [begin, end), or end.
-inline const char* findEmptyTagCloseOrCarriageReturn(const char* begin, const char* end)
+// The first "/>" in [begin, end), or end.
+inline const char* findEmptyTagClose(const char* begin, const char* end)
 {
 #if defined(__SSE2__)
-    // Sixteen places at a time: a "/" here and a ">" one byte on, or a carriage return here.
+    // Sixteen places at a time: a "/" here and a ">" one byte on.
     const __m128i slash = _mm_set1_epi8('/');
     const __m128i greater = _mm_set1_epi8('>');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
     for (; end - begin > 16; begin += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + 1));
-        const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(here, slash), _mm_cmpeq_epi8(next, greater));
-        const int found = _mm_movemask_epi8(_mm_or_si128(close, _mm_cmpeq_epi8(here, carriageReturn)));
+        const int found = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, slash), _mm_cmpeq_epi8(next, greater)));
         if (found != 0)
             return begin + __builtin_ctz(static_cast<unsigned>(found));
     }
 #endif
-    for (; begin < end; ++begin)
-        if (*begin == '\r' || (end - begin >= 2 && begin[0] == '/' && begin[1] == '>'))
+    for (; end - begin >= 2; ++begin)
+        if (begin[0] == '/' && begin[1] == '>')
             return begin;
     return end;
 }
 
 // The fast form of the spacing, for a print whose every "/>" closes an empty element (no value
 // holds one): a blank before each, counted, so that the printer can tell whether the print held
-// only those; and whether the print holds a carriage return, which only the markup's filter
-// writes right, noted in the same pass.
+// only those.
 class EmptyTagCloseSpacer {
 public:
     void filter(const char* data, size_t size, std::string& out)
@@ -252,13 +249,7 @@ public:
             out += '/';
         }
         for (;;) {
-            const char* close = findEmptyTagCloseOrCarriageReturn(at, end);
-            if (close != end && *close == '\r') {
-                carriageReturn_ = true;
-                out.append(at, static_cast<size_t>(close + 1 - at));
-                at = close + 1;
-                continue;
-            }
+            const char* close = findEmptyTagClose(at, end);
             if (close == end) {
                 // A "/" at the end may close a tag with the next chunk's first byte.
                 pendingSlash_ = at < end && end[-1] == '/';
@@ -278,12 +269,10 @@ public:
         pendingSlash_ = false;
     }
     size_t spaced() const { return spaced_; }
-    bool sawCarriageReturn() const { return carriageReturn_; }
 
 private:
     size_t spaced_ = 0;
     bool pendingSlash_ = false;
-    bool carriageReturn_ = false;
 };
 
 } // namespace xpugi::detail

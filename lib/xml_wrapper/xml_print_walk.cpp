@@ -67,7 +67,8 @@ public:
     // The print's top elements stand at that depth.
     Walker(bool documentTop, size_t topDepth, bool checkTexts, const std::vector<OuterBinding>& outer,
            FindingVisitor& visitor, const pugi::xml_node& leftOut)
-        : documentTop_(documentTop), topDepth_(topDepth), checkTexts_(checkTexts), visitor_(visitor), leftOut_(leftOut)
+        : documentTop_(documentTop), topDepth_(topDepth), checkTexts_(checkTexts), visitor_(visitor), leftOut_(leftOut),
+          leavesOut_(leftOut)
     {
         for (const OuterBinding& binding : outer)
             scope_.give(binding.prefix, binding.name);
@@ -89,6 +90,10 @@ private:
     }
     // False once told to stop; walkOn false for a node refused whole, not walked into.
     bool visit(const pugi::xml_node& node, size_t depth, bool atTop, bool& walkOn);
+    // Every node below a root, in pugixml's walk.
+    template <bool leavesOut>
+    class Below;
+    template <bool leavesOut>
     bool visitBelow(const pugi::xml_node& node, size_t depth, bool rootIsTop);
     void countIfEmpty(size_t depth);
     bool visitTopOfDocument(const pugi::xml_node& node, pugi::xml_node_type type, bool& walkOn);
@@ -117,6 +122,9 @@ private:
     bool checkTexts_;
     FindingVisitor& visitor_;
     pugi::xml_node leftOut_;
+    // pugixml compares nodes in a call of its library: a walk that leaves none out asks nothing,
+    // one that does asks only of the top's children.
+    bool leavesOut_;
     NamespaceScope scope_;
     RepeatFinder repeats_;
     std::vector<PrefixedAttribute> prefixed_;
@@ -135,6 +143,20 @@ private:
     bool doctypeSeen_ = false;
 };
 
+template <bool leavesOut>
+class Walker::Below : public pugi::xml_tree_walker {
+public:
+    Below(Walker& walker, size_t rootDepth) : walker_(walker), rootDepth_(rootDepth) {}
+    bool for_each(pugi::xml_node& node) override
+    {
+        return walker_.visitBelow<leavesOut>(node, rootDepth_ + 1 + static_cast<size_t>(depth()), rootDepth_ == 0);
+    }
+
+private:
+    Walker& walker_;
+    size_t rootDepth_;
+};
+
 bool Walker::walkNode(const pugi::xml_node& node)
 {
     bool walkOn = true;
@@ -151,26 +173,17 @@ bool Walker::walkNode(const pugi::xml_node& node)
 // from node to node inside its library: a tree may nest deeper than the stack allows.
 bool Walker::walkBelow(const pugi::xml_node& root)
 {
-    class Below : public pugi::xml_tree_walker {
-    public:
-        Below(Walker& walker, size_t rootDepth) : walker_(walker), rootDepth_(rootDepth) {}
-        bool for_each(pugi::xml_node& node) override
-        {
-            return walker_.visitBelow(node, rootDepth_ + 1 + static_cast<size_t>(depth()), rootDepth_ == 0);
-        }
-
-    private:
-        Walker& walker_;
-        size_t rootDepth_;
-    };
-    Below below(*this, root.type() == pugi::node_document ? 0 : 1);
+    const size_t rootDepth = root.type() == pugi::node_document ? 0 : 1;
+    Below<true> leaving(*this, rootDepth);
+    Below<false> whole(*this, rootDepth);
     pugi::xml_node walked = root;
-    if (!walked.traverse(below))
+    if (!walked.traverse(leavesOut_ ? static_cast<pugi::xml_tree_walker&>(leaving) : whole))
         return false;
     countIfEmpty(0);
     return true;
 }
 
+template <bool leavesOut>
 bool Walker::visitBelow(const pugi::xml_node& node, size_t depth, bool rootIsTop)
 {
     if (skipBelow_ != 0) {
@@ -180,9 +193,11 @@ bool Walker::visitBelow(const pugi::xml_node& node, size_t depth, bool rootIsTop
     }
     countIfEmpty(depth);
     scope_.leave(depth);
-    if (node == leftOut_) {
-        skipBelow_ = depth;
-        return true;
+    if constexpr (leavesOut) {
+        if (depth == topDepth_ && node == leftOut_) {
+            skipBelow_ = depth;
+            return true;
+        }
     }
     bool walkOn = true;
     if (!visit(node, depth, rootIsTop && depth == 1, walkOn))

@@ -53,8 +53,8 @@ std::optional<TextFault> firstFault(std::string_view text)
     return std::nullopt;
 }
 
-// The first byte from `at` that may stand for what XML does not allow: a byte below the blank
-// other than a tab, line feed or carriage return, a byte from 0x80 on, the "&" of "&#".
+// The first byte from `at` that may stand for what XML does not allow, or is a carriage return:
+// a byte below the blank other than a tab or line feed, a byte from 0x80 on, the "&" of "&#".
 const char* firstUnplainPrinted(const char* at, const char* end)
 {
 #if defined(__SSE2__)
@@ -62,14 +62,12 @@ const char* firstUnplainPrinted(const char* at, const char* end)
     const __m128i blank = _mm_set1_epi8(0x20);
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
     const __m128i ampersand = _mm_set1_epi8('&');
     const __m128i hash = _mm_set1_epi8('#');
     for (; end - at > 16; at += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        const __m128i allowedControl = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, tab), _mm_cmpeq_epi8(here, lineFeed)),
-                                                    _mm_cmpeq_epi8(here, carriageReturn));
+        const __m128i allowedControl = _mm_or_si128(_mm_cmpeq_epi8(here, tab), _mm_cmpeq_epi8(here, lineFeed));
         const __m128i control = _mm_andnot_si128(allowedControl, _mm_cmplt_epi8(here, blank));
         const __m128i reference = _mm_and_si128(_mm_cmpeq_epi8(here, ampersand), _mm_cmpeq_epi8(next, hash));
         const int found = _mm_movemask_epi8(_mm_or_si128(control, reference));
@@ -79,7 +77,7 @@ const char* firstUnplainPrinted(const char* at, const char* end)
 #endif
     for (; at < end; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
-        if ((!kPlainBytes[byte] && byte < 0x80) || byte >= 0x80 || (byte == '&' && at + 1 < end && at[1] == '#'))
+        if (!kPlainBytes[byte] || byte == '\r' || (byte == '&' && at + 1 < end && at[1] == '#'))
             return at;
     }
     return end;
@@ -158,24 +156,35 @@ bool isXmlText(const char* text)
     return *at == '\0' || isXmlText(std::string_view(reinterpret_cast<const char*>(at)));
 }
 
-bool isPrintedXmlText(std::string_view printed)
+PrintedText printedTextOf(std::string_view printed)
 {
+    bool carriageReturn = false;
     const char* const end = printed.data() + printed.size();
     for (const char* at = firstUnplainPrinted(printed.data(), end); at != end; at = firstUnplainPrinted(at, end)) {
         const size_t offset = static_cast<size_t>(at - printed.data());
         if (*at == '&') {
             if (!isAllowedPrintedReference(printed.substr(offset)))
-                return false;
+                return PrintedText::NotXmlText;
             at += 5;
+            continue;
+        }
+        if (*at == '\r') {
+            carriageReturn = true;
+            ++at;
             continue;
         }
         char32_t c = 0;
         const size_t length = uni::decodeUtf8Char(printed, offset, c);
         if (length == 0 || !isXmlChar(c))
-            return false;
+            return PrintedText::NotXmlText;
         at += length;
     }
-    return true;
+    return carriageReturn ? PrintedText::XmlTextWithCarriageReturn : PrintedText::XmlText;
+}
+
+bool isPrintedXmlText(std::string_view printed)
+{
+    return printedTextOf(printed) != PrintedText::NotXmlText;
 }
 
 std::string textFault(std::string_view text)

@@ -31,6 +31,10 @@ bool isXmlText(const char* text);
 // write, one a comment holds for one, counts as such a reference: the answer may be false for a
 // print a reader takes, never true for one it refuses for its characters.
 bool isPrintedXmlText(std::string_view printed);
+// The same, and whether the text holds a carriage return, which pugixml writes as it stands in
+// character data: found in the same pass.
+enum class PrintedText { NotXmlText, XmlText, XmlTextWithCarriageReturn };
+PrintedText printedTextOf(std::string_view printed);
 // What keeps the text from being XML text ("is not UTF-8", "holds U+0001, which XML does not
 // allow"); empty for a text that is.
 std::string textFault(std::string_view text);

@@ -36,7 +36,7 @@ std::vector<size_t> doctypeValueSizes(const pugi::xml_node& node)
 // The compact style's empty elements are "<b />" where pugixml's raw format writes "<b/>"; the
 // pretty style already writes "<b />", and a text of pugixml's own format keeps "<b/>". An
 // indented print puts each node on a line of its own, indented one tab a level, to a depth. A
-// print on one line is compact, its line breaks blanks.
+// print for one line is compact, its line breaks as written for the caller to blank.
 enum class Layout { Compact, OneLine, AsPugixmlWrites, Indented };
 
 Layout layoutOf(bool pretty)
@@ -123,8 +123,7 @@ private:
 // The filter of a print: of a document, whose text outside its element is blanks alone, or of
 // content.
 detail::RawPrintFilter filterOf(const PrintableNode& shown, detail::RawPrintFilter::EmptyTags emptyTags,
-                                detail::RawPrintFilter::CarriageReturns carriageReturns =
-                                    detail::RawPrintFilter::CarriageReturns::Referenced)
+                                detail::RawPrintFilter::CarriageReturns carriageReturns)
 {
     using Top = detail::RawPrintFilter::Top;
     return detail::RawPrintFilter(doctypeValueSizes(shown.node), emptyTags,
@@ -132,83 +131,76 @@ detail::RawPrintFilter filterOf(const PrintableNode& shown, detail::RawPrintFilt
                                   carriageReturns);
 }
 
-// Print: (writer, what to print in the node's place). A print that holds a carriage return is
-// filtered by its markup, which writes those of character data as references.
+// Print: (writer, what to print in the node's place). Each print appends to out, from its size
+// on. The fast pass writes what pugixml writes, and in the compact style spaces each "/>": false
+// when it spaced more than the walk counted empty elements (a value holds "/>"), so that the
+// print must be filtered by its markup.
 template <typename Print>
-std::string printedAsIs(const PrintableNode& shown, Print print)
+bool printedFast(Layout layout, const PrintableNode& shown, Print print, std::string& out)
 {
-    std::string text;
-    SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); });
-    print(writer, shown);
-    if (text.find('\r') == std::string::npos)
-        return text;
-    std::string filtered;
-    detail::RawPrintFilter filter = filterOf(shown, detail::RawPrintFilter::EmptyTags::AsWritten);
-    const auto append = [&filtered](const char* p, size_t n) { filtered.append(p, n); };
-    filter.filter(text.data(), text.size(), append);
-    filter.finish(append);
-    return filtered;
-}
-
-// Where no value holds "/>", every one the raw print writes closes an empty element: the walk
-// counted them. A print that holds more, or a carriage return to write as a reference, is
-// filtered again by its markup.
-template <typename Print>
-std::string printedCompact(const PrintableNode& shown, Print print,
-                           detail::RawPrintFilter::CarriageReturns carriageReturns)
-{
-    using CarriageReturns = detail::RawPrintFilter::CarriageReturns;
-    std::string text;
+    if (layout != Layout::Compact && layout != Layout::OneLine) {
+        SinkWriter writer([&out](const char* p, size_t n) { out.append(p, n); });
+        print(writer, shown);
+        return true;
+    }
     detail::EmptyTagCloseSpacer fast;
-    SinkWriter writer([&](const char* p, size_t n) { fast.filter(p, n, text); });
+    SinkWriter writer([&](const char* p, size_t n) { fast.filter(p, n, out); });
     print(writer, shown);
-    fast.finish(text);
-    if (fast.spaced() == shown.emptyElements &&
-        (carriageReturns == CarriageReturns::AsWritten || !fast.sawCarriageReturn()))
-        return text;
-    text.clear();
-    detail::RawPrintFilter spacer = filterOf(shown, detail::RawPrintFilter::EmptyTags::Spaced, carriageReturns);
-    const auto append = [&text](const char* p, size_t n) { text.append(p, n); };
-    SinkWriter exact([&](const char* p, size_t n) { spacer.filter(p, n, append); });
-    print(exact, shown);
-    spacer.finish(append);
-    return text;
+    fast.finish(out);
+    return fast.spaced() == shown.emptyElements;
 }
 
-// pugixml writes the line breaks of attribute values as references: those a one-line print
-// turns into blanks are of character data, comments and processing instructions.
+// The print through the filter of its markup, which spaces only empty elements and writes the
+// carriage returns of character data as references, except in a print for one line.
 template <typename Print>
-std::string printedAs(Layout layout, const PrintableNode& shown, Print print)
+void printedFiltered(Layout layout, const PrintableNode& shown, Print print, std::string& out)
 {
+    using EmptyTags = detail::RawPrintFilter::EmptyTags;
     using CarriageReturns = detail::RawPrintFilter::CarriageReturns;
-    if (layout == Layout::Compact)
-        return printedCompact(shown, print, CarriageReturns::Referenced);
-    if (layout != Layout::OneLine)
-        return printedAsIs(shown, print);
-    std::string text = printedCompact(shown, print, CarriageReturns::AsWritten);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    return text;
+    const bool compact = layout == Layout::Compact || layout == Layout::OneLine;
+    detail::RawPrintFilter filter =
+        filterOf(shown, compact ? EmptyTags::Spaced : EmptyTags::AsWritten,
+                 layout == Layout::OneLine ? CarriageReturns::AsWritten : CarriageReturns::Referenced);
+    const auto append = [&out](const char* p, size_t n) { out.append(p, n); };
+    SinkWriter writer([&](const char* p, size_t n) { filter.filter(p, n, append); });
+    print(writer, shown);
+    filter.finish(append);
 }
 
-// The print of the node's part (of its children, without the one left out, when one is given):
-// its names and structure checked in the tree, its texts in what the print wrote, which is
-// cheaper. Where that finds what a reader might refuse, the tree's texts decide, and the print
-// is of what they mended.
+// The print of the node's part (of its children, without the one left out, when one is given),
+// appended to out: its names and structure checked in the tree, its texts in what the print
+// wrote, which is cheaper, in the pass that also finds its carriage returns. Where that finds
+// what a reader might refuse, the tree's texts decide, and the print is of what they mended. A
+// print that holds a carriage return (but for one line) or a "/>" in a value is made again
+// through its markup's filter.
 template <typename Print>
-std::string printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::xml_document& holder,
-                    Print print, const pugi::xml_node& leftOut = {})
+void printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::xml_document& holder, Print print,
+             std::string& out, const pugi::xml_node& leftOut = {})
 {
     const auto shownAs = [&](TextCheck texts) {
         const PrintableNode shown = printableNode(node, part, holder, texts, leftOut);
         return layout == Layout::Indented && shown.levels > kIndentedLevels ? unindented(node, shown, holder) : shown;
     };
-    const PrintableNode shown = shownAs(TextCheck::InPrint);
-    std::string text = printedAs(layout, shown, print);
-    if (shown.textsChecked || isPrintedXmlText(text))
-        return text;
-    holder.reset();
-    return printedAs(layout, shownAs(TextCheck::InTree), print);
+    const size_t from = out.size();
+    const auto carriageReturns = [&] {
+        return out.find('\r', from) == std::string::npos ? PrintedText::XmlText : PrintedText::XmlTextWithCarriageReturn;
+    };
+    PrintableNode shown = shownAs(TextCheck::InPrint);
+    bool exact = printedFast(layout, shown, print, out);
+    PrintedText printedText = shown.textsChecked ? carriageReturns() : printedTextOf(std::string_view(out).substr(from));
+    if (printedText == PrintedText::NotXmlText) {
+        out.resize(from);
+        holder.reset();
+        shown = shownAs(TextCheck::InTree);
+        exact = printedFast(layout, shown, print, out);
+        printedText = carriageReturns();
+    }
+    const bool carriageReturnsAsWritten =
+        layout == Layout::OneLine && printedText == PrintedText::XmlTextWithCarriageReturn;
+    if (exact && (printedText == PrintedText::XmlText || carriageReturnsAsWritten))
+        return;
+    out.resize(from);
+    printedFiltered(layout, shown, print, out);
 }
 
 // A document's print: the document itself, or its mended copy in the holder.
@@ -233,12 +225,6 @@ void printChildren(pugi::xml_writer& writer, const PrintableNode& shown)
     for (pugi::xml_node child = shown.node.first_child(); child; child = child.next_sibling())
         if (child != shown.leftOut)
             child.print(writer, "", pugi::format_raw, pugi::encoding_auto);
-}
-
-std::string childrenPrinted(const pugi::xml_node& node, const pugi::xml_node& leftOut)
-{
-    pugi::xml_document holder;
-    return printed(node, PrintedPart::Children, Layout::Compact, holder, printChildren, leftOut);
 }
 
 const char* indentOf(bool pretty)
@@ -298,40 +284,26 @@ DocumentPtr parseDocument(const std::string& text, bool& ok)
     return document;
 }
 
-std::string toString(const pugi::xml_document& document, bool pretty)
+void printInto(std::string& out, const pugi::xml_document& document, bool pretty)
 {
+    out.clear();
     pugi::xml_document holder;
-    return printed(document, PrintedPart::Document, layoutOf(pretty), holder,
-                   savedDocument(document, holder, indentOf(pretty), formatOf(pretty)));
+    printed(document, PrintedPart::Document, layoutOf(pretty), holder,
+            savedDocument(document, holder, indentOf(pretty), formatOf(pretty)), out);
 }
 
-std::string toString(const DocumentPtr& document, bool pretty)
+void printInto(std::string& out, const pugi::xml_node& node, bool pretty)
 {
-    return document ? toString(*document, pretty) : std::string();
-}
-
-std::string toString(const pugi::xml_node& node, bool pretty)
-{
+    out.clear();
     pugi::xml_document holder;
-    return printed(node, PrintedPart::Whole, layoutOf(pretty), holder, printedNode(indentOf(pretty), formatOf(pretty)));
+    printed(node, PrintedPart::Whole, layoutOf(pretty), holder, printedNode(indentOf(pretty), formatOf(pretty)), out);
 }
 
-std::string toOneLine(const pugi::xml_node& node)
-{
-    pugi::xml_document holder;
-    return printed(node, PrintedPart::Whole, Layout::OneLine, holder, printedNode("", pugi::format_raw));
-}
-
-std::string toString(const pugi::xpath_node& result, bool pretty)
-{
-    return result.node() ? toString(result.node(), pretty) : std::string();
-}
-
-std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_node& leftOut)
+void printWithoutInto(std::string& out, const pugi::xml_document& document, const pugi::xml_node& leftOut)
 {
     const pugi::xml_node root = document.document_element();
     if (!leftOut || leftOut.parent() != root)
-        return toString(document, false);
+        return printInto(out, document, false);
     const bool declaresNamespaces = root.find_attribute([](const pugi::xml_attribute& attribute) {
         return isNamespaceDeclaration(attribute.name());
     });
@@ -342,43 +314,106 @@ std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_
         for (pugi::xml_node child = root.first_child(); child != leftOut; child = child.next_sibling())
             copied = copied.next_sibling();
         copy.document_element().remove_child(copied);
-        return toString(copy, false);
+        return printInto(out, copy, false);
     }
     // The element's start tag as the print of it alone writes it, checked and mended as the
-    // whole would be; then its other children as they print within, in one print.
+    // whole would be; then its other children as they print within, in one print. The element
+    // printed alone is empty: "<name ... />", its name as printed after the declaration.
     pugi::xml_document shell;
     copyNode(shell, root, false);
-    std::string text = toString(shell, false);
-    const std::string children = childrenPrinted(root, leftOut);
-    if (children.empty())
-        return text;
-    // The element printed alone is empty: "<name ... />", its name as printed after the
-    // declaration.
+    printInto(out, shell, false);
     constexpr std::string_view kEmptyClose = " />";
-    const size_t nameBegin = text.find('<', 1) + 1;
-    const std::string name = text.substr(nameBegin, text.find_first_of(" /", nameBegin) - nameBegin);
-    text.replace(text.size() - kEmptyClose.size(), kEmptyClose.size(), ">");
-    text += children;
-    text += "</" + name + ">";
+    const size_t nameBegin = out.find('<', 1) + 1;
+    const std::string name = out.substr(nameBegin, out.find_first_of(" /", nameBegin) - nameBegin);
+    out.replace(out.size() - kEmptyClose.size(), kEmptyClose.size(), ">");
+    const size_t childrenFrom = out.size();
+    pugi::xml_document holder;
+    printed(root, PrintedPart::Children, Layout::Compact, holder, printChildren, out, leftOut);
+    if (out.size() == childrenFrom) {
+        out.replace(childrenFrom - 1, 1, kEmptyClose);
+        return;
+    }
+    out += "</";
+    out += name;
+    out += '>';
+}
+
+std::string toString(const pugi::xml_document& document, bool pretty)
+{
+    std::string text;
+    printInto(text, document, pretty);
+    return text;
+}
+
+std::string toString(const DocumentPtr& document, bool pretty)
+{
+    return document ? toString(*document, pretty) : std::string();
+}
+
+std::string toString(const pugi::xml_node& node, bool pretty)
+{
+    std::string text;
+    printInto(text, node, pretty);
+    return text;
+}
+
+void printForOneLineInto(std::string& out, const pugi::xml_node& node)
+{
+    out.clear();
+    pugi::xml_document holder;
+    printed(node, PrintedPart::Whole, Layout::OneLine, holder, printedNode("", pugi::format_raw), out);
+}
+
+void blankLineBreaks(std::string& text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+}
+
+std::string toOneLine(const pugi::xml_node& node)
+{
+    std::string text;
+    printForOneLineInto(text, node);
+    blankLineBreaks(text);
+    return text;
+}
+
+std::string toString(const pugi::xpath_node& result, bool pretty)
+{
+    return result.node() ? toString(result.node(), pretty) : std::string();
+}
+
+std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_node& leftOut)
+{
+    std::string text;
+    printWithoutInto(text, document, leftOut);
     return text;
 }
 
 std::string childrenToString(const pugi::xml_node& node)
 {
-    return childrenPrinted(node, {});
+    std::string text;
+    pugi::xml_document holder;
+    printed(node, PrintedPart::Children, Layout::Compact, holder, printChildren, text);
+    return text;
 }
 
 std::string toFormattedString(const pugi::xml_document& document, unsigned int format)
 {
+    std::string text;
     pugi::xml_document holder;
-    return printed(document, PrintedPart::Document, layoutOf(format), holder,
-                   savedDocument(document, holder, "\t", format));
+    printed(document, PrintedPart::Document, layoutOf(format), holder, savedDocument(document, holder, "\t", format),
+            text);
+    return text;
 }
 
 std::string toFormattedString(const pugi::xml_node& node, unsigned int format)
 {
+    std::string text;
     pugi::xml_document holder;
-    return printed(node, PrintedPart::Whole, layoutOf(format), holder, printedNode("\t", format));
+    printed(node, PrintedPart::Whole, layoutOf(format), holder, printedNode("\t", format), text);
+    return text;
 }
 
 std::string prettyPrint(const std::string& text)

@@ -38,6 +38,10 @@ std::string toString(const pugi::xpath_node& result, bool pretty);
 // node's character data, comments and processing instructions a blank (pugixml writes those of
 // attribute values as references, which stay).
 std::string toOneLine(const pugi::xml_node& node);
+// The same print into a text the caller keeps (as printInto below), its line breaks still as
+// written, for a caller that blanks every line break of its answer with blankLineBreaks.
+void printForOneLineInto(std::string& out, const pugi::xml_node& node);
+void blankLineBreaks(std::string& text);
 // The document printed compact as a copy of it would print without the node, a child of its
 // document element (a null node leaves nothing out): the copy is made only where the pieces
 // would not print the same, an element of namespace declarations or a document of more than
@@ -45,6 +49,12 @@ std::string toOneLine(const pugi::xml_node& node);
 // in one print of children that leaves the node out, so that the cost stays linear in the tree
 // however many children and attributes the element has.
 std::string toStringWithout(const pugi::xml_document& document, const pugi::xml_node& leftOut);
+// The same prints into a text the caller keeps, whose content they replace: its room is used
+// again, so that a caller that prints long documents again and again into one text allocates
+// (and has the system fault in) nothing once the text held the longest.
+void printInto(std::string& out, const pugi::xml_document& document, bool pretty);
+void printInto(std::string& out, const pugi::xml_node& node, bool pretty);
+void printWithoutInto(std::string& out, const pugi::xml_document& document, const pugi::xml_node& leftOut);
 // Every child printed compact, without the node's own tag.
 std::string childrenToString(const pugi::xml_node& node);
 // As pugixml writes with its format flags (raw: "<b/>" for an empty element, not the compact

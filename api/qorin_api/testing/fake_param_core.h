@@ -39,6 +39,7 @@ public:
     int length = 0;
     std::string text;
     std::string seenText; // the incoming value text of the last text getter
+    size_t seenRoom = 0;  // and the room that text came in
     std::function<void()> during;
 
     int InternalGetParam_i32(int b, int c, int* p) override
@@ -63,12 +64,12 @@ public:
     }
     int InternalGetParamStruct_str(const std::string& t, const std::string& i, std::string& v) override
     {
-        return answer("InternalGetParamStruct_str", {}, {t, i}, [&] { seenText = v, v = text; });
+        return answer("InternalGetParamStruct_str", {}, {t, i}, [&] { seenText = v, seenRoom = v.capacity(), v = text; });
     }
     int InternalGetParamStructEx_str(const std::string& t, const std::string& c, const std::string& a,
                                      std::string& v) override
     {
-        return answer("InternalGetParamStructEx_str", {}, {t, c, a}, [&] { seenText = v, v = text; });
+        return answer("InternalGetParamStructEx_str", {}, {t, c, a}, [&] { seenText = v, seenRoom = v.capacity(), v = text; });
     }
     int InternalGetParamStruct_strLEN(const std::string& t, const std::string& i, int* n) override
     {
@@ -80,7 +81,7 @@ public:
     }
     int InternalGetParamXML_str(const std::string& t, const std::string& i, std::string& v) override
     {
-        return answer("InternalGetParamXML_str", {}, {t, i}, [&] { seenText = v, v = text; });
+        return answer("InternalGetParamXML_str", {}, {t, i}, [&] { seenText = v, seenRoom = v.capacity(), v = text; });
     }
     int InternalGetParamXML_strLEN(const std::string& t, const std::string& i, int* n) override
     {

@@ -149,37 +149,43 @@ TEST(XmlText, RefusedReferenceIsFoundWhereAParseReadsIt)
 }
 
 // What pugixml writes holds XML text unless a byte, a sequence or a reference it wrote says
-// otherwise; wherever in a long print that stands.
+// otherwise, and a carriage return it wrote as it stands is told apart; wherever in a long
+// print that stands.
 TEST(XmlText, PrintedTextIsCheckedWhereverItsFaultStands)
 {
+    using xpugi::PrintedText;
     struct Case {
         std::string inserted;
-        bool xmlText;
+        PrintedText printed;
     };
     const Case cases[] = {
-        {"", true},
-        {"a\tb\nc\rd", true},
-        {"&#09;&#10;&#13;", true},
-        {"&amp;&lt;&gt;&quot;", true},
-        {"Gr\xC3\xB6\xC3\x9F" "e \xE6\xB8\xA9 \xF0\x9F\x98\x80", true},
-        {"\xEF\xBF\xBD", true},
-        {"&#01;", false},
-        {"&#31;", false},
-        {"&#x41;", false}, // not pugixml's own: taken for one
-        {"&#", false},
-        {"\x01", false},
-        {"\x7F", true},
-        {"\xFF", false},
-        {"\xC3", false},
-        {"\xEF\xBF\xBE", false},
-        {"\xED\xA0\x80", false},
-        {"\xC0\xAF", false},
+        {"", PrintedText::XmlText},
+        {"a\tb\nc", PrintedText::XmlText},
+        {"a\tb\nc\rd", PrintedText::XmlTextWithCarriageReturn},
+        {"\r", PrintedText::XmlTextWithCarriageReturn},
+        {"\r\x01", PrintedText::NotXmlText},
+        {"&#09;&#10;&#13;", PrintedText::XmlText},
+        {"&amp;&lt;&gt;&quot;", PrintedText::XmlText},
+        {"Gr\xC3\xB6\xC3\x9F" "e \xE6\xB8\xA9 \xF0\x9F\x98\x80", PrintedText::XmlText},
+        {"\xEF\xBF\xBD", PrintedText::XmlText},
+        {"&#01;", PrintedText::NotXmlText},
+        {"&#31;", PrintedText::NotXmlText},
+        {"&#x41;", PrintedText::NotXmlText}, // not pugixml's own: taken for one
+        {"&#", PrintedText::NotXmlText},
+        {"\x01", PrintedText::NotXmlText},
+        {"\x7F", PrintedText::XmlText},
+        {"\xFF", PrintedText::NotXmlText},
+        {"\xC3", PrintedText::NotXmlText},
+        {"\xEF\xBF\xBE", PrintedText::NotXmlText},
+        {"\xED\xA0\x80", PrintedText::NotXmlText},
+        {"\xC0\xAF", PrintedText::NotXmlText},
     };
     const std::string around(40, 'x');
     for (const Case& c : cases) {
         for (size_t at = 0; at <= around.size(); ++at) {
             const std::string printed = around.substr(0, at) + c.inserted + around.substr(at);
-            EXPECT_EQ(xpugi::isPrintedXmlText(printed), c.xmlText) << xpugi::quotedText(printed);
+            EXPECT_EQ(xpugi::printedTextOf(printed), c.printed) << xpugi::quotedText(printed);
+            EXPECT_EQ(xpugi::isPrintedXmlText(printed), c.printed != PrintedText::NotXmlText);
         }
     }
 }

@@ -247,6 +247,32 @@ TEST(XpugiDocument, ToStringWithoutPrintsWhatACopyWithoutTheNodePrints)
     EXPECT_EQ(xpugi::toStringWithout(*document, document->document_element()), xpugi::toString(document, false));
 }
 
+// A print into a kept text replaces what it held, in the room it has, on every path a print
+// takes: spaced in one pass, filtered again by its markup (a carriage return, a "/>" in a
+// value) and made again from the tree's mended texts.
+TEST(XpugiDocument, PrintsIntoAKeptTextInItsRoom)
+{
+    for (const std::string text : {"<r a='1'><v/><b>t</b><e/></r>", "<r><v/><b>p&#13;q</b></r>",
+                                   "<r><v/><b k='x/>'/></r>", "<r><v/><b>&#1;</b></r>", "<r><v/></r>"}) {
+        SCOPED_TRACE(text);
+        const auto document = parsed(text);
+        const pugi::xml_node root = document->document_element();
+        const pugi::xml_node leftOut = root.child("v");
+        std::string out(4096, '#');
+        const char* const room = out.data();
+        xpugi::printInto(out, *document, false);
+        EXPECT_EQ(out, xpugi::toString(*document, false));
+        xpugi::printInto(out, root.child("b"), false);
+        EXPECT_EQ(out, xpugi::toString(root.child("b"), false));
+        xpugi::printInto(out, *document, true);
+        EXPECT_EQ(out, xpugi::toString(*document, true));
+        xpugi::printWithoutInto(out, *document, leftOut);
+        EXPECT_EQ(out, xpugi::toStringWithout(*document, leftOut));
+        EXPECT_EQ(out.data(), room);
+        EXPECT_TRUE(qn_testing::strictXmlError(out).empty()) << out;
+    }
+}
+
 TEST(XpugiDocument, ChildrenToString)
 {
     const auto doc = parsed("<r x='1'><a>t</a>u<b/></r>");

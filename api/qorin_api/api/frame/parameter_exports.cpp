@@ -9,7 +9,6 @@
 
 using qorin::paramCore;
 using qorin::frame::Address;
-using qorin::frame::bufferText;
 using qorin::frame::CommandName;
 using qorin::frame::GatedApiLock;
 using qorin::frame::QuotedText;
@@ -32,6 +31,39 @@ std::string lengthText(const int* length)
 {
     return length != nullptr ? std::to_string(*length) : std::string();
 }
+
+// The longest answer whose room is kept for the next call: as long as the longest reply of the
+// node's command connection.
+constexpr size_t kKeptAnswerBytes = size_t {16} << 20;
+
+// The answer text of a buffer getter, made in the room the last call's answer took: a caller
+// that asks for a long text again has it made in memory written before, not in pages the system
+// must fault in again (which would cost it more than the print). The getters hold the API lock,
+// so one call at a time has the room; one past kKeptAnswerBytes is given back after its call.
+class KeptAnswer {
+public:
+    KeptAnswer() { text_.swap(kept()); }
+    ~KeptAnswer()
+    {
+        if (text_.capacity() > kKeptAnswerBytes)
+            return;
+        text_.clear();
+        text_.swap(kept());
+    }
+    KeptAnswer(const KeptAnswer&) = delete;
+    KeptAnswer& operator=(const KeptAnswer&) = delete;
+
+    std::string& text() { return text_; }
+
+private:
+    static std::string& kept()
+    {
+        static std::string room;
+        return room;
+    }
+
+    std::string text_;
+};
 
 } // namespace parameter_exports
 
@@ -154,9 +186,10 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
         line.start();
         if (Var == nullptr && num != 0)
             return line.writeText(ERR_PARAM_INVALID, Target, Item, nullptr);
-        std::string value;
+        KeptAnswer answer;
+        std::string& value = answer.text();
         if (num != 0)
-            value = incoming == IncomingText::upToZero ? bufferText(Var, num - 1) : std::string(Var, num - 1);
+            value.assign(Var, incoming == IncomingText::upToZero ? ::strnlen(Var, num - 1) : num - 1);
         const std::string item = textArgument(Item);
         const std::string target = textArgument(Target);
         const int internal = (paramCore().*getter)(target, item, value);
@@ -210,7 +243,10 @@ extern "C" int KaLoGetParamStructEx_str(const char* target, const char* command,
         QORIN_LOG_API_CALL();
         line.start();
         const bool hasBuffer = val != nullptr && val_size != 0;
-        std::string value = hasBuffer ? bufferText(val, val_size - 1) : std::string();
+        parameter_exports::KeptAnswer answer;
+        std::string& value = answer.text();
+        if (hasBuffer)
+            value.assign(val, ::strnlen(val, val_size - 1));
         const std::string argText = textArgument(arg);
         const std::string commandText = textArgument(command);
         const std::string targetText = textArgument(target);

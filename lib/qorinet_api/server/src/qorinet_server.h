@@ -99,6 +99,8 @@ class QORINetServer : public QORINetBaseServer, public NetAddressObserver, publi
 public:
     static constexpr uint64_t kLivenessTimeoutUs = 4'000'000;
     static constexpr int32_t kActivityEvent = 4;
+    // How long the text room outlives the session that wrote it while no client is approved.
+    static constexpr uint64_t kTextRoomKeptUs = 1'000'000;
 
     struct QORINetServerParameters {
         int32_t addressMode = 1;
@@ -250,7 +252,11 @@ private:
     // library's result.
     int fetchText(uint32_t command, const std::string& target, const std::string& item, const std::string& argument,
                   const std::string& input, uint32_t& outLength);
-    void releaseTextRoom();
+    // The session's end: a session approved soon after takes the text room as it is.
+    void endTextSession();
+    // Once the node has been without a client for kTextRoomKeptUs, its text room is given
+    // back, while nobody waits for the node.
+    void releaseIdleTextRoom();
     void handleGetBoardProperties(uint32_t length);
     void handleGetBoardStatus(uint32_t length);
     void handleSetNodeInfo(uint32_t length);
@@ -321,10 +327,13 @@ private:
     // takes over its session from a lost connection.
     SessionBusChannels busChannels_;
     // The text answers of commands 49, 51 and 57 and their replies: room for the longest reply
-    // the connection carries, reserved at a session's first text answer and given back when it
-    // ends. It holds as much memory as the session's longest answer wrote, kMaxCommandPayload
-    // at most.
+    // the connection carries, reserved at a session's first text answer. Its pages stay written
+    // for the session's next answers (a long one asked again faults in none) and for a session
+    // approved within kTextRoomKeptUs of its end; the room is given back later, so that giving
+    // back its pages never holds an approval. It holds as much memory as the longest answer
+    // wrote, kMaxCommandPayload at most.
     uni::ReservedBytes textRoom_;
+    uint64_t textSessionEndUs_ = 0;
     // The room the last XML answer longer than the usual buffer took, for the next ask of its
     // target and item.
     struct XmlRoom {

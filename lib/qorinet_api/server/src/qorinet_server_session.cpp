@@ -93,7 +93,7 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
 
     const uint64_t session = newSession();
     logSession(SessionSeverity::INFO, "##SRV## CMD_CLIENT_INFO: approve connection from {}", peer);
-    releaseTextRoom();
+    lastXmlRoom_ = {};
     // Everything the approval changes is in place before the client learns of it: a node-info
     // request it sends at once lists it, and the data server knows it (after the end of any
     // earlier session) when its data connection comes in.
@@ -132,10 +132,16 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
     logSession(SessionSeverity::INFO, "after signal(EVENT_GOV_CONNECTED");
 }
 
-void QORINetServer::releaseTextRoom()
+void QORINetServer::endTextSession()
 {
-    textRoom_.release();
     lastXmlRoom_ = {};
+    textSessionEndUs_ = parts_.clock();
+}
+
+void QORINetServer::releaseIdleTextRoom()
+{
+    if (!textRoom_.empty() && !isClientConnected() && parts_.clock() - textSessionEndUs_ >= kTextRoomKeptUs)
+        textRoom_.release();
 }
 
 void QORINetServer::stopAllAcquisition()
@@ -200,7 +206,7 @@ void QORINetServer::connectionClosed(int byNotice)
     releaseSessionBuses(dataServerFor(closed.dataProtocol));
     parts_.heartbeat->detach();
     dataServerFor(closed.dataProtocol).connectionDown();
-    releaseTextRoom();
+    endTextSession();
     logSession(SessionSeverity::INFO, "##SRV## connection closed from {}", closed.address);
     {
         std::lock_guard<std::mutex> hold(stateLock_);
@@ -220,6 +226,7 @@ void QORINetServer::onServerIdle()
             lastActivityUs_ = parts_.clock();
         ownEvents_.complete(0);
     }
+    releaseIdleTextRoom();
     if (!isClientConnected())
         return;
     const uint64_t now = parts_.clock();

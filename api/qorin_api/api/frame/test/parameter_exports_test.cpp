@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace parameter_exports_test {
@@ -240,6 +241,41 @@ TEST_F(ParameterExports, TextGetterBufferRules)
     EXPECT_EQ(KaLoGetParamStructEx_str("T", "C", "A", nullptr, 0), -5);
     EXPECT_EQ(KaLoGetParamStructEx_str("T", "C", "A", buffer, 4), ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(core.calls().back(), (Call{"InternalGetParamStructEx_str", {}, {"T", "C", "A"}}));
+}
+
+// A long answer's room is offered to the next call of every buffer getter, so that asking for
+// it again writes memory already written; a room past the longest kept is given back.
+TEST_F(ParameterExports, ALongAnswersRoomServesTheNextCall)
+{
+    constexpr size_t kKept = size_t {16} << 20;
+    std::vector<char> buffer(1 << 20);
+    uint32_t size = static_cast<uint32_t>(buffer.size());
+    char target[] = "T";
+    char item[] = "I";
+    const std::vector<std::pair<const char*, std::function<int()>>> getters = {
+        {"struct", [&] { return KaLoGetParamStruct_str(target, item, buffer.data(), size); }},
+        {"extended", [&] { return KaLoGetParamStructEx_str(target, item, "A", buffer.data(), size); }},
+        {"XML", [&] { return KaLoGetParamXML_str(target, item, buffer.data(), size); }},
+    };
+    for (const auto& [longOne, askLong] : getters) {
+        for (const auto& [next, askNext] : getters) {
+            SCOPED_TRACE(std::string(longOne) + " then " + next);
+            core.text.assign(300'000, 'x');
+            ASSERT_EQ(askLong(), ERR_NONE);
+            core.text = "short";
+            buffer[0] = 0;
+            ASSERT_EQ(askNext(), ERR_NONE);
+            EXPECT_GE(core.seenRoom, 300'000u);
+            EXPECT_STREQ(buffer.data(), "short");
+        }
+    }
+    buffer.resize(kKept + 2);
+    size = static_cast<uint32_t>(buffer.size());
+    core.text.assign(kKept + 1, 'x');
+    ASSERT_EQ(getters[0].second(), ERR_NONE);
+    buffer[0] = 0;
+    ASSERT_EQ(getters[0].second(), ERR_NONE);
+    EXPECT_LT(core.seenRoom, kKept);
 }
 
 TEST_F(ParameterExports, LengthGetterMatchesTheBufferRule)

@@ -115,13 +115,6 @@ bool isElementName(const std::string& text)
     return !text.empty() && nameStart(text.front()) && std::all_of(text.begin(), text.end(), nameChar);
 }
 
-std::string oneLine(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    return text;
-}
-
 int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
 {
     if (nodes.empty())
@@ -141,7 +134,7 @@ int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
     else if (node.type() == pugi::node_element && !only)
         answer.clear();
     else
-        answer = xpugi::toOneLine(node);
+        xpugi::printForOneLineInto(answer, node);
     return nodes.size() == 1 ? 0 : WARNING_XML_XPATH_MULTIPLE_RESULT_NODES;
 }
 
@@ -372,11 +365,13 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     const bool parsed = result == 0;
     if (parsed)
         result = selectTargetNode(parsedTarget, true, false, target);
+    // The answer is made in Var, whose room a caller that keeps it offers again.
     if (result == 0) {
-        std::string answer;
-        result = evaluate(target.node, Item, answer);
+        result = evaluate(target.node, Item, Var);
         if (result <= 0)
-            Var = oneLine(std::move(answer));
+            xpugi::blankLineBreaks(Var);
+        else
+            Var.clear();
     }
     if (result != 0) {
         logOutcome(result, parsed);

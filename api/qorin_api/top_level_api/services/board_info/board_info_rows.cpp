@@ -67,7 +67,7 @@ int GetBoardPropertiesXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
     const XmlDocumentPtr properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getPropertyDocShared();
     if (!properties)
         return ERR_PARAM_INVALID;
-    sval = xpugi::toStringWithout(*properties, properties->first_child().child("Variable"));
+    xpugi::printWithoutInto(sval, *properties, properties->first_child().child("Variable"));
     return 0;
 }
 

@@ -18,8 +18,8 @@ int GetBoardConfigResultXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
 // "boardproperties": the board's property document as text, less the first "Variable" child
 // of its root; ERR_PARAM_INVALID without the document. Throws "Singleton not instantiated"
 // without the board manager. The shared document is printed once without the child
-// (xpugi::toStringWithout), not copied: linear in it, however many attributes and children its
-// root has.
+// (xpugi::printWithoutInto), not copied: linear in it, however many attributes and children its
+// root has; into sval's own room, which a caller that keeps it offers again for the next print.
 int GetBoardPropertiesXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // Not a row: the catch-all entry of the system path target names its directory by the sub-keyword.
 // The directory the "system" sub-keyword names ("config": the document cache's data directory

@@ -121,7 +121,7 @@ int32_t GetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t nItemNo, std
         return ERR_BOARD_NOT_FOUND;
     if (!enclosure->getXmlDocument())
         return ERR_PARAM_INVALID;
-    sval = xpugi::toString(*enclosure->getXmlDocument(), false);
+    xpugi::printInto(sval, *enclosure->getXmlDocument(), false);
     return 0;
 }
 

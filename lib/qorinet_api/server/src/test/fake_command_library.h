@@ -62,6 +62,8 @@ struct Script {
     int lengthResult = 0;
     int length = -1;
     const char* errorText = nullptr;
+    // Where the last text call was asked to write its answer.
+    const char* textBuffer = nullptr;
     std::vector<wire::CanRecord> canRecords;
     std::vector<wire::CanFdRecord> canFdRecords;
     std::vector<wire::UartRecord> uartRecords;
@@ -88,6 +90,7 @@ struct FakeCommandLibrary {
     {
         // The library may write anywhere within the size it was given.
         std::memset(out, 0, size);
+        script().textBuffer = out;
         const int result = nextTextResult();
         if (result == 230001)
             return result;

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <thread>
 #include <tuple>
 
 namespace qorinet_server_dispatch_test {
@@ -342,6 +348,56 @@ TEST_F(QORINetDispatchTest, EveryFetchIsOneLibraryCallWhateverTheSpelling)
     session = approved();
     callLog().take();
     EXPECT_EQ(askXml("BoardID0", "Item", 20'000), (Sizes {"size:8184", whole}));
+}
+
+// How much of the pages of a room's first bytes holds memory now: none once the room is given
+// back, whatever the address range holds since.
+size_t residentBytes(const char* room, size_t bytes)
+{
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(room) / page * page;
+    std::vector<unsigned char> pages((reinterpret_cast<uintptr_t>(room) + bytes - first + page - 1) / page);
+    if (::mincore(reinterpret_cast<void*>(first), pages.size() * page, pages.data()) != 0)
+        return 0;
+    return page * static_cast<size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+}
+
+// The text room's pages, once written, serve every later answer of the session and of a
+// session approved soon after it ended; once the node has been without a client for a while,
+// they are given back.
+TEST_F(QORINetDispatchTest, TheTextRoomOutlivesItsAnswersAndIsGivenBackOnceNoClientIsThere)
+{
+    constexpr size_t kLong = 256 << 10;
+    const std::vector<uint8_t> request = document("<Cmd><target>BoardID0</target><command>Big</command></Cmd>");
+    const auto askLong = [&] {
+        script().text.assign(kLong, 'x');
+        EXPECT_EQ(ask(49, request).u32(4), kLong);
+        return script().textBuffer;
+    };
+    const char* const room = askLong();
+    ASSERT_NE(room, nullptr);
+    EXPECT_GE(residentBytes(room, kLong), kLong);
+    script().text = "short";
+    ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    EXPECT_EQ(askLong(), room);
+    EXPECT_GE(residentBytes(room, kLong), kLong);
+
+    // Ended, the session leaves its room to the next one approved within the time.
+    session.client->send(qorinet_api::kCloseNotice, {});
+    session.client.reset();
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
+    clockUs += qorinet_api::QORINetServer::kTextRoomKeptUs - 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GE(residentBytes(room, kLong), kLong);
+    session = approved();
+    clockUs += qorinet_api::QORINetServer::kTextRoomKeptUs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(askLong(), room);
+
+    session.client.reset();
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
+    clockUs += qorinet_api::QORINetServer::kTextRoomKeptUs;
+    EXPECT_TRUE(eventually([&] { return residentBytes(room, kLong) == 0; }));
 }
 
 TEST_F(QORINetDispatchTest, XmlTextReplies)
