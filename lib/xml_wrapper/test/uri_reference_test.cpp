@@ -107,8 +107,9 @@ TEST(UriReference, TakesTheGrammarsReferencesAndNothingAReaderRefuses)
 {
     for (const Case& c : kCases) {
         EXPECT_EQ(xpugi::isUriReference(c.text), c.reference) << c.text;
-        if (c.reference)
+        if (c.reference) {
             EXPECT_EQ(qn_testing::strictXmlError(declaring(c.text)), "") << c.text;
+        }
     }
 }
 

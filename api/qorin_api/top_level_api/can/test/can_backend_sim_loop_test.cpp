@@ -1,6 +1,7 @@
 // The board CAN backend over the hardware simulator: a frame written on a loop-back channel
 // comes back through the frame ring, and the frames that wait for it never outgrow the ring.
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin.h"
 
