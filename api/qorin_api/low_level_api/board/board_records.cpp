@@ -2,6 +2,7 @@
 
 #include "xml_wrapper/xpugi_document.h"
 
+#include <cstring>
 #include <vector>
 
 namespace board_records {
@@ -17,6 +18,11 @@ constexpr SourceText kSourceTexts[] = {
     {E2PromSourceSimulation, "Simulation"},
     {E2PromSourceE2Prom, "E2PROM"},
 };
+
+bool isSourceElement(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), "Source") == 0;
+}
 
 } // namespace board_records
 
@@ -80,10 +86,28 @@ void E2PromXML::removeSourceElements(pugi::xml_document& document)
     if (!root)
         return;
     std::vector<pugi::xml_node> found;
-    for (const pugi::xpath_node& hit : root.select_nodes("Source"))
-        found.push_back(hit.node());
+    for (const pugi::xml_node& child : root.children())
+        if (board_records::isSourceElement(child))
+            found.push_back(child);
     for (pugi::xml_node node : found)
-        node.parent().remove_child(node);
+        root.remove_child(node);
+}
+
+bool E2PromXML::holdSameSource(const pugi::xml_document& document, const pugi::xml_document& other)
+{
+    std::vector<std::string> held;
+    for (const pugi::xml_node& child : document.document_element().children())
+        if (board_records::isSourceElement(child))
+            held.push_back(xpugi::toString(child, false));
+    size_t matched = 0;
+    for (const pugi::xml_node& child : other.document_element().children()) {
+        if (!board_records::isSourceElement(child))
+            continue;
+        if (matched == held.size() || xpugi::toString(child, false) != held[matched])
+            return false;
+        ++matched;
+    }
+    return matched == held.size();
 }
 
 std::array<size_t, 13> SelfTestContext::slotCounts() const

@@ -89,6 +89,8 @@ public:
     XmlDocumentPtr getDocumentWithoutSource() const;
     void writeSourceElement();
     static void removeSourceElements(pugi::xml_document& document);
+    // Whether the two documents' roots hold the same "Source" elements, in the same order.
+    static bool holdSameSource(const pugi::xml_document& document, const pugi::xml_document& other);
     void clear()
     {
         document_.reset();

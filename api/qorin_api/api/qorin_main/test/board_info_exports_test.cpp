@@ -410,8 +410,10 @@ protected:
 };
 
 // A connector document is taken only with what its image needs and no larger than the
-// connector EEPROM, as a text or from a file alike, and as a whole or in part: a refused one
-// leaves the document as it was; the one taken is written, and read back from the image.
+// connector EEPROM, as a text or from a file alike, and as a whole or in part, in part only
+// with its record of where it was read left as it is (so the document as read sets back): a
+// refused one leaves the document as it was; the one taken is written, and read back from the
+// image.
 TEST_F(ConnectorBoardExports, ConnectorDocumentsAreTakenOnlyWithWhatTheirImageNeeds)
 {
     const fs::path log = directoryOf(&uni::getLogDirectory);
@@ -438,6 +440,7 @@ TEST_F(ConnectorBoardExports, ConnectorDocumentsAreTakenOnlyWithWhatTheirImageNe
         {"BoardInfo", "text", ERROR_BASE_EEPROM_READ},
         {"BoardInfo/ConModel", "12345678", ERROR_BOARD_NAME_UNKNOWN},
         {"Tag", qn_testing::scrambledDigits(20'000), ERROR_E2PROM_SIZE},
+        {"Source", "Default", ERR_PARAM_INVALID},
     };
     const std::string before = text("BoardId0", "coneeprom");
     for (const auto& c : wholes) {
@@ -455,6 +458,8 @@ TEST_F(ConnectorBoardExports, ConnectorDocumentsAreTakenOnlyWithWhatTheirImageNe
         EXPECT_EQ(driver_test::setXml("BoardId0/coneeprom", c.item, c.value), c.refusal);
         EXPECT_EQ(text("BoardId0", "coneeprom"), before);
     }
+    EXPECT_EQ(driver_test::setXml("BoardId0/coneeprom", ".", before), ERR_NONE) << "as read";
+    EXPECT_EQ(text("BoardId0", "coneeprom"), before);
 
     ASSERT_EQ(set("BoardId0", "coneeprom", connectorDocument("0000002B", "<Tag>taken</Tag>")), ERR_NONE);
     ASSERT_EQ(driver_test::setXml("BoardId0/coneeprom", "BoardInfo/SerialNumber", "0000002C"), ERR_NONE);

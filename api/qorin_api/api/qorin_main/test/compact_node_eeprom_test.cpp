@@ -74,11 +74,17 @@ protected:
 };
 
 // The document exactly as read, enclosure identity and all, sets back, before and after the
-// board read it from its image; the identity stands once, and nowhere else.
+// board read it from its image, whole or through the XML setter, as does the self-calibration
+// document; the identity stands once, and nowhere else.
 TEST_F(CompactNode, TheBaseDocumentAsReadSetsBack)
 {
     const std::string read = text("BoardID0", "baseeeprom");
     ASSERT_NE(read.find("<EncIdentData"), std::string::npos);
+    const std::string selfCal = text("BoardID0", "baseeepromselfcal");
+    EXPECT_EQ(setXml("BoardID0/baseeeprom", ".", read), ERR_NONE);
+    EXPECT_EQ(setXml("BoardID0/baseeepromselfcal", ".", selfCal), ERR_NONE);
+    EXPECT_EQ(text("BoardID0", "baseeeprom"), read);
+    EXPECT_EQ(text("BoardID0", "baseeepromselfcal"), selfCal);
     EXPECT_EQ(setText("BoardID0", "baseeeprom", read), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(0, kReinitBoard, 0), ERR_NONE);
@@ -123,8 +129,8 @@ TEST_F(CompactNode, AWriteAnsweredZeroIsInTheImageWhenReadBack)
 }
 
 // A part set is taken only when the whole document it leaves would be taken by the set of the
-// whole: each one that would not is refused with the whole's code, and neither the document,
-// its copy nor the image changes. A part set the whole document's checks take is taken.
+// whole, and leaves the record of where the document was read as it is: each one that would
+// not is refused with the whole's code, and neither the document, its copy nor the image changes. A part set the whole document's checks take is taken.
 TEST_F(CompactNode, PartSetsTheWholeDocumentsSetRefusesChangeNothing)
 {
     ASSERT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
@@ -150,6 +156,9 @@ TEST_F(CompactNode, PartSetsTheWholeDocumentsSetRefusesChangeNothing)
          large, ERROR_BASEEEPROM_WRITE_ERROR},
         {"a self-calibration document holding another part", "BoardID0/baseeepromselfcal", "BaseCal", "<BaseCal/>",
          ERROR_DEFAULT_CONFIG_FAILED},
+        {"another place the document was read from", "BoardID0/baseeeprom", "Source", "Default", ERR_PARAM_INVALID},
+        {"another place the self-calibration document was read from", "BoardID0/baseeepromselfcal", "Source", "R",
+         ERR_PARAM_INVALID},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

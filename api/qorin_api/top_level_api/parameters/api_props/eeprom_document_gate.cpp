@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -42,6 +43,16 @@ IfEepromDocumentGate& eepromDocumentGate()
 {
     using namespace eeprom_document_gate;
     return installed != nullptr ? *installed : replacing;
+}
+
+int32_t publishEepromDocumentChange(const DocumentPlace& place, const pugi::xml_document& held,
+                                    std::shared_ptr<pugi::xml_document> changed)
+{
+    if (!E2PromXML::holdSameSource(held, *changed)) {
+        QORIN_LOG_ERROR("The value would change the document's Source, which records where the library read it");
+        return ERR_PARAM_INVALID;
+    }
+    return eepromDocumentGate().publish(place, std::move(changed));
 }
 
 IfEepromDocumentGate* setEepromDocumentGate(IfEepromDocumentGate* gate)

@@ -29,5 +29,13 @@ public:
 };
 
 IfEepromDocumentGate& eepromDocumentGate();
+// The setter's change of the document `held` in the place, made on the copy `changed`, to the
+// installed gate. The root's "Source" elements are the library's record of where it read the
+// document, which the board writes anew, not a value of it: a copy whose "Source" elements are
+// not those `held` holds (one changed, added or taken out, a root in place of the root with
+// another) is refused with ERR_PARAM_INVALID, the board's documents unchanged, rather than
+// taken without the change.
+int32_t publishEepromDocumentChange(const DocumentPlace& place, const pugi::xml_document& held,
+                                    std::shared_ptr<pugi::xml_document> changed);
 // Installs the gate (nullptr: the copy replaces the document) and answers the previous one.
 IfEepromDocumentGate* setEepromDocumentGate(IfEepromDocumentGate* gate);

@@ -66,10 +66,12 @@ int32_t selectClientNode(const pugi::xml_node& root, const std::string& text, pu
     return ERR_NONE;
 }
 
-// The node a target names, with the document it lies in and where that document lies.
+// The node a target names, with the document it lies in and where that document lies; for a
+// document changed aside, the board's document beside the copy.
 struct TargetNode {
     DocumentPlace place;
     std::shared_ptr<pugi::xml_document> document;
+    std::shared_ptr<const pugi::xml_document> held;
     pugi::xml_node node;
 };
 
@@ -84,8 +86,10 @@ int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnsw
         logOutcome(result, notFoundIsAnAnswer);
         return result;
     }
-    if (aside && isEepromDocumentType(target.place.type))
+    if (aside && isEepromDocumentType(target.place.type)) {
+        target.held = target.document;
         target.document = xpugi::cloneDocument(*target.document);
+    }
     const pugi::xml_node root = target.document->document_element();
     target.node = root;
     const std::string& subPath = parsedTarget.remaining;
@@ -345,7 +349,7 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
         result = selected.attribute() ? setAttribute(target, selected, Var)
                                       : setContent(target, selected.node(), Item, Var);
     if (result == 0 && isEepromDocumentType(target.place.type))
-        result = eepromDocumentGate().publish(target.place, target.document);
+        result = publishEepromDocumentChange(target.place, *target.held, target.document);
     if (result != 0) {
         logFailure(result);
         QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);

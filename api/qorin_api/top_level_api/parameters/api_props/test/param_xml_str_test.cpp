@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace param_xml_str_test {
 
@@ -677,6 +678,83 @@ TEST_F(ParamXmlStr, EepromDocumentsAreChangedAsideAndTheGateDecides)
     std::string answer;
     EXPECT_EQ(InternalGetParamXML_str("BoardId0/BaseEEPROM/BoardInfo", "SerialNumber", answer), 0);
     EXPECT_EQ(answer, "790");
+}
+
+// An EEPROM document's "Source" records where the library read it: a set that would change
+// it (its text, the element, a root in place of the root with another Source or none) is
+// refused and changes none of the documents, while the document set back as read, Source
+// included, and a set that leaves Source as it is are taken. A "Source" below the root is the
+// document's own content.
+TEST_F(ParamXmlStr, ASetThatWouldChangeWhereAnEepromDocumentWasReadIsRefused)
+{
+    board().setBaseEepromXml(parse("<BaseEEPROM><BoardInfo><SerialNumber>123</SerialNumber></BoardInfo>"
+                                   "</BaseEEPROM>"),
+                             E2PromSourceE2Prom);
+    board().setSelfCalEepromXml(parse("<BaseEEPROM><SelfCal><AI0/></SelfCal></BaseEEPROM>"), E2PromSourceE2Prom);
+    board().setConEepromXml(parse("<ConEEPROM><BoardInfo/></ConEEPROM>"), E2PromSourceE2Prom);
+    const struct {
+        std::string target;
+        DocumentPlace place;
+    } documents[] = {
+        {"BoardId0/BaseEEPROM", {29, 0, 0}},
+        {"BoardId0/ConEEPROM", {30, 0, 0}},
+        {"BoardId0/BaseEEPROMSelfCal", {33, 0, 0}},
+    };
+    const auto allTexts = [&] {
+        std::string texts;
+        for (const auto& d : documents)
+            texts += xpugi::toString(*GetXmlTargetDocumentOf(d.place), false);
+        return texts;
+    };
+    // The document's root with its children but the "Source" ones, then `sources`.
+    const auto rootWith = [](const pugi::xml_document& document, const std::string& sources) {
+        std::string text = "<X>";
+        for (const pugi::xml_node& child : document.document_element().children())
+            if (std::string_view(child.name()) != "Source")
+                text += xpugi::toString(child, false);
+        return text + sources + "</X>";
+    };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.target);
+        const pugi::xml_document& held = *GetXmlTargetDocumentOf(d.place);
+        const std::string asRead = xpugi::toString(held, false);
+        const std::string sameSource = rootWith(held, "<Source>E2PROM</Source>");
+        ASSERT_NE(asRead.find("<Source>E2PROM</Source>"), std::string::npos) << asRead;
+        const struct {
+            std::string subPath;
+            const char* item;
+            std::string value;
+        } refused[] = {
+            {"", "Source", "R"},
+            {"/Source", ".", "Default"},
+            {"", "Source", " "},
+            {"", "Source", "<Source Kind='x'>E2PROM</Source>"},
+            {"", "Source", "<![CDATA[E2PROM]]>"},
+            {"", ".", rootWith(held, "<Source>Default</Source>")},
+            {"", ".", rootWith(held, "")},
+            {"", ".", rootWith(held, "<Source>E2PROM</Source><Source>E2PROM</Source>")},
+        };
+        const std::string before = allTexts();
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.subPath + " " + c.item + " " + c.value);
+            EXPECT_EQ(InternalSetParamXML_str(d.target + c.subPath, c.item, c.value), ERR_PARAM_INVALID);
+            EXPECT_EQ(allTexts(), before);
+        }
+
+        EXPECT_EQ(InternalSetParamXML_str(d.target, ".", asRead), 0);
+        EXPECT_EQ(InternalSetParamXML_str(d.target, "Source", "E2PROM"), 0);
+        EXPECT_EQ(InternalSetParamXML_str(d.target, ".", sameSource), 0);
+        EXPECT_EQ(allTexts(), before) << "taken as it was";
+        EXPECT_EQ(InternalSetParamXML_str(d.target, "Note", "taken"), 0);
+        EXPECT_EQ(InternalSetParamXML_str(d.target + "/BoardInfo | SelfCal", "Source", "client's"), 0);
+        std::string answer;
+        EXPECT_EQ(InternalGetParamXML_str(d.target, "Note", answer), 0);
+        EXPECT_EQ(answer, "taken");
+        EXPECT_EQ(InternalGetParamXML_str(d.target, "*/Source", answer), 0);
+        EXPECT_EQ(answer, "client's");
+        EXPECT_EQ(InternalGetParamXML_str(d.target, "Source", answer), 0);
+        EXPECT_EQ(answer, "E2PROM");
+    }
 }
 
 TEST_F(ParamXmlStr, DocumentRootsOfTheTargetTypes)
