@@ -322,17 +322,16 @@ void printWithoutInto(std::string& out, const pugi::xml_document& document, cons
     pugi::xml_document shell;
     copyNode(shell, root, false);
     printInto(out, shell, false);
+    // pugixml closes an element that has children with an end tag, even where they print as
+    // nothing (a text emptied by a NUL it held).
+    if (root.first_child() == leftOut && !leftOut.next_sibling())
+        return;
     constexpr std::string_view kEmptyClose = " />";
     const size_t nameBegin = out.find('<', 1) + 1;
     const std::string name = out.substr(nameBegin, out.find_first_of(" /", nameBegin) - nameBegin);
     out.replace(out.size() - kEmptyClose.size(), kEmptyClose.size(), ">");
-    const size_t childrenFrom = out.size();
     pugi::xml_document holder;
     printed(root, PrintedPart::Children, Layout::Compact, holder, printChildren, out, leftOut);
-    if (out.size() == childrenFrom) {
-        out.replace(childrenFrom - 1, 1, kEmptyClose);
-        return;
-    }
     out += "</";
     out += name;
     out += '>';

@@ -225,7 +225,8 @@ TEST(XpugiDocument, CompactDoctypeKeepsItsValueOrGoes)
 }
 
 // Printed in pieces, the document without one child of its element is what a copy without it
-// prints, mended names and namespaces included.
+// prints, mended names and namespaces included, and an element whose other children print as
+// nothing (a text a NUL ended) keeps its end tag.
 TEST(XpugiDocument, ToStringWithoutPrintsWhatACopyWithoutTheNodePrints)
 {
     const auto copyWithout = [](const pugi::xml_document& document, const std::string& leftOut) {
@@ -236,7 +237,8 @@ TEST(XpugiDocument, ToStringWithoutPrintsWhatACopyWithoutTheNodePrints)
     };
     for (const std::string text : {"<r a='1'><v><x/></v><b>t</b>u<![CDATA[c]]><e/></r>", "<r><v/></r>", "<r><b/><v/></r>",
                                    "<r xmlns:p='urn:p'><v/><p:b/></r>", "<r xmlns='urn:d'><b/><v/></r>",
-                                   "<r a='1' a='2'><p:b k='1' k='2'>&#1;</p:b><v/></r>", "<r><v/></r><s/>", "<r/>"}) {
+                                   "<r a='1' a='2'><p:b k='1' k='2'>&#1;</p:b><v/></r>", "<r><v/></r><s/>", "<r/>",
+                                   "<r><v/>&#0;</r>", "<r>&#0;<v/></r>"}) {
         SCOPED_TRACE(text);
         const auto document = parsed(text);
         const pugi::xml_node leftOut = document->document_element().child("v");
