@@ -24,6 +24,7 @@ overwritten ring ends it.
 Everything but the stages (framing, approval, namespaces, the daemon) is node_client.py's,
 beside this script. Exits with 0 when the stage passed, 1 when a check failed, 77 when the
 private namespaces cannot be made."""
+import functools
 import os
 import socket
 import struct
@@ -55,8 +56,29 @@ SAMPLED_KINDS = (("ai", "AI"), ("cnt", "CNT"), ("boardcnt", "BoardCNT"), ("discr
 OVERFLOW_SECONDS = 30
 
 
-def no_unit_within(data, seconds):
-    """Nothing but sample counts on the data connection for the time."""
+class StoppedStreams:
+    """The sample blocks that streams stopped earlier may still deliver. A stop is answered
+    before the data server's thread ends the stream, and a unit its send queue took by then
+    still goes out: such a block comes late, on the stream's own numbering and at its own size,
+    and nothing else is the stopped stream's."""
+
+    def __init__(self):
+        self.next = {}
+
+    def stopped(self, board, delivered, block_bytes):
+        self.next[board] = (delivered, block_bytes)
+
+    def takes(self, flags, board, value, payload):
+        """Whether the unit is the next block of a stopped stream, which it then counts."""
+        if flags != 0 or self.next.get(board) != (value, len(payload)):
+            return False
+        self.next[board] = (value + 1, len(payload))
+        return True
+
+
+def no_unit_within(data, seconds, stopped):
+    """Nothing but sample counts and what the stopped streams still had under way on the data
+    connection for the time."""
     deadline = time.monotonic() + seconds
     while True:
         left = deadline - time.monotonic()
@@ -64,14 +86,14 @@ def no_unit_within(data, seconds):
             return
         data.settimeout(left)
         try:
-            flags, board, value, _ = nc.read_data_packet(data)
+            flags, board, value, payload = nc.read_data_packet(data)
         except socket.timeout:
             return
-        check(flags == 0x81 and value == 5, "a unit of board %d (flags 0x%02X value %d) after a refused start" %
-              (board, flags, value))
+        check((flags == 0x81 and value == 5) or stopped.takes(flags, board, value, payload),
+              "a unit of board %d (flags 0x%02X value %d) after a refused start" % (board, flags, value))
 
 
-def drain(data):
+def drain(data, stopped):
     """What the stopped streams of earlier steps still had under way, until nothing comes for a
     while."""
     deadline = time.monotonic() + nc.STREAM_SECONDS
@@ -79,9 +101,11 @@ def drain(data):
         check(time.monotonic() < deadline, "units still come %d s after the streams stopped" % nc.STREAM_SECONDS)
         data.settimeout(QUIET_SECONDS)
         try:
-            nc.read_data_packet(data)
+            flags, board, value, payload = nc.read_data_packet(data)
         except socket.timeout:
             return
+        check(flags & 0x80 or stopped.takes(flags, board, value, payload),
+              "board %d: block %d after its stream stopped, out of its numbering" % (board, value))
 
 
 def set_board(control, board, rate=nc.SAMPLE_RATE, block=nc.BLOCK_SAMPLES, mode=None, used=True):
@@ -113,33 +137,35 @@ def stop_and_close(control, *boards):
         expect("board %d CMD_CLOSE_BOARD" % board, control.set_i32(board, nc.CLOSE_BOARD, 0))
 
 
-def refused_start(control, data, board, code, what):
+def refused_start(control, data, board, code, what, stopped):
     check(control.set_i32(board, nc.START_ACQUISITION, 0) == code, "%s: the start of board %d is not answered %d" %
           (what, board, code))
     result, count = control.get_i32(board, CMD_ACT_SAMPLE_COUNT)
     check((result, count) == (0, 0), "%s: board %d counts %d samples (%d) after its refused start" %
           (what, board, count, result))
-    no_unit_within(data, QUIET_SECONDS)
+    no_unit_within(data, QUIET_SECONDS, stopped)
 
 
-def two_masters(control, data):
+def two_masters(control, data, stopped):
     scan_sizes = {0: set_board(control, 0, mode="Master")}
     set_board(control, 1, mode="Master")
     check(control.get_text("BoardId1/AcqProp", "OperationMode") == (0, "Master"), "board 1 does not read Master")
     for board in (1, 0):
-        refused_start(control, data, board, ERROR_OPERATIONMODE_NOT_VALID, "two Master boards")
+        refused_start(control, data, board, ERROR_OPERATIONMODE_NOT_VALID, "two Master boards", stopped)
     scan_sizes[1] = set_board(control, 1, mode="Slave")
     expect("board 1 CMD_START_ACQUISITION", control.set_i32(1, nc.START_ACQUISITION, 0))
     expect("board 0 CMD_START_ACQUISITION", control.set_i32(0, nc.START_ACQUISITION, 0))
     try:
-        nc.count_blocks(data, scan_sizes, nc.BLOCKS_TO_CHECK)
+        delivered = nc.count_blocks(data, scan_sizes, nc.BLOCKS_TO_CHECK)
     except CheckFailed as failure:
         raise CheckFailed("board 1 behind its one master: %s" % failure)
     stop_and_close(control, 1, 0)
+    for board, blocks in delivered.items():
+        stopped.stopped(board, blocks, nc.BLOCK_SAMPLES * scan_sizes[board])
 
 
-def master_first(control, data):
-    drain(data)
+def master_first(control, data, stopped):
+    drain(data, stopped)
     scan_sizes = {board: set_board(control, board) for board in (0, 1)}
     expect("board 0 CMD_START_ACQUISITION", control.set_i32(0, nc.START_ACQUISITION, 0))
     try:
@@ -160,7 +186,8 @@ def can_board_update(control, data):
     expect("CAN board CMD_CLOSE_BOARD", control.set_i32(CAN_BOARD, nc.CLOSE_BOARD, 0))
 
 
-def fast_rate(control, data):
+def fast_rate(control, data, stopped):
+    drain(data, stopped)
     scan_size = set_board(control, 0, rate=FAST_RATE)
     result, blocks = control.get_i32(0, nc.BUFFER_BLOCK_COUNT)
     check((result, blocks) == (0, 32), "the default ring is %d blocks (%d)" % (blocks, result))
@@ -168,24 +195,27 @@ def fast_rate(control, data):
     result, blocks = control.get_i32(0, nc.BUFFER_BLOCK_COUNT)
     check((result, blocks) == (0, 200), "the ring of a start at %d S/s is %d blocks (%d)" % (FAST_RATE, blocks, result))
     try:
-        nc.count_blocks(data, {0: scan_size}, FAST_BLOCKS)
+        delivered = nc.count_blocks(data, {0: scan_size}, FAST_BLOCKS)
     except CheckFailed as failure:
         raise CheckFailed("%d S/s with blocks of %d: %s" % (FAST_RATE, nc.BLOCK_SAMPLES, failure))
     stop_and_close(control, 0)
-    drain(data)
+    stopped.stopped(0, delivered[0], nc.BLOCK_SAMPLES * scan_size)
+    drain(data, stopped)
 
     set_board(control, 0, rate=FAST_RATE, block=10)
-    refused_start(control, data, 0, ERR_BUFFER_INVALID_BLOCK_COUNT, "blocks of 10 scans at %d S/s" % FAST_RATE)
+    refused_start(control, data, 0, ERR_BUFFER_INVALID_BLOCK_COUNT, "blocks of 10 scans at %d S/s" % FAST_RATE,
+                  stopped)
     stop_and_close(control, 0)
 
 
-def nothing_to_acquire(control, data):
+def nothing_to_acquire(control, data, stopped):
     check(set_board(control, 1, used=False) == 0, "board 1 has a scan with no channel in use")
-    refused_start(control, data, 1, ERR_DAQ_CHANNEL_NOT_ASSIGNED, "no channel in use")
+    refused_start(control, data, 1, ERR_DAQ_CHANNEL_NOT_ASSIGNED, "no channel in use", stopped)
     scan_size = set_board(control, 1)
     expect("board 1 CMD_START_ACQUISITION with AI0", control.set_i32(1, nc.START_ACQUISITION, 0))
-    nc.count_blocks(data, {1: scan_size}, nc.BLOCKS_TO_CHECK)
+    delivered = nc.count_blocks(data, {1: scan_size}, nc.BLOCKS_TO_CHECK)
     stop_and_close(control, 1)
+    stopped.stopped(1, delivered[1], nc.BLOCK_SAMPLES * scan_size)
 
 
 def run_client(program, workdir, port, steps):
@@ -204,7 +234,9 @@ def run_client(program, workdir, port, steps):
 
 
 def stage_starts(program, workdir, port):
-    run_client(program, workdir, port, (two_masters, fast_rate, nothing_to_acquire, master_first))
+    stopped = StoppedStreams()
+    steps = (two_masters, fast_rate, nothing_to_acquire, master_first)
+    run_client(program, workdir, port, [functools.partial(step, stopped=stopped) for step in steps])
 
 
 def stage_can_update(program, workdir, port):
