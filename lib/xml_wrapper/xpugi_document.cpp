@@ -182,8 +182,11 @@ void printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::
         return layout == Layout::Indented && shown.levels > kIndentedLevels ? unindented(node, shown, holder) : shown;
     };
     const size_t from = out.size();
+    // A print for one line keeps its carriage returns as written: it does not look for them.
     const auto carriageReturns = [&] {
-        return out.find('\r', from) == std::string::npos ? PrintedText::XmlText : PrintedText::XmlTextWithCarriageReturn;
+        return layout == Layout::OneLine || out.find('\r', from) == std::string::npos
+                   ? PrintedText::XmlText
+                   : PrintedText::XmlTextWithCarriageReturn;
     };
     PrintableNode shown = shownAs(TextCheck::InPrint);
     bool exact = printedFast(layout, shown, print, out);
@@ -195,9 +198,7 @@ void printed(const pugi::xml_node& node, PrintedPart part, Layout layout, pugi::
         exact = printedFast(layout, shown, print, out);
         printedText = carriageReturns();
     }
-    const bool carriageReturnsAsWritten =
-        layout == Layout::OneLine && printedText == PrintedText::XmlTextWithCarriageReturn;
-    if (exact && (printedText == PrintedText::XmlText || carriageReturnsAsWritten))
+    if (exact && (printedText == PrintedText::XmlText || layout == Layout::OneLine))
         return;
     out.resize(from);
     printedFiltered(layout, shown, print, out);
