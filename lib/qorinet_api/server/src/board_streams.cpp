@@ -31,6 +31,12 @@ int queryI32(uint32_t board, int command, const char* name, const uni::log::Chan
     return value;
 }
 
+// One of the board's acquisition settings as the library prints it.
+bool acqPropText(uint32_t board, const char* item, std::string& text)
+{
+    return datalib::getStructText(fmt::format("BoardID{}/AcqProp", board), item, text);
+}
+
 } // namespace
 
 bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board)
@@ -124,7 +130,7 @@ uint32_t fillLimit(const BoardStreamTable& boards, uint32_t maxSendQueue)
 bool readsMasterOrTiming(uint32_t board)
 {
     std::string text;
-    return datalib::getStructText(fmt::format("BoardID{}/AcqProp", board), hxcor_item::OperationMode, text) &&
+    return acqPropText(board, hxcor_item::OperationMode, text) &&
            (text == "Master" || text == "Timing");
 }
 
@@ -146,12 +152,11 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
     if (datalib::getI64(static_cast<int>(board), datalib::kBufferEndPointer, bufferEnd) != 0)
         bufferEnd = 0;
 
-    const std::string target = fmt::format("BoardID{}/AcqProp", board);
     std::string text;
     const bool isMasterOrTiming = readsMasterOrTiming(board);
     int32_t sampleRate = 0;
     int64_t bytesPerSecond = int64_t {scanSize} * kRateWithoutSampleRate;
-    if (datalib::getStructText(target, hxcor_item::SampleRate, text)) {
+    if (acqPropText(board, hxcor_item::SampleRate, text)) {
         sampleRate = parseRate(text);
         bytesPerSecond = int64_t {scanSize} * sampleRate;
     }
@@ -185,7 +190,7 @@ RingOutcome lengthenShortRing(uint32_t board, const uni::log::ChannelLogger& log
     if (datalib::getI32(b, datalib::kBufferBlockSize, blockScans) != 0
         || datalib::getI32(b, datalib::kBufferBlockCount, blockCount) != 0
         || datalib::getI32(b, datalib::kAcqState, state) != 0 || state != kAcqIdle
-        || !datalib::getStructText(fmt::format("BoardID{}/AcqProp", board), hxcor_item::SampleRate, rateText))
+        || !acqPropText(board, hxcor_item::SampleRate, rateText))
         return {};
     const double rate = std::strtod(rateText.c_str(), nullptr);
     const uint32_t needed = ringBlocksFor(rate, blockScans);

@@ -383,10 +383,7 @@ constexpr size_t kDrained = (uni::DataQueue::kDrainedReserveSegments + 1) * kSeg
 
 bool holdsAtMost(const DataSendQueue& queue, size_t bytes)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (queue.heldBytes() > bytes && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    return queue.heldBytes() <= bytes;
+    return qn_datatest::eventually([&] { return queue.heldBytes() <= bytes; });
 }
 
 // Packets of sample data the queue holds for a client, from the data server's own send path.
