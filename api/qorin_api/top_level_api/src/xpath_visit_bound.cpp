@@ -940,7 +940,9 @@ private:
     }
 
     std::vector<XPathLexeme> tokens_;
-    XPathDocumentSize document_;
+    // The caller's measure, read for the one evaluation the parser lives for: its counts of names
+    // are not copied.
+    const XPathDocumentSize& document_;
     // The work of one string value (the document's, at most), of the string values of all nodes
     // taken once, and of one step of a comparison of document order (up from both nodes to
     // where their paths meet, along the siblings).
