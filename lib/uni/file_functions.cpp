@@ -108,6 +108,11 @@ std::string uniqueFilePath(const char* directory, const char* extension)
     return result;
 }
 
+bool isTrustedStatus(const struct stat& status)
+{
+    return (status.st_uid == 0 || status.st_uid == ::geteuid()) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool isPlainFileName(const std::string& name)
 {
     return boost::filesystem::native(name) && name.find_first_of("?*") == std::string::npos;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -23,6 +25,10 @@ void removeMissingPaths(std::vector<std::string>& paths);
 // "<directory>/xxxx-xxxx-xxxx-xxxx.<extension>" with random hexadecimal digits.
 // Throws std::logic_error for a null directory.
 std::string uniqueFilePath(const char* directory, const char* extension);
+
+// Owned by root or this process's effective user and writable by neither its group nor others:
+// the rule of every file and folder the library, running as root, trusts with what it reads.
+bool isTrustedStatus(const struct stat& status);
 
 // A portable native file name (non-empty, no leading blank, no '/') without '?' or '*'.
 bool isPlainFileName(const std::string& name);

@@ -1,6 +1,7 @@
 #include "qorin_api/log/client_file_paths.h"
 
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "uni/file_functions.h"
 #include "uni/safe_file_writer.h"
 
 #include <strings.h>
@@ -96,8 +97,7 @@ std::optional<std::string> clientFolder()
     struct stat status {};
     if (folder.empty() || ::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
-    const bool owner = status.st_uid == 0 || status.st_uid == ::geteuid();
-    if (!owner || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (!isTrustedStatus(status))
         return std::nullopt;
     return folder;
 }

@@ -84,6 +84,28 @@ TEST(FileFunctions, IsPlainFileName)
         EXPECT_EQ(uni::isPlainFileName(name), plain) << '"' << name << '"';
 }
 
+TEST(FileFunctions, IsTrustedStatusTakesOnlyRootOrOwnUnwritableByOthers)
+{
+    const uid_t own = ::geteuid();
+    const uid_t stranger = own == 0 ? 1 : own + 1;
+    struct Case {
+        uid_t owner;
+        mode_t mode;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {0, S_IFDIR | 0755, true},         {own, S_IFREG | 0644, true},      {own, S_IFDIR | 0700, true},
+        {stranger, S_IFREG | 0644, false}, {own, S_IFREG | 0664, false},     {0, S_IFDIR | 0757, false},
+        {own, S_IFDIR | 01777, false},     {stranger, S_IFDIR | 0700, false},
+    };
+    for (const Case& c : cases) {
+        struct stat status {};
+        status.st_uid = c.owner;
+        status.st_mode = c.mode;
+        EXPECT_EQ(uni::isTrustedStatus(status), c.trusted) << "uid " << c.owner << " mode " << std::oct << c.mode;
+    }
+}
+
 TEST(FileFunctions, CreateDirectories)
 {
     qn_testing::TempDir dir;

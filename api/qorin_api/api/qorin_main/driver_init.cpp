@@ -15,6 +15,7 @@
 #include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "uni/api_support/lock_file.h"
+#include "uni/file_functions.h"
 
 #include <fmt/format.h>
 
@@ -58,10 +59,7 @@ bool isPrivateDirectory(const std::string& path)
     if (path.empty() || path.front() != '/')
         return false;
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return false;
-    const bool owner = status.st_uid == 0 || status.st_uid == ::geteuid();
-    return owner && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && uni::isTrustedStatus(status);
 }
 
 uni::log::SourceLocation initLocation()

@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_from_xml.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "uni/file_functions.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,11 +22,6 @@
 namespace e2prom_backup_detail {
 
 namespace fs = std::filesystem;
-
-bool isTrustedStat(const struct stat& info)
-{
-    return (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 bool endsWithNoCase(const std::string& text, const std::string& suffix)
 {
@@ -44,7 +40,7 @@ bool isUsableBackupDirectory(const std::string& dir)
     if (std::getenv("ZORVATEK_QORIN_BACKUP_DIR") == nullptr)
         return true;
     struct stat info {};
-    return ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && isTrustedStat(info);
+    return ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && uni::isTrustedStatus(info);
 }
 
 bool isBackupFile(const fs::directory_entry& entry, const std::string& suffix)
@@ -54,7 +50,7 @@ bool isBackupFile(const fs::directory_entry& entry, const std::string& suffix)
         !endsWithNoCase(path.stem().string(), suffix))
         return false;
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && isTrustedStat(info);
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && uni::isTrustedStatus(info);
 }
 
 struct FdClose {
@@ -83,7 +79,7 @@ std::shared_ptr<uni::ManagedBuffer> readEEPROMBackupText(const std::string& path
 {
     const backup_parts::FdClose file {::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
     struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || !backup_parts::isTrustedStat(info) ||
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || !uni::isTrustedStatus(info) ||
         info.st_size <= 0 || static_cast<uint64_t>(info.st_size) > maxBytes)
         return nullptr;
     const auto size = static_cast<size_t>(info.st_size);

@@ -160,8 +160,7 @@ DocumentCache::DocumentPtr readConfigFile(const std::string& path, bool fromTemp
     }
     struct stat st {};
     const bool statted = ::fstat(fd, &st) == 0;
-    const bool trusted = statted && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0) &&
-                         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    const bool trusted = statted && S_ISREG(st.st_mode) && uni::isTrustedStatus(st);
     if (fromTempDirectory && !trusted) {
         ::close(fd);
         QORIN_LOG_WARNING("Ignoring {}: not a file of this user or root, or writable by others", path);
