@@ -7,6 +7,7 @@
 #include "uni/atomic_value.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -208,10 +209,13 @@ struct QorinTriggerLevel {
 };
 
 // A lookup table of the analog outputs ("LookupCsv<n>"): its samples and the text they were
-// set with.
+// set with, and what the board's pattern memory holds of it: the samples last loaded into its
+// slot and the slot size they were laid out by (0 while none are loaded).
 struct QorinFunctionGenerator {
     std::vector<int32_t> values;
     std::string text;
+    size_t loadedSamples = 0;
+    uint32_t loadedSlotBytes = 0;
 };
 
 // What identifies one board and its open device: set while the board table is built and when

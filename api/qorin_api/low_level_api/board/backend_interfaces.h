@@ -165,8 +165,8 @@ public:
     virtual ~IfUpdateAOPattern() = default;
     // Pattern 0-3, or 100000 for all, from the board's tables into the memory.
     virtual int updateAOPatternMemory(int value) = 0;
-    // The samples one pattern slot of the memory holds: no longer table is taken or loaded.
-    // None while the board's memory geometry cannot be read.
+    // The samples one pattern slot of the memory holds: no longer table is loaded. None while
+    // the board's memory geometry cannot be read.
     virtual std::optional<size_t> patternSlotSamples() = 0;
 };
 } // namespace param_update_ao_pattern

@@ -44,7 +44,7 @@ void QorinAOAmpGenParameterSim::installRegisters()
         hook(offset, &QorinAOAmpGenParameterSim::onTablePosition);
     for (uint32_t offset : parameterChannelRegisters)
         hook(offset, &QorinAOAmpGenParameterSim::onParameterChannel);
-    lookUpTable_.resize(ao_pattern_geometry::unpack(generatorParameters()).slotBytes);
+    sizeTable();
 }
 
 void QorinAOAmpGenParameterSim::onTableData(QorinBarSim&, uint32_t, uint32_t, uint32_t value)
@@ -64,7 +64,15 @@ void QorinAOAmpGenParameterSim::onParameterData(QorinBarSim&, uint32_t, uint32_t
 
 void QorinAOAmpGenParameterSim::onTablePosition(QorinBarSim&, uint32_t, uint32_t, uint32_t value)
 {
+    // A load lays the table out by the geometry the register answers now, which its keys may
+    // have changed since the board opened.
+    sizeTable();
     tablePosition_ = value;
+}
+
+void QorinAOAmpGenParameterSim::sizeTable()
+{
+    lookUpTable_.resize(ao_pattern_geometry::unpack(generatorParameters()).slotBytes);
 }
 
 void QorinAOAmpGenParameterSim::onParameterChannel(QorinBarSim&, uint32_t, uint32_t, uint32_t value)

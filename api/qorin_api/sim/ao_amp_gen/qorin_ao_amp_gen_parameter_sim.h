@@ -49,7 +49,8 @@ public:
     // Binds to the board and answers the generator parameter register from now on.
     void setBoard(QorinBoardSim* board);
     // At every opening of the board: hooks the registers and sizes the table on TAT_47XX_AO
-    // boards; elsewhere takes the generator parameter handler away again.
+    // boards (and again at every table position written); elsewhere takes the generator
+    // parameter handler away again.
     void installRegisters();
     pugi::xml_node exportState(pugi::xml_node node, unsigned channel, bool includeTable) override;
 
@@ -64,6 +65,8 @@ private:
     void onParameterData(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
     void onTablePosition(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
     void onParameterChannel(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
+    // To the low 24 bits of the generator parameter word: new entries 0, surplus ones dropped.
+    void sizeTable();
 
     QorinBoardSim* board_ = nullptr;
     QorinBarSim* banks_ = nullptr;

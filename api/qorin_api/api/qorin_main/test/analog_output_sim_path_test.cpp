@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/sim/qorin_system_sim.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ constexpr int kCmdStopAcquisition = 5;
 constexpr int kCmdUpdateAll = 16;
 constexpr int kCmdUpdateDi = 0x19;
 constexpr int kCmdDiscretSet = 0x50;
+constexpr int kCmdUpdateAoPattern = 0x53;
+constexpr int kAllPatterns = 100000;
 
 struct Setting {
     const char* item;
@@ -136,29 +139,92 @@ std::string get(const std::string& target, const char* item)
     return answer.data();
 }
 
-// A table of the slot's 16384 samples is taken and played, one more is refused with the table
-// as it was: the updates that follow answer 0 and start on it.
-TEST_F(AnalogOutputSimulatedBoards, PatternTablesFitTheirSlot)
+// The samples i % 97 - 48, as a pattern table's text and as the 24-bit words its slot holds.
+std::string patternText(size_t count)
 {
+    std::string text;
+    for (size_t n = 0; n < count; ++n)
+        text += (n == 0 ? "" : ";") + std::to_string(static_cast<int>(n % 97) - 48);
+    return text;
+}
+std::vector<uint32_t> patternWords(size_t count)
+{
+    std::vector<uint32_t> words;
+    for (size_t n = 0; n < count; ++n)
+        words.push_back(static_cast<uint32_t>(static_cast<int>(n % 97) - 48) & 0xFFFFFFU);
+    return words;
+}
+
+// A table and the slot of the pattern memory, set in either order, play the table as soon as
+// the slot holds it: a table the slot does not hold yet waits (its load refused, the slot
+// playing what it held), and a slot is not shrunk under a table the board holds.
+TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
+{
+    enum Step { Table, Key, Shrink, Load };
+    constexpr size_t kOld = 10;
+    const struct Row {
+        const char* order;
+        size_t table;
+        uint32_t slotBytes;
+        std::vector<Step> steps;
+        std::vector<int> answers; // of the steps, then of the update of every setting, which loads the patterns
+        size_t plays;             // samples at the base of the slot of PATTERN1 as it then is
+    } rows[] = {
+        {"key first", 20000, 0x20000, {Key, Table, Load}, {0, 0, 0, 0}, 20000},
+        {"table first", 20000, 0x20000, {Table, Key, Load}, {0, 0, 0, 0}, 20000},
+        {"table alone", 20000, 0x10000, {Table, Load}, {0, ERR_INTERNAL_ERROR, ERR_INTERNAL_ERROR}, kOld},
+        {"table of the slot", 16384, 0x10000, {Table, Load}, {0, 0, 0}, 16384},
+        {"key shrunk after", 20000, 0x20000, {Key, Table, Load, Shrink, Load}, {0, 0, 0, ERR_PARAM_INVALID, 0, 0}, 20000},
+        {"key shrunk to the table", 16000, 0x20000, {Key, Table, Load, Shrink, Load}, {0, 0, 0, 0, 0, 0}, 16000},
+        {"key shrunk before the load", 20000, 0x20000, {Key, Table, Shrink, Load}, {0, 0, ERR_PARAM_INVALID, 0, 0},
+         20000},
+    };
     const int board = openBoardOf(0x0200000D);
     ASSERT_GE(board, 0);
     const std::string tables = "BoardID" + std::to_string(board) + "/FGenProperties";
-    constexpr size_t kSlot = 0x10000 / 4;
-    const std::string full = samplesText(kSlot, "0x123456");
-    ASSERT_EQ(set(tables, "LookupCsv1", full.c_str()), ERR_NONE);
-    EXPECT_EQ(set(tables, "LookupCsv2", samplesText(kSlot + 1, "1").c_str()), ERR_INVALID_VALUE) << "one past";
-    EXPECT_EQ(set(tables, "LookupCsv1", (full + ";1").c_str()), ERR_INVALID_VALUE) << "one past";
-    EXPECT_EQ(get(tables, "LookupCsv1"), full) << "unchanged";
-    EXPECT_EQ(get(tables, "LookupCsv2"), "");
-
     const std::string output = "BoardId" + std::to_string(board) + "/AI0";
+    const std::string key = "driver/api/config/qorin_47xx_ao";
+    // The slot as the node starts, for the tests that follow.
+    struct SlotRestored {
+        const std::string& tables;
+        const std::string& key;
+        ~SlotRestored()
+        {
+            EXPECT_EQ(set(tables, "LookupCsv1", ""), ERR_NONE);
+            EXPECT_EQ(set(key, "fgen_lut_length", "65536"), ERR_NONE);
+        }
+    } restored {tables, key};
     ASSERT_EQ(set(output, "Mode", "FunctionGenerator"), ERR_NONE);
     ASSERT_EQ(set(output, "WaveForm", "PATTERN1"), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
-    EXPECT_EQ(reg(board, 0xA00), kSlot) << "AO0 plays the whole slot";
-    EXPECT_EQ(reg(board, 0xA20), kSlot) << "from the second slot";
-    EXPECT_EQ(KaLoSetParam_i32(board, kCmdStartAcquisition, 0), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board, kCmdStopAcquisition, 0), ERR_NONE);
+    const std::vector<uint32_t>& memory = sim::QorinSystemSim::instance()->getAOAmpGenSim(board)->lookUpTable();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.order);
+        ASSERT_EQ(set(tables, "LookupCsv1", patternText(kOld).c_str()), ERR_NONE);
+        ASSERT_EQ(set(key, "fgen_lut_length", "65536"), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, kAllPatterns), ERR_NONE);
+        std::vector<int> answers;
+        const std::string text = patternText(row.table);
+        const std::string slot = std::to_string(row.slotBytes);
+        for (const Step step : row.steps) {
+            if (step == Table)
+                answers.push_back(set(tables, "LookupCsv1", text.c_str()));
+            else if (step == Key || step == Shrink)
+                answers.push_back(set(key, "fgen_lut_length", step == Key ? slot.c_str() : "65536"));
+            else
+                answers.push_back(KaLoSetParam_i32(board, kCmdUpdateAoPattern, 1));
+        }
+        answers.push_back(KaLoSetParam_i32(board, kCmdUpdateAll, 0));
+        EXPECT_EQ(answers, row.answers);
+        EXPECT_EQ(KaLoSetParam_i32(board, kCmdStartAcquisition, 0), ERR_NONE);
+        const uint32_t base = reg(board, 0xA20);
+        EXPECT_EQ(base, (reg(board, 0xAF0) & 0xFFFFFFU) / 4) << "the second slot";
+        EXPECT_EQ(reg(board, 0xA00), row.plays);
+        ASSERT_LE(base + row.plays, memory.size());
+        EXPECT_EQ(std::vector<uint32_t>(memory.begin() + base, memory.begin() + base + row.plays), patternWords(row.plays))
+            << "the slot holds what plays";
+        EXPECT_EQ(KaLoSetParam_i32(board, kCmdStopAcquisition, 0), ERR_NONE);
+        EXPECT_EQ(get(tables, "LookupCsv1"), text) << "the table is held whatever the slot";
+    }
 }
 
 // The simulated board's geometry keys take what its register holds and the pattern updates

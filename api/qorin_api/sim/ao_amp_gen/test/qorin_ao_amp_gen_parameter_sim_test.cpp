@@ -66,6 +66,24 @@ TEST_F(QorinAOAmpGenParameterSimTest, ConfiguredGeneratorParametersSizeTheTable)
     EXPECT_EQ(ampGen().lookUpTable().size(), 2u);
 }
 
+// A load starts at a table position: the table it fills is laid out by the geometry the
+// register answers then, which may have changed since the board opened.
+TEST_F(QorinAOAmpGenParameterSimTest, ALoadFollowsTheGeometryOfItsTime)
+{
+    configure("8", "48");
+    setUpBoards({TAT_47XX_AO});
+    write(0x950, 6);
+    write(tableData, 5);
+    configure("16", "48");
+    EXPECT_EQ(ampGen().lookUpTable().size(), 8u) << "until a load";
+    write(0x950, 10);
+    write(tableData, 7);
+    EXPECT_EQ(ampGen().lookUpTable(), (std::vector<uint32_t> {0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 7, 0, 0, 0, 0, 0}));
+    configure("4", "48");
+    write(0x940, 3);
+    EXPECT_EQ(ampGen().lookUpTable(), (std::vector<uint32_t> {0, 0, 0, 0}));
+}
+
 TEST_F(QorinAOAmpGenParameterSimTest, ParameterWordsFillTheSetInOrderAndWrap)
 {
     setUpBoards({TAT_47XX_AO});

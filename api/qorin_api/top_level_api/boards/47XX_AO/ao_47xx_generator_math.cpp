@@ -53,14 +53,16 @@ PatternGeometry geometryOf(int board, uint32_t waveForm)
     return ao_pattern_geometry::unpack(BoardRegisterRead(board, kBar, kGeometryRegister));
 }
 
-uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm)
+uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm, PatternGeometry geometry)
 {
     if (isBuiltInWave(waveForm))
         return kBuiltInLength;
     if (!isPatternWave(waveForm))
         return 0;
     const auto table = record.m_function_generators.find(channelpropai::ailookupcsv + std::to_string(waveForm - kPattern0));
-    return table != record.m_function_generators.end() ? table->second.values.size() : 0;
+    if (table == record.m_function_generators.end() || table->second.loadedSlotBytes != geometry.slotBytes)
+        return 0;
+    return table->second.loadedSamples;
 }
 
 int64_t truncated(double value)

@@ -22,9 +22,10 @@ bool usable(Scalar value, int32_t unitKind);
 // Sine, square and triangle: {0x10000, 48}; the patterns: the board's geometry register (BAR 1
 // 0xAF0); any other waveform {0, 0}.
 PatternGeometry geometryOf(int board, uint32_t waveForm);
-// 65536 for the built-in waveforms, the sample count of "LookupCsv<k>" for pattern k (0 without
-// the table), 0 otherwise.
-uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm);
+// 65536 for the built-in waveforms; for pattern k the samples of "LookupCsv<k>" that the pattern
+// memory holds, those last loaded while its slots keep the size they were loaded at (0 without
+// the table, before a load, and once the memory is laid out anew); 0 otherwise.
+uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm, PatternGeometry geometry);
 // Truncated toward zero, the magnitude held below 2^62.
 int64_t truncated(double value);
 // trunc(percent / 100 x 2^24), compared unsigned and limited to 0xFFFFFF.

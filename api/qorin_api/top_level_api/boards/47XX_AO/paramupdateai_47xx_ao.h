@@ -8,6 +8,7 @@
 // lives in the board's device record.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "qorin_api/model/config/ao_pattern_geometry.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/param_update_47xx_ao.h"
 #include "qorin_api/top_level_api/iir_filter/qorin_iir_filter_hw_setup.h"
 
@@ -45,7 +46,8 @@ public:
     int updateDigitalFilters(int channel) override;
     bool determineCoupling(int) override { return false; }
     // Pattern 0-3, or 100000 for all four: its table "LookupCsv<k>" into its slot, then every
-    // channel playing it updated again. Any other index loads nothing.
+    // channel playing it updated again. Any other index loads nothing; a table longer than the
+    // slot is not loaded, and the slot plays what it held.
     int updateAOPatternMemory(int wanted_patter_idx) override;
     // From the board's geometry register.
     std::optional<size_t> patternSlotSamples() override;
@@ -86,6 +88,8 @@ public:
 private:
     QorinDeviceRecord& deviceRecord() const;
     tagBOARD_AI_CHANNEL_PROP& channelRecord(int channel) const;
+    // The board's geometry register; none when it cannot be read.
+    std::optional<ao_pattern_geometry::Geometry> patternGeometry() const;
 
     int board_;
     param_update::traits::qorin_47xx_ao::DeviceUpdates47xxAO devices_;

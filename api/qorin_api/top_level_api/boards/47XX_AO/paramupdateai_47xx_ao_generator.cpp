@@ -44,13 +44,14 @@ bool phaseBasis(Scope& qorinTraceScope, int board, const QorinDeviceRecord& reco
 {
     if (!usable(value, unitKind))
         return false;
-    const std::optional<uint64_t> phaseScaleOf = phaseScale(geometryOf(board, settings.WaveForm));
+    const PatternGeometry geometry = geometryOf(board, settings.WaveForm);
+    const std::optional<uint64_t> phaseScaleOf = phaseScale(geometry);
     if (!phaseScaleOf) {
         QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
         return false;
     }
     scale = static_cast<double>(*phaseScaleOf);
-    length = static_cast<double>(patternLength(record, settings.WaveForm));
+    length = static_cast<double>(patternLength(record, settings.WaveForm, geometry));
     return true;
 }
 
@@ -159,7 +160,9 @@ int ChannelUpdateAI_47xx_AO::updatePatternLength(int channel)
     const tagBOARD_AI_CHANNEL_PROP& settings = channelRecord(channel);
     if (settings.Mode != kFunctionGenerator)
         return 0;
-    const uint64_t length = isPatternWave(settings.WaveForm) ? patternLength(deviceRecord(), settings.WaveForm) : 0;
+    const uint64_t length = isPatternWave(settings.WaveForm)
+                                ? patternLength(deviceRecord(), settings.WaveForm, geometryOf(board_, settings.WaveForm))
+                                : 0;
     return writeAoRegister(qorinTraceScope, board_, patternLengthRegister(channel), static_cast<uint32_t>(length));
 }
 

@@ -3,6 +3,7 @@
 
 #include "qorin_api/top_level_api/boards/47XX_AO/paramupdateai_47xx_ao.h"
 
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/init/init_folds.h"
@@ -36,12 +37,20 @@ std::vector<int> patternsOf(int index)
 
 using namespace pattern_memory_47xx_detail;
 
+std::optional<ao_pattern_geometry::Geometry> ChannelUpdateAI_47xx_AO::patternGeometry() const
+{
+    uint32_t word = 0;
+    if (QorinBoardMgr::instance()->getBoard(board_)->registerRead(kBar, kGeometryRegister, &word) != 0)
+        return std::nullopt;
+    return ao_pattern_geometry::unpack(word);
+}
+
 std::optional<size_t> ChannelUpdateAI_47xx_AO::patternSlotSamples()
 {
-    uint32_t geometry = 0;
-    if (QorinBoardMgr::instance()->getBoard(board_)->registerRead(kBar, kGeometryRegister, &geometry) != 0)
+    const std::optional<ao_pattern_geometry::Geometry> geometry = patternGeometry();
+    if (!geometry)
         return std::nullopt;
-    return ao_pattern_geometry::slotSamples(ao_pattern_geometry::unpack(geometry).slotBytes);
+    return ao_pattern_geometry::slotSamples(geometry->slotBytes);
 }
 
 int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
@@ -52,23 +61,34 @@ int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
     const auto failed = [&] { result = board_init::combined(qorinTraceScope, result, ERR_INTERNAL_ERROR); };
     for (const int k : patternsOf(wanted_patter_idx)) {
         // A memory that cannot be read has no slot to fill.
-        const size_t slotWords = patternSlotSamples().value_or(0);
+        const ao_pattern_geometry::Geometry geometry = patternGeometry().value_or(ao_pattern_geometry::Geometry {});
+        const size_t slotWords = ao_pattern_geometry::slotSamples(geometry.slotBytes);
         if (const int placed = writeAoRegister(qorinTraceScope, board_, kPatternAddressRegister,
                                                static_cast<uint32_t>(static_cast<size_t>(k) * slotWords));
             placed != 0) {
             result = combineResult(result, placed);
             continue;
         }
-        const auto table = record.m_function_generators.find(channelpropai::ailookupcsv + std::to_string(k));
-        // A table longer than its slot would run into the next pattern's; the table setter
-        // refuses one already.
-        if (table == record.m_function_generators.end() || table->second.values.size() > slotWords) {
+        const std::string name = channelpropai::ailookupcsv + std::to_string(k);
+        const auto found = record.m_function_generators.find(name);
+        if (found == record.m_function_generators.end()) {
+            failed();
+            continue;
+        }
+        QorinFunctionGenerator& table = found->second;
+        // It would run into the next pattern's slot: the slot keeps what it holds.
+        if (table.values.size() > slotWords) {
+            QORIN_LOG_ERROR("{} holds {} samples, more than the {} of a pattern slot", name, table.values.size(),
+                            slotWords);
             failed();
             continue;
         }
         bool written = true;
-        for (const int32_t sample : table->second.values)
+        for (const int32_t sample : table.values)
             written &= BoardRegisterWrite(board_, kBar, kPatternDataRegister, static_cast<uint32_t>(sample) & 0xFFFFFFu);
+        // A slot written in part holds neither the old table nor the new one.
+        table.loadedSamples = written ? table.values.size() : 0;
+        table.loadedSlotBytes = written ? geometry.slotBytes : 0;
         if (!written) {
             failed();
             continue;

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_ao_sources.h"
 
 #include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/model/config/ao_pattern_geometry.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
@@ -80,14 +81,19 @@ QorinFunctionGenerator* lookupTable(int32_t board, const std::string& name, int3
     return &table->second;
 }
 
-// The longest table the board's pattern memory takes: its slot, or while that cannot be read
-// the largest slot the memory's geometry register can give.
-size_t patternSlotSamples(int32_t board)
+// The longest table the board takes: one its pattern memory can play. A board's slot holds that
+// many samples; the simulated memory lays its slots out by a configuration key, so there a table
+// may wait for the slot to grow before it is loaded, as it does where the geometry cannot be
+// read: up to the largest slot the geometry register can give.
+size_t longestTable(int32_t board)
 {
+    constexpr size_t kLargestSlot = ao_pattern_geometry::slotSamples(ao_pattern_geometry::kMaxSlotBytes);
+    if (isSimulatedBoard(board))
+        return kLargestSlot;
     const std::shared_ptr<QorinBoardBackends> backends = PropCall(board).board().getBackends();
     const auto memory = backends != nullptr ? backends->getUpdateAOPattern() : nullptr;
     const std::optional<size_t> slot = memory != nullptr ? memory->patternSlotSamples() : std::nullopt;
-    return slot.value_or(ao_pattern_geometry::slotSamples(ao_pattern_geometry::kMaxSlotBytes));
+    return slot.value_or(kLargestSlot);
 }
 
 // The coefficient that the name and the target address; nullopt with the refusal in *refused.
@@ -153,8 +159,8 @@ int32_t SetChannelPropAoLookupCsv_Str(const TargetPart& Target, const TargetPart
     QorinFunctionGenerator* table = lookupTable(Target.nNo, propertyName, &refused);
     if (table == nullptr)
         return refused;
-    // Counted before it is read: a table its slot cannot hold is never loaded.
-    if (lookupSampleCount(value) > patternSlotSamples(Target.nNo))
+    // Counted before it is read: a table no slot of the board can hold is never loaded.
+    if (lookupSampleCount(value) > longestTable(Target.nNo))
         return ERR_INVALID_VALUE;
     std::vector<int32_t> samples;
     if (!parseLookupTable(value, samples))

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/api_props/api_config_props.h"
 
+#include "qorin_api/low_level_api/board_mgr/held_pattern_tables.h"
 #include "qorin_api/model/config/ao_pattern_geometry.h"
 #include "qorin_api/model/config/enclosure_redirect.h"
 #include "qorin_api/model/config/qorin_config.h"
@@ -48,7 +49,8 @@ bool isInt32(const std::string& value, int32_t low, int32_t high)
 }
 
 // The pattern memory geometry the simulator answers with, the value in place of its key's
-// part, is one that the register holds and the analog-output boards play; none for any other key.
+// part, is one that the register holds and the analog-output boards play, and no slot shrunk
+// under a table a simulated board holds; none for any other key.
 std::optional<bool> fitsPatternGeometry(const std::string& key, const std::string& value)
 {
     using namespace ao_pattern_geometry;
@@ -59,10 +61,12 @@ std::optional<bool> fitsPatternGeometry(const std::string& key, const std::strin
     if (!number || *number < 0)
         return false;
     const QorinConfig& config = QorinConfig::instance();
-    Geometry geometry {static_cast<uint32_t>(config.getInt(kSlotBytesKey)),
-                       static_cast<uint32_t>(config.getInt(kPhaseWidthKey))};
+    const Geometry current {static_cast<uint32_t>(config.getInt(kSlotBytesKey)),
+                            static_cast<uint32_t>(config.getInt(kPhaseWidthKey))};
+    Geometry geometry = current;
     (slotBytes ? geometry.slotBytes : geometry.phaseWidth) = static_cast<uint32_t>(*number);
-    return isUsable(geometry);
+    return isUsable(geometry) && (geometry.slotBytes >= current.slotBytes ||
+                                  slotSamples(geometry.slotBytes) >= longestSimulatedPatternTable());
 }
 
 // Whether the text is a value of the key's type.

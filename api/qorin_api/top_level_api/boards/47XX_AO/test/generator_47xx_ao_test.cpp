@@ -132,11 +132,12 @@ TEST_F(Ao47xxGenerator, PatternSlotLengthAndPhaseOfAPattern)
     bus.preset(1, kGeometryRegister, 0x30040000); // 48-bit phase, slots of 0x40000 bytes
     generator(0, kPattern0 + 2);
     table(2, 1000);
-    EXPECT_EQ(updater.updatePatternBaseAddress(0), 0);
-    EXPECT_EQ(writes(patternBaseRegister(0)), Words {0x20000});
     EXPECT_EQ(updater.updatePatternLength(0), 0);
-    EXPECT_EQ(writes(patternLengthRegister(0)), Words {1000});
-    EXPECT_EQ(updater.updatePhaseIncrement(0), 0);
+    EXPECT_EQ(writes(patternLengthRegister(0)), Words {0}) << "nothing loaded yet";
+    bus.clearLog();
+    EXPECT_EQ(updater.updateAOPatternMemory(2), 0);
+    EXPECT_EQ(writes(patternBaseRegister(0)), Words {0x20000});
+    EXPECT_EQ(writes(patternLengthRegister(0)), Words {1000}) << "the channel playing it, updated by the load";
     // 2^30 x 1000 / 5 MHz x 1 kHz = 214748364.8
     EXPECT_EQ(writes(phaseIncrementLowRegister(0)), Words {214748364 & 0xFFFFFF});
     EXPECT_EQ(writes(phaseIncrementHighRegister(0)), Words {214748364 >> 24});
@@ -214,6 +215,37 @@ TEST_F(Ao47xxGenerator, PatternMemoryRefusesATableLongerThanItsSlot)
     ASSERT_EQ(samples.size(), 16U);
     EXPECT_EQ(samples.front(), 0xFFFFFFU) << "-1 in 24 bits";
     EXPECT_EQ(samples.back(), 14U);
+}
+
+// A channel plays what its slot holds: the table last loaded, while the memory keeps the slot
+// size it was loaded at. A table too long for the slot, or written in part, changes that.
+TEST_F(Ao47xxGenerator, ChannelsPlayWhatTheirSlotHolds)
+{
+    const auto played = [&] {
+        bus.clearLog();
+        EXPECT_EQ(updater.updatePatternLength(0), 0);
+        const Words lengths = writes(patternLengthRegister(0));
+        return lengths.empty() ? ~0u : lengths.back();
+    };
+    bus.preset(1, kGeometryRegister, 0x30000040); // slots of 16 words
+    generator(0, kPattern0 + 1);
+    table(1, 10);
+    ASSERT_EQ(updater.updateAOPatternMemory(1), 0);
+    table(1, 12);
+    EXPECT_EQ(played(), 10u) << "set, not loaded: the slot holds the old table";
+    table(1, 17);
+    EXPECT_EQ(updater.updateAOPatternMemory(1), ERR_INTERNAL_ERROR);
+    EXPECT_TRUE(writes(kPatternDataRegister).empty());
+    EXPECT_EQ(played(), 10u) << "refused: the slot holds the old table";
+
+    bus.preset(1, kGeometryRegister, 0x30000080); // slots of 32 words: laid out anew
+    EXPECT_EQ(played(), 0u);
+    EXPECT_EQ(updater.updateAOPatternMemory(1), 0);
+    EXPECT_EQ(played(), 17u);
+
+    bus.failWrites(1, kPatternDataRegister);
+    EXPECT_EQ(updater.updateAOPatternMemory(1), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(played(), 0u) << "a slot written in part holds neither table";
 }
 
 TEST_F(Ao47xxGenerator, AllPatternsWithOnlyOneTable)

@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 
 #include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -157,11 +158,21 @@ std::string samplesText(size_t count)
     return text;
 }
 
+// On a board the slot of its pattern memory bounds the table at its set; on the simulated boards,
+// whose slots a configuration key lays out, a table waits for its slot to grow.
 TEST_F(AiAoSources, LookupTablesFitThePatternSlot)
 {
     const std::string target = "BoardId0/FGenProperties0";
     const QorinFunctionGenerator& table = this->table.record(0).m_function_generators.at("LookupCsv1");
     givePatternMemory(board(), 4);
+    const bool simulated = simulationActive.exchange(true);
+    EXPECT_EQ(InternalSetParamStruct_str(target, "lookupcsv1", "1;2;3;4;5"), ERR_NONE) << "past the slot it has now";
+    EXPECT_EQ(table.values, (Samples {1, 2, 3, 4, 5}));
+    EXPECT_EQ(SetChannelPropAoLookupCsv_Str({0, 0, {}, {}}, {6, 0, {}, {}}, "lookupcsv1", samplesText(0xFFFFFF / 4 + 1)),
+              ERR_INVALID_VALUE)
+        << "past the largest slot";
+    simulationActive = simulated;
+
     EXPECT_EQ(InternalSetParamStruct_str(target, "lookupcsv1", "1;2;;3;4;"), ERR_NONE) << "the slot full";
     EXPECT_EQ(table.values, (Samples {1, 2, 3, 4}));
     EXPECT_EQ(InternalSetParamStruct_str(target, "lookupcsv1", "1;2;3;4;5"), ERR_INVALID_VALUE) << "one past";
