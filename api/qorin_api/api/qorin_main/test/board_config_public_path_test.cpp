@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,26 @@ TEST_F(BoardConfigPublicPath, AConfigurationLoadsBackAsItWasRead)
     EXPECT_EQ(remarks, std::vector<std::string> {"ARef0/Value Warning -301211, WARNING_AREF_VALUE_ADJUSTED (-301211)"});
     EXPECT_EQ(text("BoardId0", "config"), own) << "built, loaded and built again";
     EXPECT_EQ(text("BoardId0/AI0", "Used"), "False");
+}
+
+// Read for all boards, the configurations come as one document, an element for each board; a
+// configuration is set on one board (for all boards it is refused before any board changes),
+// so the node's document loads back board by board.
+TEST_F(BoardConfigPublicPath, TheNodesConfigurationLoadsBackBoardByBoard)
+{
+    const std::string own = text("BoardId0", "config");
+    const std::string node = text("BoardIdAll", "config");
+    EXPECT_EQ(setText("BoardIdAll", "config", node), ERR_INVALID_BOARD_NO);
+    EXPECT_EQ(text("BoardIdAll", "config"), node) << "no board changed";
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(node.c_str()));
+    const pugi::xml_node first = document.child("config").child("BoardId0").child("Configuration");
+    ASSERT_TRUE(first);
+    std::ostringstream configuration;
+    first.print(configuration, "", pugi::format_raw);
+    EXPECT_EQ(setText("BoardId0", "config", configuration.str()), WARNING_AREF_VALUE_ADJUSTED) << "as its own";
+    EXPECT_EQ(text("BoardId0", "config"), own);
 }
 
 TEST_F(BoardConfigPublicPath, TheDefaultConfigurationBringsTheDefaultsBack)
