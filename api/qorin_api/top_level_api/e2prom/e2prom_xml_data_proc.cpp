@@ -202,6 +202,19 @@ bool holdsSelfCalPart(const pugi::xml_document& document)
     return xml_parts::firstBelow(root, xml_parts::kSelfCal) || xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal);
 }
 
+bool mergeAddsSelfCal(const pugi::xml_document& base, const pugi::xml_document& selfcal)
+{
+    const pugi::xml_node root = base.document_element();
+    const pugi::xml_node selfCalRoot = selfcal.document_element();
+    if (!root || !selfCalRoot)
+        return false;
+    const pugi::xml_node boardInfo = xml_parts::firstBelow(selfCalRoot, xml_parts::kBoardInfo);
+    const bool nested = !xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal) &&
+                        xml_parts::firstBelow(root, xml_parts::kBoardInfo) && boardInfo.first_child();
+    return nested || (!xml_parts::firstBelow(root, xml_parts::kSelfCal) &&
+                      xml_parts::firstBelow(selfCalRoot, xml_parts::kSelfCal));
+}
+
 bool mergeSelfCalIntoBase(xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal)
 {
     const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfcal);

@@ -95,6 +95,8 @@ bool splitSelfCalFromBase(const xpugi::DocumentPtr& document, const xpugi::Docum
 // "BoardInfo/SelfCal", and selfcal's root "SelfCal" children when base's root has none. False
 // (base unchanged) when either document or its root element is missing.
 bool mergeSelfCalIntoBase(xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal);
+// Whether mergeSelfCalIntoBase would put anything of selfcal into base.
+bool mergeAddsSelfCal(const pugi::xml_document& base, const pugi::xml_document& selfcal);
 
 // What stream 0 of a version-2 image carries of the two, and what a board reads of it: a copy
 // of base in which selfcal's parts (selfcal may be null) stand in for base's in each of the two
