@@ -80,13 +80,20 @@ void mergeMissingSelfCal(const pugi::xml_node& root, const pugi::xml_node& selfC
         mergeSelfCal(root, selfCalRoot);
 }
 
-void stripSelfCal(pugi::xml_node root)
+// The self-calibration document's data stands in for the base's in each of the two places
+// where it holds some; where it holds none the base keeps its own, so that a document whose
+// "BoardInfo/SelfCal" stays in its base part (one without "SelfCal" children of its root)
+// reads back from the image as it was written.
+void replaceSelfCal(pugi::xml_node root, const pugi::xml_node& selfCalRoot)
 {
-    for (const pugi::xml_node& node : selfCalChildren(root))
-        root.remove_child(node);
-    pugi::xml_node nested = firstBelow(root, kBoardInfoSelfCal);
-    if (nested)
-        nested.parent().remove_child(nested);
+    if (firstBelow(selfCalRoot, kBoardInfoSelfCal))
+        if (pugi::xml_node nested = firstBelow(root, kBoardInfoSelfCal))
+            nested.parent().remove_child(nested);
+    if (firstBelow(selfCalRoot, kSelfCal))
+        for (const pugi::xml_node& node : selfCalChildren(root))
+            root.remove_child(node);
+    mergeBoardInfo(root, selfCalRoot);
+    mergeSelfCal(root, selfCalRoot);
 }
 
 xpugi::DocumentPtr parse(const std::string& text)
@@ -105,15 +112,6 @@ bool E2PromXMLDataProcCommon::bindManager(std::shared_ptr<IfE2PromMgr> manager)
     if (manager_)
         return false;
     manager_ = std::move(manager);
-    return true;
-}
-
-bool E2PromXMLDataProcCommon::strip(pugi::xml_document& document)
-{
-    pugi::xml_node root = document.document_element();
-    if (!root)
-        return false;
-    xml_parts::stripSelfCal(root);
     return true;
 }
 
@@ -194,11 +192,7 @@ xpugi::DocumentPtr mergeSelfCalOverBase(const xpugi::DocumentPtr& base, const xp
     if (!xml_parts::rootOf(base))
         return nullptr;
     xpugi::DocumentPtr merged = xpugi::cloneDocument(base);
-    const pugi::xml_node root = merged->document_element();
-    xml_parts::stripSelfCal(root);
-    const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfcal);
-    xml_parts::mergeBoardInfo(root, selfCalRoot);
-    xml_parts::mergeSelfCal(root, selfCalRoot);
+    xml_parts::replaceSelfCal(merged->document_element(), xml_parts::rootOf(selfcal));
     return merged;
 }
 
@@ -206,6 +200,19 @@ bool holdsSelfCalPart(const pugi::xml_document& document)
 {
     const pugi::xml_node root = document.document_element();
     return xml_parts::firstBelow(root, xml_parts::kSelfCal) || xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal);
+}
+
+bool mergeAddsSelfCal(const pugi::xml_document& base, const pugi::xml_document& selfcal)
+{
+    const pugi::xml_node root = base.document_element();
+    const pugi::xml_node selfCalRoot = selfcal.document_element();
+    if (!root || !selfCalRoot)
+        return false;
+    const pugi::xml_node boardInfo = xml_parts::firstBelow(selfCalRoot, xml_parts::kBoardInfo);
+    const bool nested = !xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal) &&
+                        xml_parts::firstBelow(root, xml_parts::kBoardInfo) && boardInfo.first_child();
+    return nested || (!xml_parts::firstBelow(root, xml_parts::kSelfCal) &&
+                      xml_parts::firstBelow(selfCalRoot, xml_parts::kSelfCal));
 }
 
 bool mergeSelfCalIntoBase(xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal)
@@ -262,7 +269,7 @@ bool E2PromXMLDataProcBase_V2::readDocuments()
     if (!manager_ || manager_->getXmlStreamCount() != 2)
         return false;
     auto base = xml_parts::parse(manager_->getXmlStream(0));
-    if (!base || !strip(*base))
+    if (!base || !base->document_element())
         return false;
     base_ = std::move(base);
     selfCal_ = xpugi::newDocument();

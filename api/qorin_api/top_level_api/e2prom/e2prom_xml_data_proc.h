@@ -41,9 +41,6 @@ public:
     }
 
 protected:
-    // Removes the "SelfCal" children of the document element and "BoardInfo/SelfCal";
-    // false without document element.
-    static bool strip(pugi::xml_document& document);
     static std::string serialise(const pugi::xml_document& document);
     // A copy of the base document; null without one or without document element.
     xpugi::DocumentPtr cloneOfBase() const;
@@ -67,7 +64,8 @@ private:
 };
 
 // Stream 0 the full description with the current self-calibration data, stream 1 the
-// self-calibration document alone, whose data always wins.
+// self-calibration document alone, whose data wins in each place where it holds some
+// (mergeSelfCalOverBase), on the way in and on the way out.
 class E2PromXMLDataProcBase_V2 : public E2PromXMLDataProcCommon {
 public:
     bool readDocuments() override;
@@ -97,10 +95,14 @@ bool splitSelfCalFromBase(const xpugi::DocumentPtr& document, const xpugi::Docum
 // "BoardInfo/SelfCal", and selfcal's root "SelfCal" children when base's root has none. False
 // (base unchanged) when either document or its root element is missing.
 bool mergeSelfCalIntoBase(xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal);
+// Whether mergeSelfCalIntoBase would put anything of selfcal into base.
+bool mergeAddsSelfCal(const pugi::xml_document& base, const pugi::xml_document& selfcal);
 
-// What stream 0 of a version-2 image carries of the two: a copy of base without its
-// self-calibration parts, into which selfcal's go (selfcal may be null). Null when base has no
-// root element.
+// What stream 0 of a version-2 image carries of the two, and what a board reads of it: a copy
+// of base in which selfcal's parts (selfcal may be null) stand in for base's in each of the two
+// places (the root's "SelfCal" children, "BoardInfo/SelfCal") where selfcal holds some, base
+// keeping its own where selfcal holds none; the children of selfcal's "BoardInfo" go into
+// base's. Null when base has no root element.
 xpugi::DocumentPtr mergeSelfCalOverBase(const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal);
 
 // Whether the document holds a self-calibration part in either place: a "SelfCal" child of

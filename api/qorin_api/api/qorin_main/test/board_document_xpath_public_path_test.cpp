@@ -1,13 +1,15 @@
 // What users ask of a board's documents through the XML getter (the first or the last node of a
 // "//" path or of a union, the nodes before or after one named node, two small sets compared),
 // on every document the library ships for a board: each board of the default configuration and
-// one board of each entry of the catalogue, its property document and its EEPROM documents.
+// one board of each entry of the catalogue, its property document and its EEPROM documents (the
+// base document as "baseeeprom" reads it, its self-calibration part included).
 // Every text is admitted and answered exactly as pugixml alone answers it on the same document.
 
 #include "driver_environment.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace board_document_xpath {
@@ -119,6 +122,9 @@ std::vector<std::vector<std::string>> expectEveryTextAnsweredAsPugixml(int board
             std::shared_ptr<pugi::xml_document> document;
             if (GetXmlTargetDocument(document, board, 0, type) != ERR_NONE)
                 continue;
+            // An EEPROM document as the getter serves it: the base with its self-calibration part.
+            if (auto shown = eepromDocumentGate().shownDocument({type, board, 0}))
+                document = std::move(shown);
             asked[static_cast<size_t>(board)].push_back(item);
             const std::string target = "BoardID" + std::to_string(board) + "/" + item;
             for (const char* text : kTexts)

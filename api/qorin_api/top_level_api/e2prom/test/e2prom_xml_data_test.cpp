@@ -121,6 +121,51 @@ TEST_F(E2PromXmlData, Version2Stream0CarriesTheCurrentSelfCal)
     EXPECT_EQ(manager->getXmlStream(1), "<Board><SelfCal n=\"new\" /></Board>");
 }
 
+// The self-calibration document's parts stand in for the base's only in the places where it
+// holds some: a base that keeps "BoardInfo/SelfCal" beside a self-calibration document without
+// it (a document without "SelfCal" children of its root, as CopySelfCalNode leaves it) writes
+// it into stream 0 and reads it back.
+TEST_F(E2PromXmlData, Version2ImageGivesBackWhatEachPlaceHeld)
+{
+    const struct {
+        const char* what;
+        const char* base;
+        const char* selfCal;
+        const char* read; // the base document read back
+    } cases[] = {
+        {"both places in the self-calibration document",
+         "<Board><BoardInfo><S>1</S><SelfCal n=\"old\"/></BoardInfo><SelfCal n=\"old\"/></Board>",
+         "<Board><SelfCal n=\"new\"/><BoardInfo><SelfCal n=\"new\"/></BoardInfo></Board>",
+         "<Board><BoardInfo><S>1</S><SelfCal n=\"new\" /></BoardInfo><SelfCal n=\"new\" /></Board>"},
+        {"the nested part in the base, a bare self-calibration document",
+         "<Board><BoardInfo><S>1</S><SelfCal><FeatureSet>0</FeatureSet></SelfCal></BoardInfo><F/></Board>", "<Board/>",
+         "<Board><BoardInfo><S>1</S><SelfCal><FeatureSet>0</FeatureSet></SelfCal></BoardInfo><F /></Board>"},
+        {"the root's parts in the self-calibration document, the nested one in the base",
+         "<Board><BoardInfo><SelfCal n=\"b\"/></BoardInfo><SelfCal n=\"old\"/></Board>",
+         "<Board><SelfCal n=\"new\"/></Board>",
+         "<Board><BoardInfo><SelfCal n=\"b\" /></BoardInfo><SelfCal n=\"new\" /></Board>"},
+        {"the nested part in the self-calibration document, the root's in the base",
+         "<Board><BoardInfo/><SelfCal n=\"r\"/></Board>",
+         "<Board><BoardInfo><SelfCal n=\"new\"/></BoardInfo></Board>",
+         "<Board><BoardInfo><SelfCal n=\"new\" /></BoardInfo><SelfCal n=\"r\" /></Board>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto written = std::make_shared<E2PromMgrBaseE2Prom>();
+        E2PromXMLDataProcBase_V2 writer;
+        writer.bindManager(written);
+        writer.setBaseDocument(parsed(c.base));
+        writer.setSelfCalDocument(parsed(c.selfCal));
+        ASSERT_TRUE(writer.composeStream(0));
+        ASSERT_TRUE(writer.composeStream(1));
+        E2PromXMLDataProcBase_V2 reader;
+        reader.bindManager(written);
+        ASSERT_TRUE(reader.readDocuments());
+        EXPECT_EQ(printed(reader.getBaseDocument()), c.read);
+        EXPECT_EQ(printed(reader.getSelfCalDocument()), printed(parsed(c.selfCal)));
+    }
+}
+
 TEST_F(E2PromXmlData, ProcessorsBindOnce)
 {
     auto other = std::make_shared<E2PromMgrBaseE2Prom>();

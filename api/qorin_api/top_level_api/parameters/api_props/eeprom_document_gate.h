@@ -26,6 +26,15 @@ public:
     // 0 once the board holds `changed` in the place; else the refusal, the board's documents
     // unchanged. Called under the API mutex.
     virtual int32_t publish(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed) = 0;
+    // What publish would answer for `changed`, the board's documents left as they are, so that
+    // a change of several boards is made only once each is known to be taken.
+    virtual int32_t check(const DocumentPlace& /*place*/, std::shared_ptr<pugi::xml_document> /*changed*/)
+    {
+        return 0;
+    }
+    // The document of the place as the XML parameter functions read and change it, when it is
+    // not the board's document itself (then a copy of the caller's own); null for the board's.
+    virtual std::shared_ptr<pugi::xml_document> shownDocument(const DocumentPlace& /*place*/) { return nullptr; }
 };
 
 IfEepromDocumentGate& eepromDocumentGate();

@@ -76,8 +76,8 @@ struct TargetNode {
 };
 
 // The node the target names: its document's root, or the element the sub-path selects there.
-// A board's EEPROM document is changed aside (`aside`): the node lies in a copy, which the
-// EEPROM document gate takes or refuses whole.
+// A board's EEPROM document is read and changed as the EEPROM document gate shows it, and
+// changed aside (`aside`): the node lies in a copy, which the gate takes or refuses whole.
 int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, bool aside, TargetNode& target)
 {
     target.place = {parsedTarget.item.nType, parsedTarget.board.nNo, parsedTarget.item.nNo};
@@ -86,9 +86,14 @@ int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnsw
         logOutcome(result, notFoundIsAnAnswer);
         return result;
     }
-    if (aside && isEepromDocumentType(target.place.type)) {
-        target.held = target.document;
-        target.document = xpugi::cloneDocument(*target.document);
+    if (isEepromDocumentType(target.place.type)) {
+        std::shared_ptr<pugi::xml_document> shown = eepromDocumentGate().shownDocument(target.place);
+        if (aside) {
+            target.held = target.document;
+            target.document = shown ? std::move(shown) : xpugi::cloneDocument(*target.document);
+        } else if (shown) {
+            target.document = std::move(shown);
+        }
     }
     const pugi::xml_node root = target.document->document_element();
     target.node = root;
@@ -220,7 +225,8 @@ int32_t refusal(const TargetNode& target, bool fitsDepth, const XmlDocumentChang
         QORIN_LOG_ERROR("The value would nest the document deeper than {} levels", xpugi::kMaxClientDepth);
         return ERR_PARAM_INVALID;
     }
-    switch (admitXmlDocumentChange(target.place, target.document, change)) {
+    // A change made aside is measured against the document the place holds.
+    switch (admitXmlDocumentChange(target.place, target.held ? target.held : target.document, change)) {
     case XmlGrowthRefusal::PastDocumentBounds:
         QORIN_LOG_ERROR("The value would grow the document past {} nodes or {} bytes", kMaxXmlDocumentNodes,
                         kMaxXmlDocumentBytes);

@@ -89,6 +89,9 @@ struct Quantity {
 
 std::optional<Quantity> quantityOf(std::string_view text)
 {
+    // The readers scan numbers as "%f" does, which takes a leading "+" as from_chars does not.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (end == text.data())

@@ -53,23 +53,30 @@ int32_t refused(int32_t code, const char* why)
     return code;
 }
 
-int32_t publishBase(QorinBoard& board, xpugi::DocumentPtr changed)
+// The documents a change leaves the board once its checks take them; null where the board's
+// document stays.
+struct Taken {
+    xpugi::DocumentPtr base;
+    xpugi::DocumentPtr selfCal;
+    xpugi::DocumentPtr connector;
+};
+
+int32_t takeBase(const QorinBoard& board, const xpugi::DocumentPtr& changed, Taken& taken)
 {
     xpugi::DocumentPtr whole = withoutSource(*changed);
     if (const xpugi::DocumentPtr selfCal = board.getSelfCalEepromXmlHandle())
         mergeSelfCalIntoBase(whole, selfCal);
     xpugi::DocumentPtr base;
-    xpugi::DocumentPtr selfCal;
-    if (const int32_t refusal = splitBaseEepromCandidate(board, *whole, base, selfCal); refusal != ERR_NONE)
+    if (const int32_t refusal = splitBaseEepromCandidate(board, *whole, base, taken.selfCal); refusal != ERR_NONE)
         return refusal;
-    const int32_t baseSource = board.baseEeprom().getSource();
-    const int32_t selfCalSource = board.getSelfCalEepromXml() ? board.selfCalEeprom().getSource() : baseSource;
-    board.setBaseEepromXml(std::move(changed), baseSource);
-    board.setSelfCalEepromXml(std::move(selfCal), selfCalSource);
+    // A base document the board split its self-calibration part off keeps it off: the change
+    // shown with that part (shownDocument) leaves it to the self-calibration document.
+    const xpugi::DocumentPtr held = board.getBaseEepromXml();
+    taken.base = held && !holdsSelfCalPart(*held) ? base : changed;
     return ERR_NONE;
 }
 
-int32_t publishSelfCal(QorinBoard& board, xpugi::DocumentPtr changed)
+int32_t takeSelfCal(const QorinBoard& board, const xpugi::DocumentPtr& changed, Taken& taken)
 {
     const xpugi::DocumentPtr parts = withoutSource(*changed);
     if (!isSelfCalParts(*parts))
@@ -83,9 +90,45 @@ int32_t publishSelfCal(QorinBoard& board, xpugi::DocumentPtr changed)
     if (const int32_t refusal = splitBaseEepromCandidate(board, *whole, base, selfCal); refusal != ERR_NONE)
         return refusal;
     if (holdsSelfCalPart(*own))
-        board.setBaseEepromXml(whole, board.baseEeprom().getSource());
-    board.setSelfCalEepromXml(std::move(changed), board.selfCalEeprom().getSource());
+        taken.base = whole;
+    taken.selfCal = changed;
     return ERR_NONE;
+}
+
+int32_t take(const QorinBoard& board, int32_t type, const xpugi::DocumentPtr& changed, Taken& taken)
+{
+    switch (type) {
+    case kBaseEepromType:
+        return takeBase(board, changed, taken);
+    case kSelfCalEepromType:
+        return takeSelfCal(board, changed, taken);
+    case kConEepromType:
+        if (const int32_t refusal = checkConEepromCandidate(board, *changed); refusal != ERR_NONE)
+            return refusal;
+        taken.connector = changed;
+        return ERR_NONE;
+    default:
+        return ERR_TARGET_UNKNOWN;
+    }
+}
+
+// Each document keeps its source; a self-calibration document the board had none of takes the
+// base document's.
+void store(QorinBoard& board, Taken taken)
+{
+    const int32_t baseSource = board.baseEeprom().getSource();
+    if (taken.base)
+        board.setBaseEepromXml(std::move(taken.base), baseSource);
+    if (taken.selfCal)
+        board.setSelfCalEepromXml(std::move(taken.selfCal),
+                                  board.getSelfCalEepromXml() ? board.selfCalEeprom().getSource() : baseSource);
+    if (taken.connector)
+        board.setConEepromXml(std::move(taken.connector), board.conEeprom().getSource());
+}
+
+QorinBoard& boardOf(const DocumentPlace& place)
+{
+    return *QorinBoardMgr::instance()->getBoard(place.number);
 }
 
 } // namespace eeprom_part_sets
@@ -93,20 +136,44 @@ int32_t publishSelfCal(QorinBoard& board, xpugi::DocumentPtr changed)
 int32_t WholeEepromDocumentGate::publish(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed)
 {
     using namespace eeprom_part_sets;
-    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(place.number);
-    switch (place.type) {
-    case kBaseEepromType:
-        return publishBase(board, std::move(changed));
-    case kSelfCalEepromType:
-        return publishSelfCal(board, std::move(changed));
-    case kConEepromType:
-        if (const int32_t refusal = checkConEepromCandidate(board, *changed); refusal != ERR_NONE)
-            return refusal;
-        board.setConEepromXml(std::move(changed), board.conEeprom().getSource());
-        return ERR_NONE;
-    default:
-        return ERR_TARGET_UNKNOWN;
-    }
+    QorinBoard& board = boardOf(place);
+    Taken taken;
+    if (const int32_t refusal = take(board, place.type, changed, taken); refusal != ERR_NONE)
+        return refusal;
+    store(board, std::move(taken));
+    return ERR_NONE;
+}
+
+int32_t WholeEepromDocumentGate::check(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed)
+{
+    using namespace eeprom_part_sets;
+    Taken taken;
+    return take(boardOf(place), place.type, changed, taken);
+}
+
+std::shared_ptr<pugi::xml_document> WholeEepromDocumentGate::shownDocument(const DocumentPlace& place)
+{
+    using namespace eeprom_part_sets;
+    if (place.type != kBaseEepromType)
+        return nullptr;
+    const QorinBoard& board = boardOf(place);
+    const xpugi::DocumentPtr base = board.getBaseEepromXml();
+    const xpugi::DocumentPtr selfCal = board.getSelfCalEepromXml();
+    if (!base || !selfCal || !mergeAddsSelfCal(*base, *selfCal))
+        return nullptr;
+    return baseEepromAsRead(board);
+}
+
+xpugi::DocumentPtr baseEepromAsRead(const QorinBoard& board)
+{
+    const xpugi::DocumentPtr base = board.getBaseEepromXml();
+    const xpugi::DocumentPtr selfCal = board.getSelfCalEepromXmlHandle();
+    if (!base)
+        return nullptr;
+    xpugi::DocumentPtr merged = xpugi::cloneDocument(*base);
+    if (!selfCal || !mergeSelfCalIntoBase(merged, selfCal))
+        return nullptr;
+    return merged;
 }
 
 WholeEepromDocumentGate& wholeEepromDocumentGate()

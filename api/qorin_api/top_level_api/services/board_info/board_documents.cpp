@@ -6,13 +6,13 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/services/board_config/client_files.h"
 #include "qorin_api/top_level_api/services/board_config/config_document.h"
+#include "qorin_api/top_level_api/services/board_files/eeprom_part_sets.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/src/listing_lookups.h"
 #include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
 #include "qorin_api/top_level_api/services/board_info/board_number.h"
 #include "qorin_api/top_level_api/services/board_reset/default_config.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
@@ -24,18 +24,6 @@
 #include <string_view>
 
 namespace board_documents {
-
-// The base document with the self-calibration document (without its "Source") merged in; null
-// when the merge fails or the board has no self-calibration document.
-XmlDocumentPtr mergedBaseEeprom(const QorinBoard& board)
-{
-    auto copy = std::make_shared<pugi::xml_document>();
-    copy->reset(*board.getBaseEepromXml());
-    const XmlDocumentPtr selfCal = board.getSelfCalEepromXmlHandle();
-    if (!selfCal || !mergeSelfCalIntoBase(copy, selfCal))
-        return nullptr;
-    return copy;
-}
 
 // The first node of the expression in a document of its own, as element text.
 int sectionText(const pugi::xml_node& at, const char* xpath, std::string& sval)
@@ -69,7 +57,7 @@ int GetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
     const QorinBoard& board = managedBoard(nBoardNo);
     if (!board.getBaseEepromXml())
         return ERR_PARAM_INVALID;
-    const XmlDocumentPtr merged = mergedBaseEeprom(board);
+    const XmlDocumentPtr merged = baseEepromAsRead(board);
     if (!merged)
         return ERR_INTERNAL_ERROR;
     sval = xpugi::toString(*merged, false);
@@ -178,7 +166,7 @@ int GetBaseEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
     const QorinBoard& board = managedBoard(nBoardNo);
     if (!board.getBaseEepromXml())
         return ERR_PARAM_INVALID;
-    const XmlDocumentPtr merged = mergedBaseEeprom(board);
+    const XmlDocumentPtr merged = baseEepromAsRead(board);
     if (!merged)
         return ERR_INTERNAL_ERROR;
     return sval.empty() ? ERR_NONE : writeToNamedFile(*merged, sval);

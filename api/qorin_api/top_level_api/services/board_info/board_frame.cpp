@@ -73,6 +73,12 @@ int32_t store(const BoardPropRow& row, const BoardPropCall& call, const std::str
     default:
         break;
     }
+    if (row.store == Store::BaseNode && call.boardNo() == TARGET_BOARD_ALL) {
+        std::vector<int32_t> boards;
+        GetBoardIndexList(&boards, TARGET_BOARD_ALL, 0);
+        return storeBaseEepromNodeOnBoards(boards, row.nodeName(), text, static_cast<size_t>(row.selector),
+                                           row.codes.notValid);
+    }
     if (isOutsideBoardTable(call.boardNo()))
         return ERR_BOARD_NOT_FOUND;
     switch (row.store) {

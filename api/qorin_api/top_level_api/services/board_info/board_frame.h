@@ -13,7 +13,8 @@
 //   Group       the text parsed into the channel group `selector` names (channel_groups.h).
 //   BaseNode    the text into the row's node of the base EEPROM document; ERR_PARAM_INVALID for
 //               an empty text or one longer than `selector` bytes, codes.notValid without the
-//               document or the node.
+//               document or the node. A row whose set passes the all-boards number sets every
+//               board or, when one of them refuses, none.
 //   EepromFile  the EEPROM document `selector` names replaced by the file the text names
 //               (config_targets.h).
 //   Build       the virtual target `selector` names built from the key text (virtual_target.h).

@@ -35,21 +35,62 @@ int answerBaseEepromNode(const QorinBoard& board, const char* path, std::string&
     return nodeTextOf(board.getBaseEepromXml(), path, sval) ? 0 : missing;
 }
 
-int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, size_t longest,
-                        int missing)
+namespace board_identity_targets {
+
+// The board's base document with the node's text replaced, changed aside: the board takes it
+// as the part set of its base document it is.
+int changedBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, size_t longest,
+                          int missing, XmlDocumentPtr& changed)
 {
     if (text.empty() || text.size() > longest)
         return ERR_PARAM_INVALID;
     const XmlDocumentPtr base = board.getBaseEepromXml();
     if (!base)
         return missing;
-    // Changed aside: the board takes it as the part set of its base document it is.
-    const XmlDocumentPtr changed = xpugi::cloneDocument(*base);
+    changed = xpugi::cloneDocument(*base);
     const pugi::xml_node node = selectNode(changed->document_element(), path);
     if (!node)
         return missing;
     xpugi::setNodeText(node, text);
-    return eepromDocumentGate().publish({kBaseEepromType, board.getBoardNo(), 0}, changed);
+    return ERR_NONE;
+}
+
+DocumentPlace baseEepromOf(const QorinBoard& board)
+{
+    return {kBaseEepromType, board.getBoardNo(), 0};
+}
+
+} // namespace board_identity_targets
+
+int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, size_t longest,
+                        int missing)
+{
+    XmlDocumentPtr changed;
+    if (const int refusal = changedBaseEepromNode(board, path, text, longest, missing, changed); refusal != ERR_NONE)
+        return refusal;
+    return eepromDocumentGate().publish(baseEepromOf(board), changed);
+}
+
+int storeBaseEepromNodeOnBoards(const std::vector<int32_t>& boards, const char* path, const std::string& text,
+                                size_t longest, int missing)
+{
+    IfEepromDocumentGate& gate = eepromDocumentGate();
+    std::vector<std::pair<const QorinBoard*, XmlDocumentPtr>> changes;
+    for (const int32_t number : boards) {
+        const QorinBoard& board = *QorinBoardMgr::instance()->getBoard(number);
+        XmlDocumentPtr changed;
+        int refusal = changedBaseEepromNode(board, path, text, longest, missing, changed);
+        if (refusal == ERR_NONE)
+            refusal = gate.check(baseEepromOf(board), changed);
+        if (refusal != ERR_NONE)
+            return refusal;
+        changes.emplace_back(&board, std::move(changed));
+    }
+    int result = ERR_NONE;
+    for (auto& [board, changed] : changes)
+        if (const int published = gate.publish(baseEepromOf(*board), std::move(changed)); result <= 0 && published != 0)
+            result = published;
+    return result;
 }
 
 int GetBoardTypeInfoBoardName_Str(int nBoardNo, int nChannelNo, std::string& sval)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Who a board is and where it sits: the node steps of the board-info rows of the base EEPROM
 // document, and the board-form getters of the board-info table that are not rows
@@ -20,6 +21,10 @@ int answerBaseEepromNode(const QorinBoard& board, const char* path, std::string&
 // bytes (the node's text unchanged), `missing` as above.
 int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, size_t longest,
                         int missing);
+// The same on each of the boards, or on none: the first board's refusal, before any board's
+// document changes, when one of them would not take its change.
+int storeBaseEepromNodeOnBoards(const std::vector<int32_t>& boards, const char* path, const std::string& text,
+                                size_t longest, int missing);
 
 // Not a row: the board object's display name, which no record member holds.
 int GetBoardTypeInfoBoardName_Str(int nBoardNo, int nChannelNo, std::string& sval);

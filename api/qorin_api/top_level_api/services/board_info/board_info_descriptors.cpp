@@ -213,13 +213,14 @@ constexpr BoardPropRow section(int32_t kind, const char* getTrace)
 constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     readOnly(boardprop::boardname, &GetBoardTypeInfoBoardName_Str),
     // A serial number is bounded by the eight bytes of the EEPROM image header's serial field, into
-    // which the EEPROM write-back copies it.
+    // which the EEPROM write-back copies it. Set on all boards, it is set on every board or none.
     {.name = boardprop::serialnumber,
      .node = "BoardInfo/SerialNumber",
      .codes = {.notValid = ERR_INTERNAL_ERROR},
      .store = Store::BaseNode,
      .show = Show::BaseNode,
      .selector = static_cast<int32_t>(kE2PromSerialSize),
+     .set = {.lists = prop::Lists::Passed},
      .get = traced("GetBoardTypeInfoSerialNumber_Str")},
     {.name = boardprop::boardassembly,
      .codes = {.notValid = ERR_FUNCTION_NOT_IMPLEMENTED},

@@ -67,6 +67,27 @@ TEST(CatalogueEepromMatch, ChangedValuesWithinWhatTheCatalogueAllowsAreNoDepartu
     EXPECT_FALSE(departureOf(candidate));
 }
 
+// A calibration value is taken as the readers scan it ("%f"): with a sign of either kind,
+// an exponent, blanks around it; a text they read as no number is refused.
+TEST(CatalogueEepromMatch, CalibrationValuesReadAsTheReadersScanThem)
+{
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"+0.0002", true}, {"-0.0002", true}, {"1.5e-05", true}, {" 0.99990 ", true}, {"+1E3", true},
+        {"+.5", true},     {"++1", false},    {"+-1", false},    {"+", false},        {"- 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::optional<EepromDeparture> departure =
+            departureOf(edited("<Gain>1</Gain>", std::string("<Gain>") + c.value + "</Gain>"));
+        EXPECT_EQ(!departure, c.taken);
+        if (departure)
+            EXPECT_NE(departure->problem.find("is no finite number"), std::string::npos) << departure->problem;
+    }
+}
+
 TEST(CatalogueEepromMatch, TheFirstDepartureNamesItsElement)
 {
     const struct {

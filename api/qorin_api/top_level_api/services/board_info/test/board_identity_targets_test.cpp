@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/services/board_info/test/board_row_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_header.h"
+#include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,65 @@ TEST_F(BoardIdentity, SerialNumberIsBoundedByTheImageHeaderField)
               ERR_PARAM_INVALID)
         << "the row itself, not only the text call";
     EXPECT_EQ(board(1).getBaseSerialNumber(), "1");
+}
+
+// Refuses the documents of one board, as the gate refuses a document the board would not take.
+class RefusingOneBoard final : public IfEepromDocumentGate {
+public:
+    explicit RefusingOneBoard(int board) : board_(board) {}
+    int32_t publish(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed) override
+    {
+        ++published;
+        return place.number == board_ ? ERROR_DEFAULT_CONFIG_FAILED : replacing_.publish(place, std::move(changed));
+    }
+    int32_t check(const DocumentPlace& place, std::shared_ptr<pugi::xml_document>) override
+    {
+        return place.number == board_ ? ERROR_DEFAULT_CONFIG_FAILED : 0;
+    }
+    int published = 0;
+
+private:
+    class Replacing final : public IfEepromDocumentGate {
+    public:
+        int32_t publish(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed) override
+        {
+            QorinBoardMgr::instance()->getBoard(place.number)->setBaseEepromXml(std::move(changed), 4);
+            return 0;
+        }
+    } replacing_;
+    int board_;
+};
+
+// A serial number set on all boards is set on every board or on none: a board that refuses its
+// change, or that has no serial number to change, answers for the set before any board changes.
+TEST_F(BoardIdentity, SerialNumberOnAllBoardsIsSetOnEveryBoardOrNone)
+{
+    const auto serials = [] {
+        std::string all;
+        for (int n = 0; n < 3; ++n)
+            all += board(n).getBaseSerialNumber() + ";";
+        return all;
+    };
+    for (int n = 0; n < 3; ++n)
+        board(n).setBaseEepromXml(
+            documentOf("<BaseEEPROM><BoardInfo><SerialNumber>0000000A</SerialNumber></BoardInfo></BaseEEPROM>"), 4);
+    for (const int refusing : {0, 1, 2}) {
+        SCOPED_TRACE(refusing);
+        RefusingOneBoard gate(refusing);
+        IfEepromDocumentGate* const previous = setEepromDocumentGate(&gate);
+        EXPECT_EQ(set("BoardIDAll", "serialnumber", "1234ABCD"), ERROR_DEFAULT_CONFIG_FAILED);
+        EXPECT_EQ(gate.published, 0);
+        EXPECT_EQ(serials(), "0000000A;0000000A;0000000A;");
+        EXPECT_EQ(set("BoardID" + std::to_string((refusing + 1) % 3), "serialnumber", "5"), 0)
+            << "one board that takes it";
+        EXPECT_EQ(board((refusing + 1) % 3).getBaseSerialNumber(), "5");
+        board((refusing + 1) % 3).setBaseEepromXml(
+            documentOf("<BaseEEPROM><BoardInfo><SerialNumber>0000000A</SerialNumber></BoardInfo></BaseEEPROM>"), 4);
+        setEepromDocumentGate(previous);
+    }
+    board(2).setBaseEepromXml(documentOf("<BaseEEPROM><BoardInfo/></BaseEEPROM>"), 4);
+    EXPECT_EQ(set("BoardIDAll", "serialnumber", "1234ABCD"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(serials(), "0000000A;0000000A;;");
 }
 
 TEST_F(BoardIdentity, ModelAndVersionSettersNeedTheWholeNumber)

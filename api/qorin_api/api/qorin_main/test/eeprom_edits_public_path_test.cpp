@@ -1,0 +1,218 @@
+// Every board family of the default node and the compact node, its EEPROM documents edited as a
+// calibration or production tool edits them through the exported interface: set back as read,
+// a serial number, a calibration value, a serial number on all boards; each read back from the
+// board's image after the base EEPROM write and a re-initialisation.
+
+#include "catalogue_board_client.h"
+#include "exported_text.h"
+#include "started_driver.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eeprom_edits_public_path_test {
+
+using namespace driver_test;
+
+struct Leaf {
+    std::string path; // below the root, each step with its position among its namesakes
+    std::string value;
+};
+
+// Every element without element children of the document text, in document order.
+std::vector<Leaf> leavesOf(const std::string& document)
+{
+    pugi::xml_document parsed;
+    EXPECT_TRUE(parsed.load_string(document.c_str()));
+    std::vector<Leaf> leaves;
+    std::vector<std::pair<pugi::xml_node, std::string>> pending {{parsed.document_element(), ""}};
+    while (!pending.empty()) {
+        const auto [node, path] = pending.back();
+        pending.pop_back();
+        if (!node.find_child([](const pugi::xml_node& child) { return child.type() == pugi::node_element; })) {
+            leaves.push_back({path, node.text().get()});
+            continue;
+        }
+        std::map<std::string, int> seen;
+        std::vector<std::pair<pugi::xml_node, std::string>> children;
+        for (const pugi::xml_node& child : node.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const std::string step = std::string(child.name()) + "[" + std::to_string(++seen[child.name()]) + "]";
+            children.emplace_back(child, path.empty() ? step : path + "/" + step);
+        }
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return leaves;
+}
+
+// Where the library records the place it read the document from, which a read from the image
+// changes.
+std::string withoutSource(const std::string& document)
+{
+    return std::regex_replace(document, std::regex("<Source>[^<]*</Source>"), "");
+}
+
+std::string withSerial(const std::string& document, const std::string& from, const std::string& to)
+{
+    return std::regex_replace(document, std::regex("<SerialNumber>" + from + "</SerialNumber>"),
+                              "<SerialNumber>" + to + "</SerialNumber>");
+}
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool isNumber(const std::string& text)
+{
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && end != text.c_str() && *end == '\0';
+}
+
+// The board's base document as the board reads it back from its image: written, the board
+// initialised again and opened.
+std::string readBackThroughImage(const std::string& board, int number)
+{
+    EXPECT_EQ(KaLoSetParam_i32(number, CMD_OPEN_BOARD, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(number, CMD_BOARD_BASEEEPROM_WRITE, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(number, CMD_BOARD_REINIT, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(number, CMD_OPEN_BOARD, 0), ERR_NONE);
+    return text(board, "baseeeprom");
+}
+
+// What the families' documents have in common is tested on each; the calibration value only
+// where the family's document holds one.
+void editAsAToolDoes(int number, std::set<std::string>& calibrated)
+{
+    const std::string board = "BoardID" + std::to_string(number);
+    const std::string target = board + "/baseeeprom";
+    ASSERT_EQ(KaLoSetParam_i32(number, CMD_OPEN_BOARD, 0), ERR_NONE);
+    std::string read = text(board, "baseeeprom");
+
+    // Set back as read: whole, as a text and through the XML setter (the text set records the
+    // document as read from the board's EEPROM, so it is read again after it), and leaf by leaf
+    // at the target that serves what "baseeeprom" shows, its self-calibration part included.
+    EXPECT_EQ(setText(board, "baseeeprom", read), ERR_NONE);
+    read = text(board, "baseeeprom");
+    EXPECT_EQ(setXml(target, ".", read), ERR_NONE);
+    EXPECT_EQ(setXml(board + "/baseeepromselfcal", ".", text(board, "baseeepromselfcal")), ERR_NONE);
+    // Each set is checked whole: the board information, the document's source and the ends of
+    // the self-calibration part are set back, every self-calibration leaf is read.
+    const std::vector<Leaf> leaves = leavesOf(read);
+    std::vector<Leaf> calibration; // the first number of the factory and of the self-calibration
+    std::vector<Leaf> setBack;
+    std::vector<Leaf> selfCal;
+    for (const Leaf& leaf : leaves) {
+        const auto startsWith = [&leaf](const char* part) { return leaf.path.rfind(part, 0) == 0; };
+        for (const char* part : {"BaseCal[", "SelfCal["})
+            if (startsWith(part) && isNumber(leaf.value) &&
+                std::none_of(calibration.begin(), calibration.end(),
+                             [part](const Leaf& found) { return found.path.rfind(part, 0) == 0; }))
+                calibration.push_back(leaf);
+        if (startsWith("SelfCal["))
+            selfCal.push_back(leaf);
+        if (startsWith("BoardInfo[") || leaf.path == "Source[1]")
+            setBack.push_back(leaf);
+        if (leaf.path.find("SelfCal[") != std::string::npos)
+            EXPECT_EQ(xmlText(target, leaf.path), trimmed(leaf.value)) << leaf.path;
+    }
+    if (!selfCal.empty()) {
+        setBack.push_back(selfCal.front());
+        setBack.push_back(selfCal.back());
+    }
+    for (const Leaf& leaf : setBack)
+        EXPECT_EQ(setXml(target, leaf.path, leaf.value), ERR_NONE) << leaf.path;
+    EXPECT_EQ(text(board, "baseeeprom"), read);
+    const std::string own = withoutSource(read);
+    EXPECT_EQ(withoutSource(readBackThroughImage(board, number)), own) << "what the image gives back";
+
+    // A serial number, as a text and as the document's leaf.
+    const std::string serial = text(board, "serialnumber");
+    EXPECT_EQ(setText(board, "serialnumber", serial), ERR_NONE);
+    EXPECT_EQ(setText(board, "serialnumber", "87654321"), ERR_NONE);
+    EXPECT_EQ(withoutSource(readBackThroughImage(board, number)), withSerial(own, serial, "87654321"));
+    EXPECT_EQ(text(board, "serialnumber"), "87654321");
+    EXPECT_EQ(setXml(target, "BoardInfo/SerialNumber", serial), ERR_NONE);
+    EXPECT_EQ(withoutSource(readBackThroughImage(board, number)), own);
+
+    // Calibration values as a tool writes them, with their sign, the self-calibration's at the
+    // base document's target as well.
+    for (const Leaf& value : calibration) {
+        SCOPED_TRACE(value.path);
+        calibrated.insert(text(board, "boardname"));
+        EXPECT_EQ(setXml(target, value.path, "+0.0002"), ERR_NONE);
+        readBackThroughImage(board, number);
+        EXPECT_EQ(xmlText(target, value.path), "+0.0002");
+    }
+}
+
+// Boards take a serial number set on all of them, each into its image.
+void setOnAllBoards(int boards)
+{
+    ASSERT_EQ(setText("BoardIDAll", "serialnumber", "1234ABCD"), ERR_NONE);
+    for (int number = 0; number < boards; ++number) {
+        const std::string board = "BoardID" + std::to_string(number);
+        EXPECT_EQ(text(board, "serialnumber"), "1234ABCD") << board;
+    }
+    readBackThroughImage("BoardID0", 0);
+    EXPECT_EQ(text("BoardID0", "serialnumber"), "1234ABCD");
+}
+
+class DefaultNodeEepromEdits : public driver_test::StartedDriver {};
+
+TEST_F(DefaultNodeEepromEdits, EveryFamilysEepromDocumentsTakeWhatAToolWrites)
+{
+    const int boards = driver_test::DriverEnvironment::configuredBoards();
+    std::set<std::string> families;
+    std::set<std::string> calibrated;
+    for (int number = 0; number < boards; ++number) {
+        const std::string family = text("BoardID" + std::to_string(number), "boardname");
+        if (!families.insert(family).second)
+            continue;
+        SCOPED_TRACE("board " + std::to_string(number) + " " + family);
+        editAsAToolDoes(number, calibrated);
+    }
+    EXPECT_EQ(families.size(), 20u);
+    // The CAN, CAN-FD and digital boards' documents hold no calibration values.
+    EXPECT_EQ(calibrated.size(), 17u);
+    setOnAllBoards(boards);
+}
+
+// The compact system's controller in the enclosure of its family, whose identity it carries.
+class CompactNodeEepromEdits : public CatalogueBoardClient {
+protected:
+    CompactNodeEepromEdits() : CatalogueBoardClient("40000000") {}
+    void SetUp() override
+    {
+        QorinConfig::instance().setValue("simulation/simulatedenclosures",
+                                         "<SimulatedEnclosures><ID0><KEY EncName='40000000'><UserSlotCnt>1</UserSlotCnt>"
+                                         "<EncFamily>PELTRA</EncFamily></KEY><SerialNumber>00001234</SerialNumber>"
+                                         "<UserData>00</UserData></ID0></SimulatedEnclosures>");
+        CatalogueBoardClient::SetUp();
+    }
+};
+
+TEST_F(CompactNodeEepromEdits, TheControllersEepromDocumentsTakeWhatAToolWrites)
+{
+    std::set<std::string> calibrated;
+    editAsAToolDoes(0, calibrated);
+    EXPECT_EQ(calibrated.size(), 1u);
+    setOnAllBoards(1);
+}
+
+} // namespace eeprom_edits_public_path_test
