@@ -14,6 +14,7 @@
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "testing/lock_folders.h"
+#include "uni/api_support/assertion.h"
 #include "uni/api_support/lock_file.h"
 #include "xml_wrapper/xpugi.h"
 
@@ -103,7 +104,7 @@ TEST_F(DriverInit_Start, ForcedSimulationBringsUpTheConfiguredBoards)
 
     EXPECT_EQ(driverDeInit(), ERR_NONE);
     EXPECT_FALSE(QorinMain::hasInstance());
-    EXPECT_EQ(QorinConfig::instance().getString("simulation/mode"), "SIMMODE_NORMAL");
+    EXPECT_EQ(QorinConfig::instance().getString("simulation/mode"), "SIMMODE_FORCE") << "the keys outlive the driver";
 }
 
 TEST_F(DriverInit_Start, NormalModeWithoutDevicesLocksAndSimulates)
@@ -158,7 +159,7 @@ TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
     auto other = uni::createLockFile(env.lockDirectory().string(), "ZorvatekQorinAPI");
     ASSERT_TRUE(other->isLocked());
     const std::string before = readFile(env.lockFile());
-    QorinConfig::instance().setValue("sleeps/skip", "true");
+    QorinConfig::instance().setValue("thread/poolsize", "3");
 
     int count = 5;
     ::testing::internal::CaptureStderr();
@@ -171,7 +172,7 @@ TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
     EXPECT_TRUE(fs::exists(env.manifest())) << "a failed lock still writes the manifest";
     EXPECT_EQ(readFile(env.lockFile()), before);
     EXPECT_TRUE(other->isLocked());
-    EXPECT_EQ(QorinConfig::instance().getString("sleeps/skip"), "false") << "the key table starts afresh";
+    EXPECT_EQ(QorinConfig::instance().getString("thread/poolsize"), "3") << "the keys stay for the next try";
 
     other->unlock();
     EXPECT_EQ(driverInit(&count), ERR_NONE);
@@ -337,6 +338,47 @@ TEST_F(DriverInit_Start, AProgramLocksInATrustedFolderOfItsChoice)
     ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
     EXPECT_TRUE(fs::exists(env.lockFile()));
     EXPECT_FALSE(fs::exists(chosenLock));
+}
+
+// The keys a program sets outlive a de-initialisation, and the ones start-up reads act at the
+// next start-up: keys of every kind (text, whole number, switch) set through the exports while
+// the driver runs. A key whose element the configuration document holds takes the document's
+// value again at every start-up, as at the first.
+TEST_F(DriverInit_Start, TheKeysAProgramSetOutliveADeInit)
+{
+    const qn_testing::LockFolders folders;
+    const struct {
+        std::string target;
+        const char* item;
+        std::string value;
+        const char* afterStart; // the value after the next start-up, where it is the document's
+    } keys[] = {
+        {"driver/api/config/enclosure_e2prom", "redirect_file", "f15_keep.bin", nullptr},
+        {"driver/api/config/exclusive_lock", "custom_path", folders.trusted(), nullptr},
+        {"driver/api/config/thread", "poolsize", "8", nullptr},
+        {"driver/api/config/qorin_47xx_ao", "fgen_lut_length", "1024", nullptr},
+        {"driver/api/config/simulation", "loadsafedefaulteeprom", "true", nullptr},
+        {"driver/api/config/thread", "enabled", "on", nullptr},
+        {"driver/api/config/asserts", "silent", "yes", nullptr},
+        {"driver/api/config/sleeps", "skip", "false", "true"},
+    };
+    int count = 0;
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    for (const auto& key : keys)
+        ASSERT_EQ(setKey(key.target, key.item, key.value), ERR_NONE) << key.item;
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "after the next start-up" : "after the de-initialisation");
+        ASSERT_EQ(started ? KaLoDriverInit(&count) : KaLoDriverDeInit(), ERR_NONE);
+        for (const auto& key : keys) {
+            const std::string expected = started && key.afterStart != nullptr ? key.afterStart : key.value;
+            EXPECT_EQ(keyValue(key.target, key.item), expected) << key.item;
+        }
+    }
+    EXPECT_EQ(count, -DriverEnvironment::configuredBoards());
+    EXPECT_EQ(QorinMain::instance()->getThreadPool().threadCount(), 8u);
+    EXPECT_TRUE(fs::exists(fs::path(folders.trusted()) / ".lock-ZorvatekQorinAPI"));
+    EXPECT_EQ(uni::getAssertionHandler(), &uni::silentAssertionHandler);
+    EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE) << "the lock goes before its folder";
 }
 
 TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
