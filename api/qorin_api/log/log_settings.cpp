@@ -137,16 +137,21 @@ std::string devLogFilePath()
     return settings().devPath;
 }
 
+std::string logFileFolder()
+{
+    std::string logDirectory;
+    if (getLogDirectory(logDirectory) != 0)
+        logDirectory = getTempDirectoryPath();
+    return logDirectory;
+}
+
 std::string generateFilename(const std::string& setting, const std::string& loggerFileName)
 {
     QORIN_TRACE_SCOPE(4, " std::string fn = '{}', std::string loggername = '{}',", setting, loggerFileName);
     if (loggerFileName.empty())
         return {};
 
-    std::string logDirectory;
-    if (getLogDirectory(logDirectory) != 0)
-        logDirectory = getTempDirectoryPath();
-
+    const std::string logDirectory = logFileFolder();
     const fs::path path(setting);
     fs::path parent = path.parent_path();
     fs::path name = path.filename();

@@ -31,9 +31,12 @@ std::string cmdLogFilePath();
 void setDevLogFile(const std::string& setting);
 std::string devLogFilePath();
 
-// The full path of a log file setting: relative settings lie below the log directory (the
-// temporary directory when it cannot be found); a setting without a file name gets an
-// automatic one, "<loggerFileName>(<program>)_<yyyymmdd>_<hhmm>.LOG". Creates the directory.
+// The folder in which a log file setting without a folder lies: the log directory, the
+// temporary directory when it cannot be found.
+std::string logFileFolder();
+// The full path of a log file setting: relative settings lie below logFileFolder(); a setting
+// without a file name gets an automatic one, "<loggerFileName>(<program>)_<yyyymmdd>_<hhmm>.LOG".
+// Creates the directory.
 // An empty logger file name gives an empty path.
 std::string generateFilename(const std::string& setting, const std::string& loggerFileName);
 

@@ -1,5 +1,6 @@
 #include "qorin_api/api/qorin_main/driver_init.h"
 
+#include "qorin_api/model/config/exclusive_lock_folder.h"
 #include "qorin_api/model/config/library_files.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
@@ -15,11 +16,9 @@
 #include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "uni/api_support/lock_file.h"
-#include "uni/file_functions.h"
 
 #include <fmt/format.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,14 +51,6 @@ void releaseExclusiveLock()
     if (handle && handle->isLocked())
         handle->unlock();
     handle.reset();
-}
-
-bool isPrivateDirectory(const std::string& path)
-{
-    if (path.empty() || path.front() != '/')
-        return false;
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && uni::isTrustedStatus(status);
 }
 
 uni::log::SourceLocation initLocation()
@@ -259,10 +250,10 @@ std::string setDefaultLockDirectory(std::string directory)
 
 std::string exclusiveLockDirectory()
 {
-    const std::string& custom = QorinConfig::instance().getString("exclusive_lock/custom_path");
+    const std::string& custom = QorinConfig::instance().getString(kExclusiveLockFolderKey);
     if (custom.empty())
         return defaultLockDirectory();
-    if (isPrivateDirectory(custom))
+    if (isTrustedLockFolder(custom))
         return custom;
     QORIN_LOG_WARNING("exclusive_lock/custom_path is not a private absolute directory, the default is used:  "
                       "std::string path = '{}',",

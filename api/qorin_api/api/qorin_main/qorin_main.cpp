@@ -345,7 +345,6 @@ int QorinMain::shutdown()
 
 int QorinMain::releaseSingletons()
 {
-    QorinConfig::release();
     QorinBoardMgr::DestroyInstance();
     QorinEnclosureMgr::DestroyInstance();
     QorinTEDSParserMgr::DestroyInstance();

@@ -1,6 +1,7 @@
 #include "qorin_api/model/config/qorin_config.h"
 
 #include "qorin_api/model/config/enclosure_redirect.h"
+#include "qorin_api/model/config/exclusive_lock_folder.h"
 
 #include <boost/lexical_cast.hpp>
 
@@ -29,7 +30,7 @@ constexpr InitialEntry initialTable[] = {
     {"log/type", "std::string", ""},
     {"log/write_mode", "std::string", ""},
     {kEnclosureRedirectKey, "std::string", ""},
-    {"exclusive_lock/custom_path", "std::string", ""},
+    {kExclusiveLockFolderKey, "std::string", ""},
     {"xml/configresultdocumentverbose", "bool", "false"},
     {"asserts/silent", "bool", "false"},
     {"sleeps/skip", "bool", "false"},

@@ -6,7 +6,8 @@
 #include <string>
 
 // The library's run-time switches: a fixed table of named settings, each a type name and a
-// value kept as text. Clients may change values before start-up; keys are never added.
+// value kept as text. Clients may change values before start-up; keys are never added. The
+// table lives as long as the process: a driver shutdown keeps every value.
 class QorinConfig : public uni::Singleton<QorinConfig> {
 public:
     struct Entry {
@@ -21,7 +22,8 @@ public:
 
     // Created with the initial table on first use.
     static QorinConfig& instance();
-    // Drops the table; the next use starts from the initial values.
+    // Drops the table; the next use starts from the initial values. For tests, which start
+    // from those.
     static void release() { DestroyInstance(); }
 
     bool contains(const std::string& key) const;

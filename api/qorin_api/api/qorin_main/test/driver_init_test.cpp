@@ -13,6 +13,8 @@
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "testing/lock_folders.h"
+#include "uni/api_support/assertion.h"
 #include "uni/api_support/lock_file.h"
 #include "xml_wrapper/xpugi.h"
 
@@ -25,6 +27,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace driver_init_test {
 
@@ -37,6 +41,23 @@ std::string readFile(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A program's own calls of the library's configuration keys.
+int setKey(const std::string& target, const std::string& item, std::string value)
+{
+    std::string writableTarget = target;
+    std::string writableItem = item;
+    return KaLoSetParamStruct_str(writableTarget.data(), writableItem.data(), value.data());
+}
+
+std::string keyValue(const std::string& target, const std::string& item)
+{
+    std::vector<char> buffer(4096, '\0');
+    EXPECT_EQ(KaLoGetParamStruct_str(target.c_str(), item.c_str(), buffer.data(), static_cast<uint32_t>(buffer.size())),
+              ERR_NONE)
+        << target << " " << item;
+    return buffer.data();
 }
 
 class DriverInit_Start : public ::testing::Test {
@@ -83,7 +104,7 @@ TEST_F(DriverInit_Start, ForcedSimulationBringsUpTheConfiguredBoards)
 
     EXPECT_EQ(driverDeInit(), ERR_NONE);
     EXPECT_FALSE(QorinMain::hasInstance());
-    EXPECT_EQ(QorinConfig::instance().getString("simulation/mode"), "SIMMODE_NORMAL");
+    EXPECT_EQ(QorinConfig::instance().getString("simulation/mode"), "SIMMODE_FORCE") << "the keys outlive the driver";
 }
 
 TEST_F(DriverInit_Start, NormalModeWithoutDevicesLocksAndSimulates)
@@ -138,7 +159,7 @@ TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
     auto other = uni::createLockFile(env.lockDirectory().string(), "ZorvatekQorinAPI");
     ASSERT_TRUE(other->isLocked());
     const std::string before = readFile(env.lockFile());
-    QorinConfig::instance().setValue("sleeps/skip", "true");
+    QorinConfig::instance().setValue("thread/poolsize", "3");
 
     int count = 5;
     ::testing::internal::CaptureStderr();
@@ -151,7 +172,7 @@ TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
     EXPECT_TRUE(fs::exists(env.manifest())) << "a failed lock still writes the manifest";
     EXPECT_EQ(readFile(env.lockFile()), before);
     EXPECT_TRUE(other->isLocked());
-    EXPECT_EQ(QorinConfig::instance().getString("sleeps/skip"), "false") << "the key table starts afresh";
+    EXPECT_EQ(QorinConfig::instance().getString("thread/poolsize"), "3") << "the keys stay for the next try";
 
     other->unlock();
     EXPECT_EQ(driverInit(&count), ERR_NONE);
@@ -280,43 +301,84 @@ TEST_F(DriverInit_Start, ForcedSimulationLoadsTheTemplatesOfTheArchive)
     EXPECT_EQ(logs.find("TemplateFile"), std::string::npos) << logs;
 }
 
-struct LockPathCase {
-    const char* name;
-    std::string custom; // relative to the host directory unless absolute or empty
-    mode_t mode;        // of the custom directory, when the test creates it
-    bool create;
-    bool used;
-};
-
-TEST_F(DriverInit_Start, CustomLockPathMustBeAPrivateDirectory)
+// A program names the lock folder through the exports: none (the default folder) or a folder
+// that no one but this user or root may write, where start-up then locks; any other is refused,
+// the key unchanged. A folder that others may write by the time start-up comes is passed over
+// for the default folder.
+TEST_F(DriverInit_Start, AProgramLocksInATrustedFolderOfItsChoice)
 {
-    const fs::path host = env.host().path();
-    const LockPathCase cases[] = {
-        {"empty", "", 0, false, false},
-        {"private directory", (host / "mine").string(), 0700, true, true},
-        {"group writable", (host / "shared").string(), 0775, true, false},
-        {"world writable", (host / "open").string(), 0777, true, false},
-        {"relative", "mine", 0, false, false},
-        {"missing", (host / "missing").string(), 0, false, false},
-    };
-    for (const LockPathCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.create) {
-            fs::create_directories(c.custom);
-            ::chmod(c.custom.c_str(), c.mode);
-        }
-        QorinConfig::instance().setValue("exclusive_lock/custom_path", c.custom);
-        EXPECT_EQ(exclusiveLockDirectory(), c.used ? c.custom : env.lockDirectory().string());
+    const qn_testing::LockFolders folders;
+    const std::string target = "driver/api/config/exclusive_lock";
+    for (const qn_testing::LockFolder& folder : folders.all()) {
+        SCOPED_TRACE(folder.kind);
+        EXPECT_EQ(setKey(target, "custom_path", folder.path), folder.trusted ? ERR_NONE : ERR_PARAM_INVALID);
+        EXPECT_EQ(keyValue(target, "custom_path"), folder.trusted ? folder.path : "");
+        EXPECT_EQ(exclusiveLockDirectory(), folder.trusted ? folder.path : env.lockDirectory().string());
+        ASSERT_EQ(setKey(target, "custom_path", ""), ERR_NONE);
     }
-    fs::create_symlink(host / "mine", host / "link");
-    QorinConfig::instance().setValue("exclusive_lock/custom_path", (host / "link").string());
-    EXPECT_EQ(exclusiveLockDirectory(), env.lockDirectory().string()) << "a link is not the directory";
 
-    QorinConfig::instance().setValue("exclusive_lock/custom_path", (host / "mine").string());
+    const fs::path chosen = folders.trusted();
+    const fs::path chosenLock = chosen / ".lock-ZorvatekQorinAPI";
+    ASSERT_EQ(setKey(target, "custom_path", chosen.string()), ERR_NONE);
     int count = 0;
-    ASSERT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_TRUE(fs::exists(host / "mine" / ".lock-ZorvatekQorinAPI"));
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    EXPECT_EQ(readFile(chosenLock), fmt::format("{:10d}\n", ::getpid()));
     EXPECT_FALSE(fs::exists(env.lockFile()));
+    ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
+    EXPECT_FALSE(fs::exists(chosenLock));
+
+    ASSERT_EQ(::chmod(chosen.c_str(), 0777), 0);
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    EXPECT_TRUE(fs::exists(env.lockFile()));
+    EXPECT_FALSE(fs::exists(chosenLock));
+    ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
+
+    ASSERT_EQ(::chmod(chosen.c_str(), 0700), 0);
+    ASSERT_EQ(setKey(target, "custom_path", ""), ERR_NONE);
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    EXPECT_TRUE(fs::exists(env.lockFile()));
+    EXPECT_FALSE(fs::exists(chosenLock));
+}
+
+// The keys a program sets outlive a de-initialisation, and the ones start-up reads act at the
+// next start-up: keys of every kind (text, whole number, switch) set through the exports while
+// the driver runs. A key whose element the configuration document holds takes the document's
+// value again at every start-up, as at the first.
+TEST_F(DriverInit_Start, TheKeysAProgramSetOutliveADeInit)
+{
+    const qn_testing::LockFolders folders;
+    const struct {
+        std::string target;
+        const char* item;
+        std::string value;
+        const char* afterStart; // the value after the next start-up, where it is the document's
+    } keys[] = {
+        {"driver/api/config/enclosure_e2prom", "redirect_file", "f15_keep.bin", nullptr},
+        {"driver/api/config/exclusive_lock", "custom_path", folders.trusted(), nullptr},
+        {"driver/api/config/thread", "poolsize", "8", nullptr},
+        {"driver/api/config/qorin_47xx_ao", "fgen_lut_length", "1024", nullptr},
+        {"driver/api/config/simulation", "loadsafedefaulteeprom", "true", nullptr},
+        {"driver/api/config/thread", "enabled", "on", nullptr},
+        {"driver/api/config/asserts", "silent", "yes", nullptr},
+        {"driver/api/config/sleeps", "skip", "false", "true"},
+    };
+    int count = 0;
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    for (const auto& key : keys)
+        ASSERT_EQ(setKey(key.target, key.item, key.value), ERR_NONE) << key.item;
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "after the next start-up" : "after the de-initialisation");
+        ASSERT_EQ(started ? KaLoDriverInit(&count) : KaLoDriverDeInit(), ERR_NONE);
+        for (const auto& key : keys) {
+            const std::string expected = started && key.afterStart != nullptr ? key.afterStart : key.value;
+            EXPECT_EQ(keyValue(key.target, key.item), expected) << key.item;
+        }
+    }
+    EXPECT_EQ(count, -DriverEnvironment::configuredBoards());
+    EXPECT_EQ(QorinMain::instance()->getThreadPool().threadCount(), 8u);
+    EXPECT_TRUE(fs::exists(fs::path(folders.trusted()) / ".lock-ZorvatekQorinAPI"));
+    EXPECT_EQ(uni::getAssertionHandler(), &uni::silentAssertionHandler);
+    EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE) << "the lock goes before its folder";
 }
 
 TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)

@@ -1,5 +1,6 @@
 #include "driver_environment.h"
 
+#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
@@ -112,6 +113,21 @@ TEST_F(EnclosureSetup_Files, UartDataPlainTimedOrNone)
 
 class EnclosureSetup_Driver : public ::testing::Test {
 protected:
+    static constexpr uint32_t kIdentity = 0x01020300;
+
+    // An enclosure image of the identity kIdentity under each name, in the configuration directory.
+    void writeIdentityImages(std::initializer_list<const char*> names)
+    {
+        EncIdentData record;
+        record.type = 0;
+        record.identityCode = kIdentity;
+        std::array<char, 256> image {};
+        ASSERT_EQ(EncIdentEncode(record, image.data(), image.size()), 0);
+        fs::create_directories(env.configDirectory());
+        for (const char* name : names)
+            std::ofstream(env.configDirectory() / name, std::ios::binary).write(image.data(), image.size());
+    }
+
     DriverEnvironment env;
 };
 
@@ -136,14 +152,7 @@ TEST_F(EnclosureSetup_Driver, SimulationOffWithoutDevicesHasNoBoards)
 // from none of the library's own files.
 TEST_F(EnclosureSetup_Driver, StartUpReadsTheRedirectFileTheKeyNames)
 {
-    EncIdentData record;
-    record.type = 0;
-    record.identityCode = 0x01020300;
-    std::array<char, 256> image {};
-    ASSERT_EQ(EncIdentEncode(record, image.data(), image.size()), 0);
-    fs::create_directories(env.configDirectory());
-    for (const char* name : {"enclosure_eeprom.bin", "enc.bin", "hxcor_api_config.xml"})
-        std::ofstream(env.configDirectory() / name, std::ios::binary).write(image.data(), image.size());
+    writeIdentityImages({"enclosure_eeprom.bin", "enc.bin", "hxcor_api_config.xml"});
 
     const struct {
         const char* redirect;
@@ -157,9 +166,30 @@ TEST_F(EnclosureSetup_Driver, StartUpReadsTheRedirectFileTheKeyNames)
         ASSERT_EQ(driverInit(&count), ERR_NONE) << c.redirect;
         const QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
         EXPECT_EQ(enclosures.getDataSource(), 2) << c.redirect;
-        EXPECT_EQ(enclosures.getEnclosure(0).getEncIdent() == 0x01020300u, c.read) << c.redirect;
+        EXPECT_EQ(enclosures.getEnclosure(0).getEncIdent() == kIdentity, c.read) << c.redirect;
         ASSERT_EQ(driverDeInit(), ERR_NONE);
     }
+}
+
+// A redirect file a program names while the driver runs is the one the next start-up reads: the
+// key outlives the de-initialisation between them.
+TEST_F(EnclosureSetup_Driver, ARedirectNamedWhileRunningIsReadAtTheNextStart)
+{
+    writeIdentityImages({"f15_keep.bin"});
+
+    QorinConfig::instance().setValue("simulation/mode", "SIMMODE_OFF");
+    int count = 9;
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    EXPECT_NE(QorinEnclosureMgr::instance()->getEnclosure(0).getEncIdent(), kIdentity);
+    std::string target = "driver/api/config/enclosure_e2prom";
+    std::string item = "redirect_file";
+    std::string name = "f15_keep.bin";
+    ASSERT_EQ(KaLoSetParamStruct_str(target.data(), item.data(), name.data()), ERR_NONE);
+    ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    const QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+    EXPECT_EQ(enclosures.getDataSource(), 2);
+    EXPECT_EQ(enclosures.getEnclosure(0).getEncIdent(), kIdentity);
 }
 
 TEST_F(EnclosureSetup_Driver, OnlyBoardsWithADefinitionAreCreated)

@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board_mgr/held_pattern_tables.h"
 #include "qorin_api/model/config/ao_pattern_geometry.h"
 #include "qorin_api/model/config/enclosure_redirect.h"
+#include "qorin_api/model/config/exclusive_lock_folder.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
@@ -74,6 +75,8 @@ bool fitsKey(const std::string& key, const QorinConfig::Entry& entry, const std:
 {
     if (::strcasecmp(key.c_str(), kEnclosureRedirectKey) == 0)
         return value.empty() || isEnclosureRedirectName(value);
+    if (::strcasecmp(key.c_str(), kExclusiveLockFolderKey) == 0)
+        return value.empty() || isTrustedLockFolder(value);
     if (entry.typeName == "bool")
         return isOneOf(value, {"true", "1", "on", "yes", "false", "0", "off", "no"});
     if (entry.typeName == "int") {
@@ -201,8 +204,6 @@ int32_t SetApiConfig_Str(const TargetPart&, const TargetPart& stgt, const std::s
     const auto entry = config.entries().find(key);
     if (entry == config.entries().end())
         return ERROR_API_CONFIG_KEY_NOT_FOUND;
-    if (::strcasecmp(key.c_str(), "exclusive_lock/custom_path") == 0)
-        return ERR_COMMAND_NOT_ALLOWED;
     if (!fitsKey(key, entry->second, sval))
         return ERR_PARAM_INVALID;
     config.setValue(key, sval);

@@ -16,9 +16,9 @@ std::string apiConfigKey(const TargetPart& stgt, const std::string& item);
 // Not rows: the key is made of the target's group and the item name the client wrote.
 int32_t GetApiConfig_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget, std::string& sval);
 // Stores a value that fits the key's type ("bool" words, whole int32, the simulation mode
-// names; for the enclosure redirect an empty text or a name it takes, enclosure_redirect.h);
-// ERR_PARAM_INVALID otherwise, the key unchanged; ERR_COMMAND_NOT_ALLOWED for the lock
-// directory, whose place comes from local configuration only.
+// names; for the enclosure redirect an empty text or a name it takes, enclosure_redirect.h; for
+// the lock folder an empty text or a trusted folder, exclusive_lock_folder.h);
+// ERR_PARAM_INVALID otherwise, the key unchanged.
 int32_t SetApiConfig_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
                          const std::string& sval);
 

@@ -1,11 +1,14 @@
 #include "qorin_api/top_level_api/parameters/api_props/api_info_frame.h"
 
+#include "qorin_api/log/log_settings.h"
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/parameters/api_props/plain_file_name.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace api_info_frame {
 
@@ -36,6 +39,20 @@ bool parseUInt64(const std::string& text, uint64_t& out)
     return true;
 }
 
+// The plain name a log file setting gives: the name itself, or the name of a file directly in
+// the log folder, the path a read of the setting answers; none for any other path.
+std::optional<std::string> logFileName(const std::string& text)
+{
+    if (isPlainFileName(text))
+        return text;
+    const std::filesystem::path path(text);
+    const std::string name = path.filename().string();
+    const std::filesystem::path folder = uni::log::logFileFolder();
+    if (name.empty() || !isPlainFileName(name) || path.parent_path() != folder)
+        return std::nullopt;
+    return name;
+}
+
 int32_t storeWord(const WordSetting& setting, int32_t kind, const std::string& text)
 {
     const int32_t code = lookupUnitCode(text.c_str(), kind, LogSettingNameTable);
@@ -59,11 +76,13 @@ int32_t store(const ApiInfoRow& row, const std::string& text)
         std::get<SizeSetting>(row.member).apply(size);
         return 0;
     }
-    case Store::FileName:
-        if (!isPlainFileName(text))
+    case Store::FileName: {
+        const std::optional<std::string> name = logFileName(text);
+        if (!name)
             return ERR_PARAM_INVALID;
-        std::get<FileSetting>(row.member).apply(text);
+        std::get<FileSetting>(row.member).apply(*name);
         return 0;
+    }
     default:
         return ERR_INTERNAL_ERROR;
     }

@@ -10,7 +10,8 @@
 //             when the configuration has none)
 //   AnyWord   the same with a word of any kind, as the log level has always taken them
 //   Size      a whole unsigned 64-bit decimal number: digits only, no sign or blanks
-//   FileName  a plain file name (plain_file_name.h), empty included
+//   FileName  a plain file name (plain_file_name.h), empty included, or the path of a file
+//             directly in the log folder, as a read gives it, taken as its plain name
 // Shows:
 //   Text      the member of the version record, or the setting, as it is
 //   OneLine   the member with each line break a blank

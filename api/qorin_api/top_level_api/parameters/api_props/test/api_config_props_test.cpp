@@ -3,6 +3,7 @@
 #include "api_props_fixture.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "testing/lock_folders.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -111,7 +112,6 @@ TEST_F(ApiConfigProps, ValuesMustFitTheKeyType)
         {"enclosure_e2prom", "redirect_file", "Qorin/enclosure.bin", ERR_PARAM_INVALID},
         {"enclosure_e2prom", "redirect_file", "../enclosure.bin", ERR_PARAM_INVALID},
         {"enclosure_e2prom", "redirect_file", "/etc/passwd", ERR_PARAM_INVALID},
-        {"exclusive_lock", "custom_path", "/tmp", ERR_COMMAND_NOT_ALLOWED},
         {"thread", "missing", "1", ERROR_API_CONFIG_KEY_NOT_FOUND},
     };
     for (const auto& c : cases) {
@@ -122,6 +122,25 @@ TEST_F(ApiConfigProps, ValuesMustFitTheKeyType)
         std::string after;
         InternalGetParamStruct_str(target, c.item, after);
         EXPECT_EQ(after, c.result == 0 ? std::string(c.value) : before) << c.item << " " << c.value;
+    }
+}
+
+// The lock folder takes none (the default folder) or a folder that no one but this user or root
+// may write; any other text leaves the key as it was.
+TEST_F(ApiConfigProps, LockFolderIsNoneOrATrustedFolder)
+{
+    const qn_testing::LockFolders folders;
+    const std::string target = "driver/api/config/exclusive_lock";
+    for (const qn_testing::LockFolder& folder : folders.all()) {
+        SCOPED_TRACE(folder.kind);
+        ASSERT_EQ(InternalSetParamStruct_str(target, "custom_path", folders.trusted()), 0);
+        const int32_t answer = folder.trusted ? 0 : ERR_PARAM_INVALID;
+        EXPECT_EQ(InternalSetParamStruct_str(target, "Custom_Path", folder.path), answer);
+        std::string stored;
+        ASSERT_EQ(InternalGetParamStruct_str(target, "custom_path", stored), 0);
+        EXPECT_EQ(stored, folder.trusted ? folder.path : folders.trusted());
+        ASSERT_EQ(InternalSetParamStruct_str(target, "custom_path", ""), 0);
+        EXPECT_EQ(QorinConfig::instance().getString("exclusive_lock/custom_path"), "");
     }
 }
 

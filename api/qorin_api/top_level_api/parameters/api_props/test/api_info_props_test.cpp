@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace api_info_props_test {
 
 using ApiInfoProps = ApiProps;
@@ -153,6 +155,41 @@ TEST_F(ApiInfoProps, LogFilesTakePlainNamesInTheLogDirectory)
     const std::string generated = get("driver/api", "logfilelocation");
     EXPECT_EQ(generated.rfind(env_.logDirectory().string() + "/", 0), 0u) << generated;
     EXPECT_NE(generated, dev);
+}
+
+// A read gives the log file's full path, which a program that saves the setting sets back later:
+// a path of a file directly in the log folder is taken as its plain name, the automatic name
+// included; a path anywhere else is refused and the log stays.
+TEST_F(ApiInfoProps, LogFilesTakeBackThePathAReadGives)
+{
+    const std::filesystem::path folder = env_.logDirectory();
+    const std::filesystem::path other = env_.dir.path() / "elsewhere";
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::create_directories(other);
+    const std::string refused[] = {
+        (folder / "sub" / "saved.log").string(),
+        (folder / "sub" / ".." / "saved.log").string(),
+        (folder.parent_path() / "saved.log").string(),
+        (other / "saved.log").string(),
+        folder.string() + "/",
+        folder.string(),
+        "LogFiles/saved.log",
+    };
+    for (const char* item : {"logfilelocation", "cmdlogfilelocation"}) {
+        SCOPED_TRACE(item);
+        for (const char* setting : {"saved.log", ""}) {
+            ASSERT_EQ(InternalSetParamStruct_str("driver/api", item, setting), 0);
+            const std::string saved = get("driver/api", item);
+            ASSERT_EQ(std::filesystem::path(saved).parent_path(), folder);
+            ASSERT_EQ(InternalSetParamStruct_str("driver/api", item, "other.log"), 0);
+            EXPECT_EQ(InternalSetParamStruct_str("driver/api", item, saved), 0) << saved;
+            EXPECT_EQ(get("driver/api", item), saved);
+            for (const std::string& path : refused) {
+                EXPECT_EQ(InternalSetParamStruct_str("driver/api", item, path), ERR_PARAM_INVALID) << path;
+                EXPECT_EQ(get("driver/api", item), saved);
+            }
+        }
+    }
 }
 
 } // namespace api_info_props_test
