@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_xml.h"
 #include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
