@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
 #include "uni/api_support/conversion.h"
 #include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <fmt/format.h>
 
@@ -115,4 +116,11 @@ EncIdentData encIdentDataFromXml(const pugi::xml_node& element)
     record.serialNumber = static_cast<int32_t>(hexadecimal(element.child("SerialNumber")));
     record.userData = userDataFromXml(element.child("UserData").child("Array"));
     return record;
+}
+
+bool isEncIdentDataXmlOf(const pugi::xml_node& element, const EncIdentData& record)
+{
+    pugi::xml_document written;
+    return encIdentDataToXml(record, written) &&
+           xpugi::toString(written.document_element(), false) == xpugi::toString(element, false);
 }

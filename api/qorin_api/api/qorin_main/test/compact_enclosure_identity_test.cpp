@@ -1,7 +1,8 @@
 // The compact node's enclosure, whose identity its controller board carries in its base
 // EEPROM: what StoreData writes there is what the enclosure reads after the board read its
 // image again, and what StoreData writes back, byte for byte, in the enclosure's document, the
-// controller's document and its image at every step.
+// controller's document and its image at every step; a part set of the identity takes only
+// what StoreData writes.
 
 #include "driver_environment.h"
 #include "exported_text.h"
@@ -9,6 +10,8 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_xml.h"
 #include "qorin_api/model/config/enclosure_redirect.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
@@ -50,6 +53,19 @@ std::string identityElement(const pugi::xml_document& document)
 {
     const pugi::xml_node element = document.document_element().child("EncIdentData");
     return element ? xpugi::toString(element, false) : std::string {};
+}
+
+// The "EncIdentData" element with user data of these characters.
+std::string withUserData(const std::string& element, const std::string& characters)
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(element.c_str()));
+    pugi::xml_node array = document.document_element().child("UserData").child("Array");
+    while (array.first_child())
+        array.remove_child(array.first_child());
+    for (const char c : characters)
+        array.append_child("A").text().set(static_cast<int>(c));
+    return xpugi::toString(document.document_element(), false);
 }
 
 class CompactEnclosureIdentity : public ::testing::Test {
@@ -164,6 +180,122 @@ TEST_F(CompactEnclosureIdentity, StoredReadBackAndStoredAgainItStaysTheSame)
     expectIdentity({"40000000", "0BADC0DE", "A0B1"}, changed);
     ASSERT_EQ(setText("EnclosureID0", "StoreData", ""), ERR_NONE);
     expectIdentity({"40000000", "0BADC0DE", "A0B1"}, changed);
+}
+
+// A part set of the identity is taken when StoreData would write the identity it leaves, at
+// the bound of the user data too, and the enclosure reads it once the board read its image;
+// past the bound, outside the identity's encoding or naming another enclosure, it is refused
+// with StoreData's answer, and neither the document nor (after a write) the image changes.
+TEST_F(CompactEnclosureIdentity, APartSetTakesOnlyWhatStoreDataWrites)
+{
+    ASSERT_EQ(setText("EnclosureID0", "StoreData", ""), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, CMD_BOARD_REINIT, 0), ERR_NONE);
+    const std::string stored = controller();
+    const std::string most(2 * kEncIdentMaxUserDataBytes, 'C');
+    // The "UserData" element of these characters, as a part set gives it.
+    const auto userData = [&](const std::string& characters) {
+        const pugi::xml_document element = parsed(withUserData(stored, characters));
+        return xpugi::toString(element.document_element().child("UserData"), false);
+    };
+    const struct {
+        const char* what;
+        const char* item;
+        std::string value;
+        int answer;
+    } refused[] = {
+        {"600 characters", "/BaseEEPROM/EncIdentData/UserData",
+         userData(std::string(600, '1')), ERR_PARAM_INVALID},
+        {"a byte past the bound", "/BaseEEPROM/EncIdentData/UserData", userData(most + "CC"),
+         ERR_PARAM_INVALID},
+        {"a digit past the bound", "/BaseEEPROM/EncIdentData/UserData", userData(most + "C"),
+         ERR_PARAM_INVALID},
+        {"no hexadecimal digit", "/BaseEEPROM/EncIdentData/UserData", userData("01G2"),
+         ERR_INVALID_VALUE},
+        {"a serial number outside the encoding", "/BaseEEPROM/EncIdentData/SerialNumber", "0badc0de",
+         ERR_PARAM_INVALID},
+        {"another enclosure's identity code", "/BaseEEPROM/EncIdentData/EncName", "40000100", ERR_PARAM_INVALID},
+        {"an identity code outside the encoding", "/BaseEEPROM/EncIdentData/EncName", "0x40000000",
+         ERR_PARAM_INVALID},
+        {"an element the identity has not", "/BaseEEPROM/EncIdentData", "<EncIdentData><Extra/></EncIdentData>",
+         ERR_PARAM_INVALID},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(setXml("BoardID0/baseeeprom", c.item, c.value), c.answer);
+        EXPECT_EQ(controller(), stored);
+        EXPECT_EQ(KaLoSetParam_i32(0, CMD_BOARD_BASEEEPROM_WRITE, 0), ERR_NONE);
+        EXPECT_EQ(image(), stored);
+    }
+
+    const struct {
+        const char* what;
+        const char* item;
+        std::string value;
+        Shown read;
+        std::string element;
+    } taken[] = {
+        {"the most user data", "/BaseEEPROM/EncIdentData/UserData", userData(most),
+         {"40000000", "0000ABCD", most}, withUserData(stored, most)},
+        {"another serial number", "/BaseEEPROM/EncIdentData/SerialNumber", "badc0de",
+         {"40000000", "0BADC0DE", most}, ""},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(setXml("BoardID0/baseeeprom", c.item, c.value), ERR_NONE);
+        const std::string element = controller();
+        if (!c.element.empty()) {
+            EXPECT_EQ(element, c.element);
+        }
+        ASSERT_EQ(readBack(), ERR_NONE);
+        expectIdentity(c.read, element);
+        ASSERT_EQ(setText("EnclosureID0", "StoreData", ""), ERR_NONE);
+        expectIdentity(c.read, element);
+    }
+}
+
+// An identity its image holds as no StoreData writes it (as an earlier library let a part set
+// leave it) stays where it is: the document as read sets back and takes a part set elsewhere.
+TEST_F(CompactEnclosureIdentity, AnIdentityAlreadyHeldIsNoRefusal)
+{
+    ASSERT_EQ(setText("EnclosureID0", "StoreData", ""), ERR_NONE);
+    const XmlDocumentPtr base = board().getBaseEepromXmlHandle();
+    const std::string old = withUserData(controller(), std::string(600, '1'));
+    pugi::xml_node root = base->document_element();
+    root.remove_child("EncIdentData");
+    root.append_buffer(old.c_str(), old.size());
+    ASSERT_EQ(board().writeBaseEeprom(base), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, CMD_BOARD_REINIT, 0), ERR_NONE);
+    ASSERT_EQ(controller(), old);
+
+    EXPECT_EQ(setText("BoardID0", "baseeeprom", text("BoardID0", "baseeeprom")), ERR_NONE);
+    EXPECT_EQ(setXml("BoardID0/baseeeprom", "BoardInfo/BaseCal/BaseBoardTemp", "27 degC"), ERR_NONE);
+    EXPECT_EQ(readBack(), ERR_NONE);
+    EXPECT_EQ(image(), old);
+    EXPECT_EQ(setText("EnclosureID0", "StoreData", ""), ERR_PARAM_INVALID) << "StoreData's bound as before";
+}
+
+// A document set whole that brings the board an identity where it held none is held to the same.
+TEST_F(CompactEnclosureIdentity, AnIdentityTheDocumentBringsIsHeldToWhatStoreDataWrites)
+{
+    ASSERT_EQ(controller(), "") << "no identity before StoreData";
+    EncIdentData identity;
+    identity.identityCode = 0x40000000;
+    identity.serialNumber = 0x1234;
+    pugi::xml_document written;
+    ASSERT_TRUE(encIdentDataToXml(identity, written));
+    const std::string element = xpugi::toString(written.document_element(), false);
+    const std::string read = text("BoardID0", "baseeeprom");
+    const auto withIdentity = [&](const std::string& carried) {
+        pugi::xml_document document = parsed(read);
+        document.document_element().append_buffer(carried.c_str(), carried.size());
+        return xpugi::toString(document, false);
+    };
+    EXPECT_EQ(setText("BoardID0", "baseeeprom", withIdentity(withUserData(element, std::string(600, '1')))),
+              ERR_PARAM_INVALID);
+    EXPECT_EQ(controller(), "");
+    ASSERT_EQ(setText("BoardID0", "baseeeprom", withIdentity(element)), ERR_NONE);
+    ASSERT_EQ(readBack(), ERR_NONE);
+    expectIdentity({"40000000", "00001234", ""}, element);
 }
 
 } // namespace compact_enclosure_identity_test

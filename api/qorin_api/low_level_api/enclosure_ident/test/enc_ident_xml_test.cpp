@@ -90,11 +90,72 @@ TEST(EncIdentDataXml, AnIdentityWrittenReadsBackAsItWas)
         EXPECT_EQ(read.physByteOffset, record.physByteOffset);
         EXPECT_EQ(read.serialNumber, record.serialNumber);
         EXPECT_EQ(read.userData, record.userData);
+        EXPECT_TRUE(isEncIdentDataXmlOf(document.document_element(), read));
 
         pugi::xml_document again;
         ASSERT_TRUE(encIdentDataToXml(read, again));
         EXPECT_EQ(xpugi::toString(again, false), xpugi::toString(document, false));
     }
+}
+
+// An element that reads as an identity but is not the one StoreData writes of it: stored again
+// it would change, so it is no identity as StoreData writes it.
+TEST(EncIdentDataXml, AnElementOutsideTheEncodingIsNotTheIdentitysOwn)
+{
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"a serial number with a leading zero", "<SerialNumber>abcd</SerialNumber>",
+         "<SerialNumber>0000abcd</SerialNumber>"},
+        {"an identity code in capitals", "<EncName>40000000</EncName>", "<EncName>4000000A</EncName>"},
+        {"an identity code with a prefix", "<EncName>40000000</EncName>", "<EncName>0x40000000</EncName>"},
+        {"an identity code in blanks", "<EncName>40000000</EncName>", "<EncName> 40000000</EncName>"},
+        {"a number that does not read", "<EncType>-1</EncType>", "<EncType>x</EncType>"},
+        {"a number with a plus", "<BusNumber>0</BusNumber>", "<BusNumber>+0</BusNumber>"},
+        {"a character code that is none", "<A>48</A>", "<A>300</A>"},
+        {"a character code past the text", "<A>48</A>", "<A>48</A><B/>"},
+        {"an element the identity has not", "<EncOptId>0</EncOptId>", "<EncOptId>0</EncOptId><Extra/>"},
+        {"an element taken out", "<EncOptId>0</EncOptId>", ""},
+        {"elements in another order", "<EncType>-1</EncType><EncVersion>-1</EncVersion>",
+         "<EncVersion>-1</EncVersion><EncType>-1</EncType>"},
+        {"an attribute the identity has not", "<EncIdentData Name=\"PELTRA-310\">",
+         "<EncIdentData Name=\"PELTRA-310\" Extra=\"1\">"},
+        {"an option name outside the table", "<Options />",
+         "<Options><EncOption Name=\"Other\"><Value>0</Value><Array/></EncOption></Options>"},
+    };
+    pugi::xml_document written;
+    ASSERT_TRUE(encIdentDataToXml(compactIdentity(), written));
+    const std::string text = xpugi::toString(written.document_element(), false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string changed = text;
+        const size_t at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos) << text;
+        changed.replace(at, std::string(c.from).size(), c.to);
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(changed.c_str()));
+        const pugi::xml_node element = document.document_element();
+        EXPECT_FALSE(isEncIdentDataXmlOf(element, encIdentDataFromXml(element)));
+    }
+}
+
+// User data past the area's bound is written by no StoreData, whatever its element says.
+TEST(EncIdentDataXml, UserDataPastTheBoundIsNoIdentity)
+{
+    EncIdentData record = compactIdentity();
+    record.userData = std::string(2 * kEncIdentMaxUserDataBytes + 2, '0');
+    pugi::xml_document document;
+    ASSERT_FALSE(encIdentDataToXml(record, document));
+    record.userData.resize(2 * kEncIdentMaxUserDataBytes);
+    ASSERT_TRUE(encIdentDataToXml(record, document));
+    pugi::xml_node array = document.document_element().child("UserData").child("Array");
+    array.append_child("A").text().set("48");
+    array.append_child("A").text().set("48");
+    const EncIdentData read = encIdentDataFromXml(document.document_element());
+    EXPECT_EQ(read.userData.size(), 2 * kEncIdentMaxUserDataBytes + 2);
+    EXPECT_FALSE(isEncIdentDataXmlOf(document.document_element(), read));
 }
 
 } // namespace enc_ident_xml_test
