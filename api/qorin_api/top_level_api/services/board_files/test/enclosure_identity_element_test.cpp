@@ -3,14 +3,18 @@
 
 #include "qorin_api/top_level_api/services/board_files/enclosure_identity_element.h"
 
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident_xml.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/testing/scoped_device_table.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace enclosure_identity_element_test {
@@ -101,6 +105,73 @@ TEST(EnclosureIdentityAnswer, HoldsTheCompactSystemToItsModel)
         ASSERT_TRUE(encIdentDataToXml(storedIdentity(), document));
         document.document_element().child("EncName").text().set(c.code);
         EXPECT_EQ(enclosureIdentityAnswer(document.document_element(), c.model), c.answer);
+    }
+}
+
+XmlDocumentPtr parsed(const std::string& text)
+{
+    auto document = std::make_shared<pugi::xml_document>();
+    EXPECT_TRUE(document->load_string(text.c_str())) << text;
+    return document;
+}
+
+// A base document with this identity element and, when given, this self-calibration feature set.
+std::string baseDocument(const std::string& identity, const char* featureSet = nullptr)
+{
+    const std::string selfCal =
+        featureSet != nullptr ? std::string("<SelfCal><FeatureSet>") + featureSet + "</FeatureSet></SelfCal>" : "";
+    return "<BaseEEPROM><BoardInfo>" + selfCal + "</BoardInfo>" + identity + "</BaseEEPROM>";
+}
+
+std::string identityWith(const std::function<void(pugi::xml_node)>& edit)
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(encIdentDataToXml(storedIdentity(), document));
+    edit(document.document_element());
+    return xpugi::toString(document.document_element(), false);
+}
+
+// The board a document would replace: the identity it holds stays whatever it is; a new one is
+// held to what StoreData writes, and on the compact system's board to the code of the model the
+// document's feature set names, else the board's own.
+TEST(CarriedIdentityAnswer, ChecksWhatTheDocumentWouldBringTheBoard)
+{
+    const std::string own = identityWith([](pugi::xml_node) {});
+    const std::string large = identityWith([](pugi::xml_node e) { e.child("EncName").text().set("40000100"); });
+    const std::string long600 = identityWith([](pugi::xml_node e) { setUserData(e, std::string(600, '1')); });
+    const struct {
+        const char* what;
+        const char* archetype;
+        int32_t typeWord;
+        std::string held;
+        std::string given;
+        int32_t answer;
+    } cases[] = {
+        {"the identity held", "TAT_PELTRA", 0x40000000, long600, baseDocument(long600), ERR_NONE},
+        {"user data past the bound", "TAT_PELTRA", 0x40000000, own, baseDocument(long600), ERR_PARAM_INVALID},
+        {"another model than the board's", "TAT_PELTRA", 0x40000000, own, baseDocument(large), ERR_PARAM_INVALID},
+        {"the model the document names", "TAT_PELTRA", 0x40000000, own, baseDocument(large, "10000000"), ERR_NONE},
+        {"another model than the document names", "TAT_PELTRA", 0x40000000, large, baseDocument(own, "10000000"),
+         ERR_PARAM_INVALID},
+        {"no identity", "TAT_PELTRA", 0x40000000, own, baseDocument(""), ERR_NONE},
+        {"a board that carries none", "TAT_PELTRA", 0x02000005, own, baseDocument(long600), ERR_NONE},
+        {"a chassis controller of any model", "TAT_CTRL_V2", 0x40000000, own, baseDocument(large), ERR_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qn_testing::ScopedDeviceTable table;
+        deviceTable().count = 1;
+        table.record(0).m_board_type = c.typeWord;
+        QorinBoard board;
+        board.bindDevice(0, &table.record(0));
+        board.setPropertyDoc(parsed(std::string("<P><Key2Name><KEY><InternalId><Archetype>") + c.archetype +
+                                    "</Archetype></InternalId></KEY></Key2Name></P>"));
+        board.setupFromPropertyDoc();
+        board.setBaseEepromXml(parsed(baseDocument(c.held)), E2PromSourceE2Prom);
+        board.setSelfCalEepromXml(parsed("<BaseEEPROM><BoardInfo><SelfCal><FeatureSet>0</FeatureSet></SelfCal>"
+                                         "</BoardInfo></BaseEEPROM>"),
+                                  E2PromSourceE2Prom);
+        EXPECT_EQ(carriedIdentityAnswer(board, *parsed(c.given)), c.answer);
     }
 }
 
