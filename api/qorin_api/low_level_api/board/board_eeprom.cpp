@@ -49,10 +49,12 @@ std::string serialNumberOf(const XmlDocumentPtr& doc)
 }
 
 // The board feature set of a self-calibration document ("BoardInfo/SelfCal/FeatureSet").
-uint32_t selfCalFeatureSet(const XmlDocumentPtr& doc)
+uint32_t selfCalFeatureSet(const pugi::xml_document& doc)
 {
-    return hexOrDecimal(doc->document_element().first_element_by_path("BoardInfo/SelfCal/FeatureSet").text().get());
+    return hexOrDecimal(doc.document_element().first_element_by_path("BoardInfo/SelfCal/FeatureSet").text().get());
 }
+
+constexpr uint32_t kLargeCompactSystemBit = 0x10000000U;
 
 } // namespace board_eeprom_detail
 
@@ -129,20 +131,25 @@ bool QorinBoard::fixEncIdentData()
     // Without its self-calibration document the model cannot be told: nothing changes.
     if (!ident || !selfCal)
         return false;
-    const bool large = (board_eeprom_detail::selfCalFeatureSet(selfCal) & 0x10000000U) != 0;
-    const char* model = large ? "PELTRA-1500" : "PELTRA-310";
-    const char* code = large ? "40000100" : "40000000";
+    const CompactEnclosureModel model = compactEnclosureModel(*selfCal);
     pugi::xml_node name = ident.child("EncName");
-    if (std::string_view(name.text().get()) == code)
+    if (std::string_view(name.text().get()) == model.code)
         return false;
     if (!name)
         name = ident.append_child("EncName");
     pugi::xml_attribute attribute = ident.attribute("Name");
     if (!attribute)
         attribute = ident.append_attribute("Name");
-    attribute.set_value(model);
-    name.text().set(code);
+    attribute.set_value(model.name);
+    name.text().set(model.code);
     return true;
+}
+
+QorinBoard::CompactEnclosureModel QorinBoard::compactEnclosureModel(const pugi::xml_document& selfCal)
+{
+    if ((board_eeprom_detail::selfCalFeatureSet(selfCal) & board_eeprom_detail::kLargeCompactSystemBit) != 0)
+        return {"PELTRA-1500", "40000100"};
+    return {"PELTRA-310", "40000000"};
 }
 
 bool QorinBoard::isSelfCalFeatureSetSupported() const
@@ -161,7 +168,7 @@ bool QorinBoard::isSelfCalFeatureSetSupported() const
     }
     if (mask == 0)
         return true;
-    return (board_eeprom_detail::selfCalFeatureSet(selfCal) & ~mask) == 0;
+    return (board_eeprom_detail::selfCalFeatureSet(*selfCal) & ~mask) == 0;
 }
 
 void QorinBoard::setBaseEepromXml(XmlDocumentPtr doc, int32_t source)

@@ -425,6 +425,15 @@ public:
     int32_t writeSelfCalEeprom(bool full);
     // The base document comes from a default or the EEPROM, or from simulation while simulated.
     bool isBaseEepromXmlWritable() const;
+    // The compact system's enclosure model, named by the self-calibration feature set
+    // ("BoardInfo/SelfCal/FeatureSet" of a self-calibration or whole base document, 0 without
+    // one): "PELTRA-1500" with the identity code "40000100" when bit 28 is set, else "PELTRA-310"
+    // with "40000000".
+    struct CompactEnclosureModel {
+        const char* name;
+        const char* code;
+    };
+    static CompactEnclosureModel compactEnclosureModel(const pugi::xml_document& selfCal);
     // Compact system: names the enclosure after the feature set; whether it changed anything.
     bool fixEncIdentData();
     // The self-calibration feature set has no bit outside the property document's feature masks.

@@ -331,41 +331,6 @@ int EncIdentDecode(const uint16_t* words, uint64_t wordCount, EncIdentData& reco
     return result;
 }
 
-bool encIdentDataToXml(const EncIdentData& record, pugi::xml_document& document)
-{
-    if (!encIdentUserDataFits(record.userData, record.imageSize))
-        return false;
-    document.reset();
-    pugi::xml_node root = document.append_child("EncIdentData");
-    root.append_attribute("Name").set_value(record.name.empty() ? "UNKNOWN" : record.name.c_str());
-    const auto text = [](pugi::xml_node parent, const char* name, const std::string& value) {
-        parent.append_child(name).text().set(value.c_str());
-    };
-    text(root, "EncName", fmt::format("{:x}", record.identityCode));
-    text(root, "EncOptId", fmt::format("{}", record.secondIdentityWord));
-    pugi::xml_node options = root.append_child("Options");
-    for (const EncOption& option : record.options) {
-        pugi::xml_node element = options.append_child("EncOption");
-        element.append_attribute("Name").set_value(encOptionName(option.id));
-        text(element, "Value", fmt::format("{}", option.value));
-        pugi::xml_node array = element.append_child("Array");
-        for (const uint16_t word : option.array)
-            text(array, "A", fmt::format("{}", word));
-    }
-    text(root, "EncType", fmt::format("{}", record.type));
-    text(root, "EncVersion", fmt::format("{}", record.version));
-    text(root, "BusNumber", fmt::format("{}", record.locationBus));
-    text(root, "DevNumber", fmt::format("{}", record.locationDev));
-    pugi::xml_node detail = root.append_child("E2PromDetail");
-    detail.append_attribute("MaxNettoSize").set_value(fmt::format("{}", record.imageSize).c_str());
-    detail.append_attribute("PhysByteOffset").set_value(fmt::format("{}", record.physByteOffset).c_str());
-    text(root, "SerialNumber", fmt::format("{:x}", static_cast<uint32_t>(record.serialNumber)));
-    pugi::xml_node userArray = root.append_child("UserData").append_child("Array");
-    for (const char c : record.userData)
-        text(userArray, "A", fmt::format("{}", static_cast<int>(static_cast<unsigned char>(c))));
-    return true;
-}
-
 std::vector<std::string> setEncIdentToolDirectories(std::vector<std::string> directories)
 {
     using namespace enc_ident_detail;

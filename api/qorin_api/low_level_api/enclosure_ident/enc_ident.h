@@ -2,8 +2,6 @@
 
 #include "qorin_api/low_level_api/enclosure/enc_ident_data.h"
 
-#include <pugixml.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,10 +39,6 @@ int EncIdentEncode(const EncIdentData& record, void* output, uint64_t outputSize
 int EncIdentScanBridges(std::vector<EncBridge>& bridges);
 // Tries the 152-byte area at offset 104, then the whole 256 bytes.
 int EncIdentDecode(const uint16_t* words, uint64_t wordCount, EncIdentData& record);
-
-// The record as an "EncIdentData" element replacing the document's content; false, the
-// document untouched, for user data longer than the record's area holds.
-bool encIdentDataToXml(const EncIdentData& record, pugi::xml_document& document);
 
 // Directories searched for the tool, in order; returns the previous list. For tests.
 std::vector<std::string> setEncIdentToolDirectories(std::vector<std::string> directories);

@@ -1,43 +1,8 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure.h"
 
-#include "uni/api_support/conversion.h"
-#include "xml_wrapper/xpugi.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_xml.h"
 
 #include <algorithm>
-
-namespace qorin_enclosure_detail {
-
-// "0x" or "0X" reads hexadecimal, else decimal; 0 when it does not read.
-uint32_t hexOrDecimal(const pugi::xml_node& node)
-{
-    const std::string text = xpugi::getNodeText(node);
-    uint32_t value = 0;
-    if (text.starts_with("0x") || text.starts_with("0X"))
-        uni::parseHexOrDecimal32(text, value, 0); // reads hexadecimal only
-    else
-        uni::parseUInt32(text, value, 0);
-    return value;
-}
-
-uint32_t unsignedDecimal(const std::string& text)
-{
-    uint32_t value = 0;
-    uni::parseUInt32(text, value, 0);
-    return value;
-}
-
-EncOption optionFromXml(const pugi::xml_node& element)
-{
-    EncOption option;
-    option.id = encOptionIdFromName(xpugi::getAttribute(element, "Name"));
-    option.value = unsignedDecimal(xpugi::getNodeText(element.child("Value")));
-    int32_t word = 0;
-    uni::parseInt32(xpugi::getNodeText(element.child("Array").child("A")), word, 0);
-    option.array.push_back(static_cast<uint16_t>(word));
-    return option;
-}
-
-} // namespace qorin_enclosure_detail
 
 void QorinEnclosure::assignFromEnclosureData(const EncIdentData& data)
 {
@@ -100,22 +65,15 @@ void QorinEnclosure::reset(bool flag)
 
 void QorinEnclosure::loadFromXml(const pugi::xml_node& node)
 {
-    using namespace qorin_enclosure_detail;
-    name_ = xpugi::getAttribute(node, "Name");
-    encIdent_ = hexOrDecimal(node.child("EncName"));
-    options_.clear();
-    for (const pugi::xpath_node& option : xpugi::selectNodes(node, "Options/EncOption")) {
-        if (option.node().type() == pugi::node_element)
-            options_.push_back(optionFromXml(option.node()));
-    }
-    encType_ = static_cast<int32_t>(unsignedDecimal(xpugi::getNodeText(node.child("EncType"))));
-    encVersion_ = static_cast<int32_t>(unsignedDecimal(xpugi::getNodeText(node.child("EncVersion"))));
-    busNo_ = unsignedDecimal(xpugi::getNodeText(node.child("BusNumber")));
-    deviceNo_ = unsignedDecimal(xpugi::getNodeText(node.child("DevNumber")));
-    const pugi::xml_node detail = node.child("E2PromDetail");
-    maxNettoSize_ = unsignedDecimal(xpugi::getAttributeText(detail.attribute("MaxNettoSize")));
-    physByteOffset_ = unsignedDecimal(xpugi::getAttributeText(detail.attribute("PhysByteOffset")));
-    serialNumber_ = hexOrDecimal(node.child("SerialNumber"));
+    EncIdentData identity = encIdentDataFromXml(node);
+    if (!node.child("EncOptId"))
+        identity.secondIdentityWord = encOptId_;
+    if (!node.child("UserData"))
+        identity.userData = userData_;
+    // The PCI fields are the enumeration's.
+    const uint32_t busCount = pciBusCount_;
+    assignFromEnclosureData(identity);
+    pciBusCount_ = busCount;
 }
 
 void QorinEnclosure::addDefaultOptions(const EncOptionCatalogueEntry& entry)

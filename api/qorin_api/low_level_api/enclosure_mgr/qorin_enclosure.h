@@ -105,7 +105,9 @@ public:
     // one. Slots, bus numbers, user data and slot numbering stay.
     void reset(bool flag);
 
-    // Reads an "EncIdentData" element. User data, EncOptId and the PCI fields stay.
+    // Takes the identity an "EncIdentData" element holds (encIdentDataFromXml), as the
+    // enclosure's StoreData wrote it: EncOptId and user data only when the element holds them;
+    // the PCI fields stay.
     void loadFromXml(const pugi::xml_node& node);
 
     // Appends, in catalogue order, a default entry for every option the enclosure lacks.

@@ -1,4 +1,5 @@
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_xml.h"
 
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
 

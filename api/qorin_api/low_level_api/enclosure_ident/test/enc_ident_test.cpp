@@ -3,7 +3,6 @@
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
 #include "qorin_api/testing/fake_pci_devices.h"
 #include "testing/temp_dir.h"
-#include "xml_wrapper/xpugi_document.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -266,30 +265,6 @@ TEST_F(EncIdentTest, BridgeScanListsBothVersionsWithLocations)
     EXPECT_EQ(bridges[1].syspath, "/sys/bridge5");
     devices_.available = false;
     EXPECT_EQ(EncIdentScanBridges(bridges), -1);
-}
-
-TEST(EncIdentDataXml, WritesTheRecord)
-{
-    EncIdentData record;
-    record.type = 1;
-    record.version = 2;
-    record.identityCode = 0x01020030;
-    record.secondIdentityWord = 7;
-    record.serialNumber = 0xBEEF;
-    record.locationBus = 3;
-    record.locationDev = 0;
-    record.userData = "A1";
-    record.options = {{5, 0, {3}}, {9, 1, {}}};
-    pugi::xml_document document;
-    document.append_child("Old");
-    EXPECT_TRUE(encIdentDataToXml(record, document));
-    EXPECT_EQ(xpugi::toString(document, false),
-              "<?xml version=\"1.0\"?><EncIdentData Name=\"UNKNOWN\"><EncName>1020030</EncName><EncOptId>7</EncOptId>"
-              "<Options><EncOption Name=\"Fiber\"><Value>0</Value><Array><A>3</A></Array></EncOption>"
-              "<EncOption Name=\"Invalid\"><Value>1</Value><Array /></EncOption></Options>"
-              "<EncType>1</EncType><EncVersion>2</EncVersion><BusNumber>3</BusNumber><DevNumber>0</DevNumber>"
-              "<E2PromDetail MaxNettoSize=\"256\" PhysByteOffset=\"0\" /><SerialNumber>beef</SerialNumber>"
-              "<UserData><Array><A>65</A><A>49</A></Array></UserData></EncIdentData>");
 }
 
 TEST(EncIdentVersionInfo, IsEmpty)

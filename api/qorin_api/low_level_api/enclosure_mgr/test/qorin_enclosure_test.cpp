@@ -231,10 +231,10 @@ TEST(QorinEnclosureLoadFromXml, ReadsAnEncIdentDataElement)
 
     EXPECT_EQ(enclosure.getName(), "Rack 7");
     EXPECT_EQ(enclosure.getEncIdent(), 0x01040899u);
-    const std::vector<EncOption> expected {{1, 2, {4464}}, {6, 0, {0xFFFF}}, {5, 5, {0}}};
+    const std::vector<EncOption> expected {{1, 2, {4464}}, {6, 0, {0xFFFF}}, {5, 5, {}}};
     EXPECT_EQ(enclosure.getOptions(), expected);
     EXPECT_EQ(enclosure.getEncType(), 3);
-    EXPECT_EQ(enclosure.getEncVersion(), 0);
+    EXPECT_EQ(enclosure.getEncVersion(), -1);
     EXPECT_EQ(enclosure.getBusNo(), 12u);
     EXPECT_EQ(enclosure.getDeviceNo(), 4u);
     EXPECT_EQ(enclosure.getMaxNettoSize(), 152u);
@@ -247,32 +247,68 @@ TEST(QorinEnclosureLoadFromXml, ReadsAnEncIdentDataElement)
     EXPECT_EQ(enclosure.getPciBusCount(), 4u);
 }
 
-TEST(QorinEnclosureLoadFromXml, EncNameIsDecimalUnlessPrefixed)
+// The identity code and serial number read in the hexadecimal StoreData writes them in, so
+// that an enclosure whose identity a board's EEPROM carries reads as the identity stored there.
+TEST(QorinEnclosureLoadFromXml, EncNameAndSerialNumberAreHexadecimal)
 {
     const struct {
         const char* text;
-        uint32_t ident;
+        uint32_t value;
     } cases[] = {
-        {"1040899", 1040899},
+        {"40000000", 0x40000000},
+        {"abcd", 0xABCD},
+        {"1040899", 0x01040899},
         {"0x1040899", 0x01040899},
         {"0X1040899", 0x01040899},
+        {"ffffffff", 0xFFFFFFFF},
+        {"1ffffffff", 0},
         {"1040899h", 0},
         {"0x1G", 0},
         {"0x", 0},
         {"", 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         pugi::xml_document document;
-        const std::string text = std::string("<EncIdentData><EncName>") + c.text + "</EncName></EncIdentData>";
+        const std::string text = std::string("<EncIdentData><EncName>") + c.text + "</EncName><SerialNumber>" + c.text +
+                                 "</SerialNumber></EncIdentData>";
         QorinEnclosure enclosure;
         enclosure.setEncIdent(77);
         enclosure.setOptions({{1, 1, {}}});
         enclosure.setMaxNettoSize(256);
         enclosure.loadFromXml(parsed(document, text.c_str()));
-        EXPECT_EQ(enclosure.getEncIdent(), c.ident) << c.text;
+        EXPECT_EQ(enclosure.getEncIdent(), c.value);
+        EXPECT_EQ(enclosure.getSerialNumber(), c.value);
         EXPECT_TRUE(enclosure.getOptions().empty());
         EXPECT_EQ(enclosure.getMaxNettoSize(), 0u);
     }
+}
+
+// What StoreData writes reads back whole: the negative numbers of an identity nothing was read
+// for, the option words, and the user data and option word it holds.
+TEST(QorinEnclosureLoadFromXml, TakesTheIdentityTheElementHolds)
+{
+    pugi::xml_document document;
+    const pugi::xml_node node = parsed(document, R"(
+        <EncIdentData Name="PELTRA-310"><EncName>40000000</EncName><EncOptId>4294967295</EncOptId>
+          <Options><EncOption Name="Sync"><Value>1</Value><Array><A>3</A><A>65535</A></Array></EncOption></Options>
+          <EncType>-1</EncType><EncVersion>-1</EncVersion><BusNumber>0</BusNumber><DevNumber>-1</DevNumber>
+          <E2PromDetail MaxNettoSize="256" PhysByteOffset="0"/><SerialNumber>abcd</SerialNumber>
+          <UserData><Array><A>48</A><A>49</A><A>65</A><A>70</A></Array></UserData></EncIdentData>)");
+    QorinEnclosure enclosure = populatedEnclosure();
+    const uint32_t busCount = enclosure.getPciBusCount();
+    enclosure.loadFromXml(node);
+    EXPECT_EQ(enclosure.getName(), "PELTRA-310");
+    EXPECT_EQ(enclosure.getEncIdent(), 0x40000000u);
+    EXPECT_EQ(enclosure.getEncOptId(), 0xFFFFFFFFu);
+    EXPECT_EQ(enclosure.getOptions(), (std::vector<EncOption> {{1, 1, {3, 0xFFFF}}}));
+    EXPECT_EQ(enclosure.getEncType(), -1);
+    EXPECT_EQ(enclosure.getEncVersion(), -1);
+    EXPECT_EQ(enclosure.getBusNo(), 0u);
+    EXPECT_EQ(enclosure.getDeviceNo(), 0xFFFFFFFFu);
+    EXPECT_EQ(enclosure.getSerialNumber(), 0xABCDu);
+    EXPECT_EQ(enclosure.getUserData(), "01AF");
+    EXPECT_EQ(enclosure.getPciBusCount(), busCount);
 }
 
 TEST(QorinEnclosure, AddDefaultOptionsFillsOnlyMissingOptions)

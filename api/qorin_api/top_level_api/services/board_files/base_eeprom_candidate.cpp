@@ -80,6 +80,8 @@ int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
         if (const auto departure =
                 firstDeparture(ownSelfCal.document_element(), givenSelfCal.document_element(), reading))
             return refused(*departure);
+    if (const int32_t refusal = carriedIdentityAnswer(board, given); refusal != ERR_NONE)
+        return refusal;
 
     xpugi::DocumentPtr readBack;
     if (const int32_t refusal = readBackThroughImage(board, base, selfCal, readBack); refusal != ERR_NONE)

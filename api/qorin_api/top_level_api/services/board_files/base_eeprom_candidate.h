@@ -18,7 +18,8 @@ class QorinBoard;
 // element the board is told by (model, version, serial) answers ERROR_BASE_EEPROM_READ, any
 // other ERROR_DEFAULT_CONFIG_FAILED, as the open would answer.
 // A board that carries its enclosure's identity (enclosure_identity_element.h) may hold it
-// once below the root, beside the catalogue's elements.
+// once below the root, beside the catalogue's elements, as StoreData writes it
+// (carriedIdentityAnswer, whose refusal is answered).
 int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& given,
                                  const pugi::xml_document& base, const xpugi::DocumentPtr& selfCal);
 

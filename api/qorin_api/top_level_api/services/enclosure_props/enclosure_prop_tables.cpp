@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_prop_tables.h"
 
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_xml.h"
 #include "qorin_api/low_level_api/enclosure_mgr/enc_sync_names.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -68,10 +69,9 @@ constexpr EnclosurePropRow layoutNumber(const char* name, EnclosureField<int32_t
             .get = kDirect};
 }
 
-// An enclosure's display name is bounded by the 64 bytes to which the node cuts an enclosure's
-// name, since no EEPROM field holds it and the identity "StoreData" writes to a controller
-// board's EEPROM carries it whole.
-constexpr int32_t kLongestDisplayName = 64;
+// An enclosure's display name is bounded as the identity "StoreData" writes to a controller
+// board's EEPROM carries it.
+constexpr auto kLongestDisplayName = static_cast<int32_t>(kEncIdentLongestName);
 
 constexpr std::array<EnclosurePropRow, 13> kRows {{
     {.name = "enclosureproperties",

@@ -7,10 +7,11 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
-#include "qorin_api/low_level_api/enclosure_ident/enc_ident_codec.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident_xml.h"
 #include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
+#include "qorin_api/top_level_api/services/board_files/enclosure_identity_element.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
 
@@ -88,19 +89,6 @@ int32_t storeOnController(const EncIdentData& record)
     return ERROR_EEPROM_WRITE_FAILED;
 }
 
-// The user data as the identity holds it, checked before anything is built of it.
-int32_t userDataAnswer(const std::string& userData, uint32_t areaBytes)
-{
-    switch (encIdentUserDataStatus(userData, areaBytes)) {
-    case 0:
-        return userData.size() % 2 == 0 ? ERR_NONE : ERR_INVALID_VALUE;
-    case 3:
-        return ERR_PARAM_INVALID;
-    default:
-        return ERR_INVALID_VALUE;
-    }
-}
-
 } // namespace enclosure_store_props_detail
 
 using namespace enclosure_store_props_detail;
@@ -127,7 +115,7 @@ int32_t SetEnclosureStoreData_Str(int32_t nEnclosureNo, int32_t, const std::stri
     if (!serial || !userDataNode)
         return ERR_INTERNAL_ERROR;
     std::string userData = xpugi::getValue(userDataNode);
-    if (const int32_t refused = userDataAnswer(userData, enclosure.getMaxNettoSize()); refused != ERR_NONE)
+    if (const int32_t refused = enclosureUserDataAnswer(userData, enclosure.getMaxNettoSize()); refused != ERR_NONE)
         return refused;
 
     EncIdentData record = identityOf(enclosures, enclosure);
