@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <optional>
 #include <system_error>
 
@@ -90,10 +91,12 @@ std::string folderOf(FolderOf get)
 }
 
 // The client folder when it is a folder that nobody but this user (or root) can change, the
-// rule of every directory the library trusts with what it reads.
-std::optional<std::string> clientFolder()
+// rule of every directory the library trusts with what it reads; made for a write only.
+std::optional<std::string> clientFolder(bool make)
 {
-    const std::string folder = folderOf(&getClientFileDirectory);
+    std::string folder;
+    if ((make ? getClientFileDirectory(folder) : findClientFileDirectory(folder)) != ERR_NONE)
+        return std::nullopt;
     struct stat status {};
     if (folder.empty() || ::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
@@ -122,32 +125,53 @@ fs::path absoluteNormal(const std::string& name)
     return error ? fs::path() : full.lexically_normal();
 }
 
-// Every entry the client folder holds and the bytes of its regular files, leaving out the
-// entry `skip` (the file about to be rewritten); counting stops once past the bound.
-struct FolderLoad {
-    size_t entries = 0;
-    uintmax_t bytes = 0;
-    bool counted = true;
-};
-
-FolderLoad loadOf(const std::string& folder, const struct stat* skip)
+bool hasEntry(const fs::path& path)
 {
-    FolderLoad load;
-    std::error_code error;
-    fs::recursive_directory_iterator entry(folder, fs::directory_options::none, error);
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        struct stat status {};
-        if (::lstat(entry->path().c_str(), &status) != 0)
-            continue; // gone since it was listed
-        if (skip != nullptr && status.st_dev == skip->st_dev && status.st_ino == skip->st_ino)
-            continue;
-        if (S_ISREG(status.st_mode))
-            load.bytes += static_cast<uintmax_t>(status.st_size);
-        if (++load.entries > kMaxClientFiles)
-            return load;
+    std::error_code unknown;
+    return fs::symlink_status(path, unknown).type() != fs::file_type::not_found;
+}
+
+// A plain file name a client may write: one component, whatever system wrote it.
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+// The file name of a write: the plain name, or the last part of an absolute path that lies
+// directly in the client folder; empty for any other.
+std::string writtenName(const std::string& name, const std::string& folder)
+{
+    if (!fs::path(name).is_absolute())
+        return isPlainName(name) ? name : std::string();
+    const fs::path full = absoluteNormal(name);
+    const std::string last = full.filename().string();
+    for (const fs::path& base : formsOf(folder))
+        if (!base.empty() && full.parent_path() == base && isPlainName(last))
+            return last;
+    return {};
+}
+
+// The node's folders where a plain load looks first (ClientReadRule::nodeFolder).
+constexpr std::array<FolderOf, 2> kPlainLoadFolders {&getLogDirectory, &getSystemXmlDirectory};
+
+bool nodeFolderHolds(const std::string& name)
+{
+    for (const FolderOf get : kPlainLoadFolders) {
+        const std::string folder = folderOf(get);
+        if (!folder.empty() && hasEntry(fs::path(folder) / name))
+            return true;
     }
-    load.counted = !error;
-    return load;
+    return false;
+}
+
+// Where a relative name lies below the folder: absolute, normalised, and no link below it; empty
+// when it leaves the folder or passes a link.
+fs::path relativeBelow(const std::string& folder, const fs::path& name)
+{
+    if (folder.empty())
+        return {};
+    const fs::path full = absoluteNormal((fs::path(folder) / name).string());
+    return !full.empty() && insideWithoutLinks(full, folder) ? full : fs::path();
 }
 
 } // namespace
@@ -163,15 +187,17 @@ int32_t clientWritePath(const std::string& name, ClientFileKind kind, std::strin
 {
     if (name.empty())
         return ERR_PARAM_INVALID;
-    const std::optional<std::string> folder = clientFolder();
+    const std::optional<std::string> folder = clientFolder(true);
     if (!folder)
         return ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH;
-    const fs::path given(name);
-    const fs::path named = absoluteNormal(given.is_absolute() ? name : (fs::path(*folder) / given).string());
-    if (!named.has_filename())
+    const std::string plain = writtenName(name, *folder);
+    if (plain.empty())
         return ERR_PARAM_INVALID;
-    const fs::path full = withExtension(named, extensionOf(kind));
-    if (!insideWithoutLinks(full, *folder))
+    const std::string file = withExtension(plain, extensionOf(kind)).string();
+    if (file.size() > NAME_MAX || nodeFolderHolds(plain) || nodeFolderHolds(file))
+        return ERR_PARAM_INVALID;
+    const fs::path full = absoluteNormal((fs::path(*folder) / file).string());
+    if (full.empty() || !insideWithoutLinks(full, *folder))
         return ERR_PARAM_INVALID;
     // A data directory an administrator placed inside the client folder stays the library's.
     for (const FolderOf data : kDataFolders)
@@ -181,27 +207,29 @@ int32_t clientWritePath(const std::string& name, ClientFileKind kind, std::strin
     return ERR_NONE;
 }
 
-int32_t clientReadPath(const std::string& name, std::string& path, int32_t (*plainFolder)(std::string&))
+int32_t clientReadPath(const std::string& name, std::string& path, const ClientReadRule& rule)
 {
     if (name.empty())
         return ERR_PARAM_INVALID;
-    const std::string client = clientFolder().value_or(std::string());
+    const std::string client = clientFolder(false).value_or(std::string());
     const fs::path given(name);
     if (!given.is_absolute()) {
-        std::error_code error;
-        const fs::path inClient = client.empty() ? fs::path() : absoluteNormal((fs::path(client) / given).string());
-        const bool inClientFolder =
-            !inClient.empty() && fs::symlink_status(inClient, error).type() != fs::file_type::not_found;
-        const std::string folder = inClientFolder ? client : folderOf(plainFolder);
-        const fs::path full = inClientFolder ? inClient : absoluteNormal((fs::path(folder) / given).string());
-        if (folder.empty() || !insideWithoutLinks(full, folder))
+        // The node's file of the name first: a client's file of the same name never stands in.
+        const std::string node = folderOf(rule.nodeFolder);
+        const fs::path inNode = node.empty() ? fs::path() : absoluteNormal((fs::path(node) / given).string());
+        const fs::path clientName = rule.extension != nullptr ? withExtension(given, rule.extension) : given;
+        const fs::path inClient =
+            client.empty() ? fs::path() : absoluteNormal((fs::path(client) / clientName).string());
+        const bool clients = (inNode.empty() || !hasEntry(inNode)) && !inClient.empty() && hasEntry(inClient);
+        const fs::path full = clients ? relativeBelow(client, clientName) : relativeBelow(node, given);
+        if (full.empty())
             return ERR_PARAM_INVALID;
         path = full.string();
         return ERR_NONE;
     }
     const fs::path full = absoluteNormal(name);
     bool inside = !client.empty() && insideWithoutLinks(full, client);
-    for (size_t at = 0; !inside && at < kDataFolders.size(); ++at)
+    for (size_t at = 0; rule.inDataFolders && !inside && at < kDataFolders.size(); ++at)
         inside = insideWithoutLinks(full, folderOf(kDataFolders[at]));
     if (!inside)
         return ERR_PARAM_INVALID;
@@ -211,17 +239,17 @@ int32_t clientReadPath(const std::string& name, std::string& path, int32_t (*pla
 
 int32_t writeClientFile(const std::string& path, std::string_view content)
 {
-    const std::optional<std::string> folder = clientFolder();
+    const std::optional<std::string> folder = clientFolder(true);
     if (!folder)
         return ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH;
-    struct stat existing {};
-    const bool rewrite = ::lstat(path.c_str(), &existing) == 0;
-    const FolderLoad load = loadOf(*folder, rewrite ? &existing : nullptr);
-    if (!load.counted)
+    ClientFolderRoom room;
+    if (const int32_t refused = planClientFolderRoom(*folder, path, content.size(), room); refused != ERR_NONE)
+        return refused;
+    if (writeFileSafely(path, content, kSharedFileMode))
         return ERR_INTERNAL_ERROR;
-    if (load.entries + 1 > kMaxClientFiles || load.bytes + content.size() > kMaxClientFileBytes)
-        return ERROR_COULD_NOT_WRITE_COMPONENT_PATH;
-    return writeFileSafely(path, content, kSharedFileMode) ? ERR_INTERNAL_ERROR : ERR_NONE;
+    stampWriteTime(path);
+    giveWayInClientFolder(room);
+    return ERR_NONE;
 }
 
 } // namespace uni

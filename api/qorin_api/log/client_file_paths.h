@@ -7,6 +7,7 @@
 // Nothing below follows a link: a path is taken only where it lies, normalised, and no
 // component below the folder it lies in (the file itself included) may be a link.
 
+#include "qorin_api/log/client_folder_room.h"
 #include "qorin_api/log/data_directories.h"
 
 #include <cstddef>
@@ -17,41 +18,53 @@
 
 namespace uni {
 
-// What the client folder may hold: a few times what the default node's own documents take
-// (110 files and 2.4 MB in its SystemXML and log folders after a session), so that a client
-// keeps copies of every document of every board and still cannot fill the node's disk.
-inline constexpr size_t kMaxClientFiles = 256;
-inline constexpr uintmax_t kMaxClientFileBytes = uintmax_t {32} << 20U;
-
 // The extension a written file gets: its own where it is this one in any letter case, else
 // this one in its place (the name without one gets it).
 std::filesystem::path withExtension(std::filesystem::path path, const char* extension);
 
 enum class ClientFileKind { xml, bin, zip };
 
-// Where a client's name is written: a relative name below the client folder, an absolute one
-// where it lies; either only inside the client folder, outside every data directory, with no
-// link below the folder. The kind gives the extension (".xml", ".bin", ".zip"). 0 with the path;
-// ERR_PARAM_INVALID for an empty or refused name; ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH
-// when there is no client folder that only this user can write (a link, someone else's, or
-// writable by the group or others).
+// Where a client's name is written: a plain file name (no "/" or "\\", neither "." nor "..")
+// directly in the client folder, or an absolute path there; no link, nothing below a folder of
+// its own. The kind gives the extension (".xml", ".bin", ".zip"); the name with it is at most
+// 255 bytes. A name that the log or SystemXML folder holds, as written or with the extension,
+// is the node's: a plain load of it reads that folder's file (clientReadPath), so the client's
+// write is refused. 0 with the path; ERR_PARAM_INVALID for an empty or refused name;
+// ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH when there is no client folder that only this user
+// can write (a link, someone else's, or writable by the group or others).
 int32_t clientWritePath(const std::string& name, ClientFileKind kind, std::string& path);
 
-// Where a client's name is read: a relative name below the client folder when it names an
-// entry there, else below the folder `plainFolder` gives (where the item read such a name
-// before); an absolute one where it lies inside the client folder or a data directory. Either
-// only with no link below that folder. The extension is kept. 0 with the path, or
-// ERR_PARAM_INVALID.
-int32_t clientReadPath(const std::string& name, std::string& path,
-                       int32_t (*plainFolder)(std::string&) = &getLogDirectory);
+// How a load finds a client's name.
+struct ClientReadRule {
+    // The node's folder that a relative name means first (where the item read it before).
+    int32_t (*nodeFolder)(std::string&);
+    // The extension the writer gave the client's copy (withExtension); null: the name as given.
+    const char* extension;
+    // An absolute name may lie in any data folder; else only in the client folder.
+    bool inDataFolders;
+};
+// A configuration or EEPROM document of a board: a plain name in the log folder.
+inline constexpr ClientReadRule kBoardDocumentRead {&getLogDirectory, ".xml", true};
+// An enclosure's property document: a plain name in the SystemXML folder, and an absolute one
+// only in the client folder, since the enclosure takes any XML and hands it back.
+inline constexpr ClientReadRule kEnclosureDocumentRead {&getSystemXmlDirectory, ".xml", false};
+// A data file named as it is (a simulated chip's TEDS file).
+inline constexpr ClientReadRule kDataFileRead {&getLogDirectory, nullptr, true};
+
+// Where a client's name is read: a relative name below the rule's node folder when an entry
+// there has it, else the client's file of that name in the client folder when there is one,
+// else (to be found missing) below the node folder; an absolute one where it lies inside the
+// client folder, or a data directory where the rule allows. Either only with no link below
+// that folder. 0 with the path, or ERR_PARAM_INVALID.
+int32_t clientReadPath(const std::string& name, std::string& path, const ClientReadRule& rule = kDataFileRead);
 
 // Writes a client's file, at a path clientWritePath gave, through the safe writer (a temporary
-// file renamed into place, never through a link) when the client folder then holds at most
-// kMaxClientFiles entries and kMaxClientFileBytes bytes; a file rewritten counts its new size
-// instead of its old one. Counting stops past the bound, so a full folder costs no more than
-// one that is just full. 0; ERROR_COULD_NOT_WRITE_COMPONENT_PATH past the bound, nothing
-// written; ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH without a client folder; ERR_INTERNAL_ERROR
-// when the folder cannot be counted or the write failed, the path keeping what it held.
+// file renamed into place, never through a link), making room by the client folder's rule
+// (client_folder_room.h): the client files written longest ago are removed once the file is
+// in place. 0; ERROR_COULD_NOT_WRITE_COMPONENT_PATH when the file cannot fit, nothing written
+// or removed; ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH without a client folder;
+// ERR_INTERNAL_ERROR when the folder cannot be read or the write failed, the path keeping what
+// it held and nothing removed.
 int32_t writeClientFile(const std::string& path, std::string_view content);
 
 } // namespace uni

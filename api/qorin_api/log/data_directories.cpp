@@ -234,9 +234,29 @@ int32_t getLogDirectory(std::string& out)
     return resolveDataDirectory(out, kLogDirectory.subPath, kLogDirectory.variable);
 }
 
+int32_t findClientFileDirectory(std::string& out)
+{
+    for (Candidate& candidate : candidatesOf(kClientFileDirectory.subPath, kClientFileDirectory.variable)) {
+        std::error_code unknown;
+        if (fs::symlink_status(candidate.path, unknown).type() != fs::file_type::not_found) {
+            out = std::move(candidate.path);
+            return ERR_NONE;
+        }
+    }
+    return ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH;
+}
+
 int32_t getClientFileDirectory(std::string& out)
 {
-    return resolveDataDirectory(out, kClientFileDirectory.subPath, kClientFileDirectory.variable);
+    if (findClientFileDirectory(out) == ERR_NONE)
+        return ERR_NONE;
+    for (Candidate& candidate : candidatesOf(kClientFileDirectory.subPath, kClientFileDirectory.variable)) {
+        if (!createDataDirectories(candidate.path)) {
+            out = std::move(candidate.path);
+            return ERR_NONE;
+        }
+    }
+    return ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH;
 }
 
 int32_t getPersistenceDirectory(std::string& out)

@@ -30,8 +30,13 @@ int32_t getSystemXmlDirectory(std::string& out); // ZORVATEK_QORIN_SYSTEM_DIR, "
 int32_t getLogDirectory(std::string& out);       // ZORVATEK_QORIN_LOG_DIR, "/LogFiles"
 // The files a client names (client_file_paths.h), apart from every file the library keeps;
 // "/ClientFiles" without a variable of its own, so it lies beside the data directories of
-// ZORVATEK_HOME, /var/opt/Zorvatek or HOME.
+// ZORVATEK_HOME, /var/opt/Zorvatek or HOME. It is the first of these that exists (whatever it
+// is: the caller judges it), else the first that can be made. No write probe decides, so a
+// full disk leaves it where it is and a client's files stay in one folder. 0, or
+// ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH with out untouched.
 int32_t getClientFileDirectory(std::string& out);
+// The same folder when it exists, without making it.
+int32_t findClientFileDirectory(std::string& out);
 // Driver start-up's directories in its order: the configuration base, then the log, system XML,
 // hardware-check and backup directories, each resolved as above into a text of its own. Stops at
 // the first failure: its code, with what failed in failure (the path and the system's reason,

@@ -1,10 +1,15 @@
 #include "qorinet_api/server/src/library_file_keys.h"
 
+#include "xml_wrapper/xpugi.h"
+
+#include <pugixml.hpp>
+
 #include <strings.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -60,9 +65,55 @@ const LibraryFileKey* keyOf(LibraryFileKey::Table table, std::string_view name)
     return key == std::end(kLibraryFileKeys) ? nullptr : key;
 }
 
-bool containsNoCase(std::string_view text, std::string_view part)
+std::string_view upToZero(std::string_view text)
 {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), sameLetter) != text.end();
+    return text.substr(0, text.find('\0'));
+}
+
+// The board an entry of the simulated boards' definitions defines, as the library's reader takes
+// its name: "IDDEMO" the virtual board's (128), else "ID" and a decimal number with an optional
+// sign, read as far as its digits go; none for an entry the reader passes over.
+std::optional<size_t> simulatedBoardOf(const char* name)
+{
+    constexpr size_t kVirtualBoard = 128;
+    if (std::strcmp(name, "IDDEMO") == 0)
+        return kVirtualBoard;
+    if (name[0] != 'I' || name[1] != 'D')
+        return std::nullopt;
+    const char* at = name + 2;
+    const bool negative = *at == '-';
+    if (*at == '+' || *at == '-')
+        ++at;
+    if (*at < '0' || *at > '9')
+        return std::nullopt;
+    size_t board = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        board = board * 10 + static_cast<size_t>(*at - '0');
+        if (board >= kVirtualBoard)
+            return std::nullopt;
+    }
+    // "-0" is board 0; any other negative number no board.
+    return negative && board != 0 ? std::nullopt : std::optional<size_t>(board);
+}
+
+// Whether a board the definitions define takes one of the elements' texts as its data file.
+bool definesDataFile(std::string_view definitions, const std::array<const char*, 2>& elements)
+{
+    const std::string text(upToZero(definitions));
+    pugi::xml_document document;
+    if (!document.load_string(text.c_str()) || !document.document_element())
+        return false;
+    std::array<bool, 129> namesFile {};
+    for (const pugi::xml_node entry : document.document_element().children()) {
+        const std::optional<size_t> board =
+            entry.type() == pugi::node_element ? simulatedBoardOf(entry.name()) : std::nullopt;
+        if (!board)
+            continue;
+        namesFile[*board] = std::any_of(elements.begin(), elements.end(), [&entry](const char* element) {
+            return element != nullptr && !xpugi::getDeepText(entry.child(element)).empty();
+        });
+    }
+    return std::find(namesFile.begin(), namesFile.end(), true) != namesFile.end();
 }
 
 // The configuration group: what the written item text has beyond the letters it shares with the
@@ -75,11 +126,6 @@ std::string_view groupOf(std::string_view written, std::string_view keyword)
     while (same < keyword.size() && sameLetter(keyword[same], written[same]))
         ++same;
     return written.substr(same);
-}
-
-std::string_view upToZero(std::string_view text)
-{
-    return text.substr(0, text.find('\0'));
 }
 
 // The key a set of this target and item reaches, read as the library reads them.
@@ -130,12 +176,7 @@ bool setNamesLibraryFile(std::string_view target, std::string_view item, std::st
     const LibraryFileKey* key = reachedKey(target, item);
     if (key == nullptr)
         return false;
-    if (key->fileElements[0] == nullptr)
-        return true;
-    value = upToZero(value);
-    return std::any_of(key->fileElements.begin(), key->fileElements.end(), [value](const char* element) {
-        return element != nullptr && containsNoCase(value, element);
-    });
+    return key->fileElements[0] == nullptr || definesDataFile(value, key->fileElements);
 }
 
 } // namespace qorinet_api

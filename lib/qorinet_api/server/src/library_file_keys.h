@@ -23,8 +23,9 @@ struct LibraryFileKey {
     };
     Table table;
     const char* name; // as the library spells it; it matches without regard to case
-    // Where the key's value is a document that names a file only in some of its elements: those
-    // elements' names. None: every value names a file or folder.
+    // Where the key's value is the simulated boards' definitions, which name a file only in some
+    // elements of the board entries the library takes: those elements' names. None: every value
+    // names a file or folder.
     std::array<const char*, 2> fileElements {};
 };
 
@@ -51,8 +52,11 @@ inline constexpr LibraryFileKey kLibraryFileKeys[] = {
 // documents, so no key.
 bool setsLibraryFileKey(std::string_view target, std::string_view item);
 // Whether such a set names a file or folder of the library's: it reaches one of the keys, and the
-// value names a file there (a key of file elements: the value holds one of their names in any
-// letter case, wherever it stands, so that no spelling the library's reader takes slips past).
+// value names a file there. For a key of file elements the value is read as the library reads the
+// simulated boards' definitions (up to a zero byte, pugixml's default parse, the root's board
+// entries "ID<n>" for n 0..127 and "IDDEMO", the last entry of a board deciding): a board whose
+// entry has one of those elements with a text other than blanks names a file. A comment, CDATA,
+// an attribute, another spelling of the element or an entry the reader passes over names none.
 bool setNamesLibraryFile(std::string_view target, std::string_view item, std::string_view value);
 
 } // namespace qorinet_api

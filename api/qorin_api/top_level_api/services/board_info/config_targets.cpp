@@ -80,7 +80,7 @@ DocumentReader fromFile(const std::string& name)
 {
     return [&name](pugi::xml_document& document) -> int {
         std::string path;
-        if (const int32_t refused = uni::clientReadPath(name, path); refused != ERR_NONE)
+        if (const int32_t refused = uni::clientReadPath(name, path, uni::kBoardDocumentRead); refused != ERR_NONE)
             return refused;
         return loadConfigFile(path, document) ? ERR_NONE : ERROR_BASE_EEPROM_READ;
     };
@@ -180,7 +180,7 @@ int SetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& value)
     if (value.empty())
         return ERR_PARAM_INVALID;
     std::string path;
-    if (const int32_t refused = uni::clientReadPath(value, path); refused != ERR_NONE)
+    if (const int32_t refused = uni::clientReadPath(value, path, uni::kBoardDocumentRead); refused != ERR_NONE)
         return refused;
     if (std::error_code error; !std::filesystem::exists(path, error))
         return ERROR_CONFIG_FILE_NOT_FOUND;

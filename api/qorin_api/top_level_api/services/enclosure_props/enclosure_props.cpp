@@ -104,10 +104,10 @@ int32_t SetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t, const s
     QorinEnclosure* enclosure = validEnclosure(nEnclosureNo);
     if (enclosure == nullptr)
         return ERR_BOARD_NOT_FOUND;
-    // A plain name is also looked for where the enclosure documents lie.
+    // A plain name means the file where the enclosure documents lie first.
     return setDocument(*enclosure, [&value](pugi::xml_document& document) -> int32_t {
         std::string path;
-        if (uni::clientReadPath(value, path, &uni::getSystemXmlDirectory) != ERR_NONE)
+        if (uni::clientReadPath(value, path, uni::kEnclosureDocumentRead) != ERR_NONE)
             return ERR_PARAM_INVALID;
         return loadConfigFile(path, document) ? 0 : ERROR_BASE_EEPROM_READ;
     });

@@ -64,32 +64,64 @@ TEST(SetsLibraryFileKey, EverySpellingOfAKeyAndNoNeighbour)
         EXPECT_EQ(setsLibraryFileKey(c.target, c.item), c.refused) << c.target << " " << c.item;
 }
 
-// Simulated boards' definitions name a file only through their data files; any other key of the
-// table names one whatever its value.
-TEST(SetNamesLibraryFile, ADefinitionNamesAFileOnlyThroughItsDataFiles)
+// Any other key of the table names a file whatever its value.
+TEST(SetNamesLibraryFile, EveryOtherKeyNamesAFileWhateverItsValue)
 {
-    const std::string boards = "driver/api/config/simulation";
+    EXPECT_TRUE(setNamesLibraryFile("driver/api", "logfilelocation", ""));
+    EXPECT_TRUE(setNamesLibraryFile("driver/api/config/enclosure_e2prom", "redirect_file", "enclosure.bin"));
+    EXPECT_FALSE(setNamesLibraryFile("driver/api", "loglevel", "<CANDataFile/>"));
+    EXPECT_FALSE(setNamesLibraryFile("driver/api/config/simulation", "simulatedenclosures",
+                                     "<S><ID0><CANDataFile>x</CANDataFile></ID0></S>"));
+}
+
+// Simulated boards' definitions name a file only where the library's reader of them takes a data
+// file: a board entry of the root, its CANDataFile or NMEADataFile element with a text. What that
+// reader passes over reaches the library as any definition does.
+TEST(SetNamesLibraryFile, ADefinitionNamesAFileOnlyWhereTheLibraryReadsADataFile)
+{
+    const auto boards = [](const std::string& entries) { return "<SimulatedBoards>" + entries + "</SimulatedBoards>"; };
+    const std::string can = "<CANDataFile>frames.txt</CANDataFile>";
     const struct {
-        std::string target;
-        std::string item;
         std::string value;
         bool refused;
     } cases[] = {
-        {boards, "simulatedboards", "<ID0><KEY BaseModel=\"02000005\"/><SerialNumber>1</SerialNumber></ID0>", false},
-        {boards, "simulatedboards", "", false},
-        {boards, "simulatedboards", "<ID0><CANDataFile>frames.txt</CANDataFile></ID0>", true},
-        {boards, "SimulatedBoards", "<ID0><NMEADataFile>/dev/ptmx</NMEADataFile></ID0>", true},
-        {boards, "simulatedboards", "<ID0><candatafile>x</candatafile></ID0>", true},
-        {boards, "simulatedboards", "<ID0><SerialNumber>CANDataFile</SerialNumber></ID0>", true},
-        // Read up to a zero byte, as the library reads the value.
-        {boards, "simulatedboards", "<ID0/>\0<CANDataFile>x</CANDataFile>"s, false},
-        {boards, "simulatedenclosures", "<ID0><CANDataFile>x</CANDataFile></ID0>", false},
-        {"driver/api", "logfilelocation", "", true},
-        {"driver/api/config/enclosure_e2prom", "redirect_file", "enclosure.bin", true},
-        {"driver/api", "loglevel", "<CANDataFile/>", false},
+        // What the reader takes as a data file.
+        {boards("<ID0>" + can + "</ID0>"), true},
+        {boards("<ID3><NMEADataFile>/dev/ptmx</NMEADataFile></ID3>"), true},
+        {boards("<ID0><CANDataFile><![CDATA[frames.txt]]></CANDataFile></ID0>"), true},
+        {boards("<ID0><CANDataFile><x>frames</x>.txt</CANDataFile></ID0>"), true},
+        {boards("<ID0><CANDataFile a='1'> f </CANDataFile><CANDataFile/></ID0>"), true},
+        {boards("<ID127>" + can + "</ID127>"), true},
+        {boards("<ID05>" + can + "</ID05>"), true},
+        {boards("<ID-0>" + can + "</ID-0>"), true},
+        {boards("<ID007x>" + can + "</ID007x>"), true},
+        {boards("<IDDEMO>" + can + "</IDDEMO>"), true},
+        {boards("<ID1/><ID0/><ID0>" + can + "</ID0>"), true},
+        {"<a>" + boards("") + "</a><ID0>" + can + "</ID0>", false},
+        // Legitimate definitions: the words where the reader does not look.
+        {boards("<ID0><KEY BaseModel=\"02000005\"/><SerialNumber>1</SerialNumber></ID0>"), false},
+        {boards("<ID0><!-- <CANDataFile>frames.txt</CANDataFile> --></ID0>"), false},
+        {boards("<ID0><![CDATA[<CANDataFile>frames.txt</CANDataFile>]]></ID0>"), false},
+        {boards("<ID0 CANDataFile=\"frames.txt\"><KEY NMEADataFile=\"x\"/></ID0>"), false},
+        {boards("<ID0><candatafile>frames.txt</candatafile><NmeaDataFile>x</NmeaDataFile></ID0>"), false},
+        {boards("<ID0><SerialNumber>CANDataFile</SerialNumber></ID0>"), false},
+        {boards("<ID0><Sub>" + can + "</Sub></ID0>"), false},
+        {boards("<ID0><CANDataFile> \t\n </CANDataFile><NMEADataFile/></ID0>"), false},
+        {boards("<ID0><CANDataFile><!-- frames.txt --></CANDataFile></ID0>"), false},
+        // Entries the reader passes over, and a later entry of the same board without a file.
+        {boards("<ID128>" + can + "</ID128><ID-1>" + can + "</ID-1><ID99999999999>" + can + "</ID99999999999>"), false},
+        {boards("<IDdemo>" + can + "</IDdemo><IDX>" + can + "</IDX><Id0>" + can + "</Id0><ID>" + can + "</ID>"), false},
+        {boards("<ID0>" + can + "</ID0><ID00/>"), false},
+        {"<ID0>" + can + "</ID0>", false},
+        {can, false},
+        // Read up to a zero byte, as the library reads the value; no document, no definitions.
+        {boards("<ID0/>") + std::string("\0", 1) + boards("<ID0>" + can + "</ID0>"), false},
+        {"<SimulatedBoards><ID0>" + can, false},
+        {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(setNamesLibraryFile(c.target, c.item, c.value), c.refused) << c.item << " " << c.value;
+        EXPECT_EQ(setNamesLibraryFile("driver/api/config/simulation", "SimulatedBoards", c.value), c.refused)
+            << c.value;
 }
 
 } // namespace library_file_keys_test

@@ -148,12 +148,20 @@ TEST_F(NodeLibraryFileKeys, AClientsSetIsRefusedWhileTheLibrarysCallerSetsTheKey
             SCOPED_TRACE(spelledTarget + " " + spelledItem);
             const std::string value = key.fileElements[0] == nullptr
                                           ? std::string("client.log")
-                                          : fmt::format("&lt;ID0&gt;&lt;{0}&gt;client.log&lt;/{0}&gt;&lt;/ID0&gt;",
+                                          : fmt::format("&lt;S&gt;&lt;ID0&gt;&lt;{0}&gt;client.log&lt;/{0}&gt;&lt;/ID0&gt;&lt;/S&gt;",
                                                         key.fileElements[0]);
             EXPECT_EQ(ask(kSetText, textRequest(spelledTarget, spelledItem, &value)), kNotAllowed);
             EXPECT_EQ(libraryGet(target, item), before);
         }
     }
+    // Definitions the library reads no data file from reach it.
+    const std::string commented = "&lt;S&gt;&lt;ID0&gt;&lt;!-- &lt;CANDataFile&gt;x&lt;/CANDataFile&gt; --&gt;"
+                                  "&lt;/ID0&gt;&lt;/S&gt;";
+    EXPECT_EQ(ask(kSetText, textRequest("driver/api/config/simulation", "simulatedboards", &commented)), 0);
+    EXPECT_EQ(libraryGet("driver/api/config/simulation", "simulatedboards").second,
+              "<S><ID0><!-- <CANDataFile>x</CANDataFile> --></ID0></S>");
+    const std::string none;
+    EXPECT_EQ(ask(kSetText, textRequest("driver/api/config/simulation", "simulatedboards", &none)), 0);
     const std::string level = libraryGet("driver/api", "loglevel").second;
     EXPECT_EQ(ask(kSetText, textRequest("driver/api", "loglevel", &level)), 0);
     const std::string name = "enclosure.bin";

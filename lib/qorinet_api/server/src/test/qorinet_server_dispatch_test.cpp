@@ -509,7 +509,7 @@ TEST_F(QORINetDispatchTest, SetsOfTheLibrarysFileKeysNeverReachTheLibrary)
         return document(fmt::format("<Cmd><target>{}</target><command>{}</command><string>{}</string></Cmd>",
                                     target, item, value));
     };
-    const char* dataFile = "&lt;ID0&gt;&lt;CANDataFile&gt;x&lt;/CANDataFile&gt;&lt;/ID0&gt;";
+    const char* dataFile = "&lt;S&gt;&lt;ID0&gt;&lt;CANDataFile&gt;x&lt;/CANDataFile&gt;&lt;/ID0&gt;&lt;/S&gt;";
     for (const auto& [target, item, value] :
          {std::tuple {"Driver/API", "LogFileLocation", "x.log"},
           {"driver/api7", "cmdlogfilelocation", "x.log"},

@@ -310,11 +310,11 @@ TEST_F(EnclosureProps, PropertyDocumentAsTextAndAsAClientFile)
     EXPECT_FALSE(fs::exists(outside / "enc-out.xml"));
     for (const char* file : {"x.xml", "enc-in.xml"})
         EXPECT_EQ(qn_testing::TempDir::read(outside / file), "<Planted/>") << file;
-    // A folder of its own below the client folder is fine.
+    // Nor a folder below the client folder: a client's file is a plain name there.
     fs::create_directory(client / "sub");
     std::string nested = "sub/encl";
-    EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, nested), 0);
-    EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "sub/encl.xml"), 0);
+    EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, nested), ERR_PARAM_INVALID);
+    EXPECT_FALSE(fs::exists(client / "sub/encl.xml"));
 
     enclosure().setXmlDocument(nullptr);
     EXPECT_EQ(get("enclosureproperties").first, ERR_PARAM_INVALID);
