@@ -47,6 +47,21 @@ inline const Shape kElementsApart {"elements of fifty attributes each", 128, [](
     return document;
 }};
 
+// Channels as a board's property document holds them, parsed from text as the library reads
+// its documents: an element of a few attributes, and children of a short text each.
+inline const Shape kChannels {"channels of a board's document", 16, [](size_t channels) {
+    std::string text = "<SerialNumber>";
+    for (size_t i = 0; i < channels; ++i) {
+        text += "<AI Name=\"AI";
+        text += std::to_string(i);
+        text += "\" Used=\"False\" Group=\"0\"><Mode>Voltage</Mode><Range Unit=\"V\"><Min>-10</Min><Max>10</Max>"
+                "</Range><Offset>0</Offset><Gain>1</Gain><Filter>Off</Filter></AI>";
+    }
+    text += "</SerialNumber>";
+    bool parsed = false;
+    return xpugi::parseDocument(text, parsed);
+}};
+
 inline Shape resized(const Shape& shape, size_t size)
 {
     return {shape.what, size, shape.build};
@@ -135,7 +150,7 @@ inline const std::vector<ExpressionClass>& expressionClasses()
         // value of the document, anew for each, walks it through pugixml's calls.
         {"AbsolutePathsInPredicates",
          {{{"count(//*[. = //SerialNumber])", "count(//*[count(//*) > 1])", "count(//*[. = /*])"},
-           {&kElementsOfOneParentOf128, &kBranches, &kRootOfAttributesAndChildrenOf128, &kElementsApart},
+           {&kElementsOfOneParentOf128, &kBranches, &kRootOfAttributesAndChildrenOf128, &kElementsApart, &kChannels},
            0.001}}},
         {"Lang",
          {{{"count(//node()[lang('x')])"}, {&kChainOf250, &kAttributesOfOneElement, &kRootOfAttributesAndChildrenOf256}}}},
