@@ -7,11 +7,14 @@
 //
 // And every class of texts over the shapes that cost it most (xpath_cost_classes.h), each at the
 // largest tree the bound admits within what one client document may hold (its nodes, bytes and
-// levels): the CPU time of each is what a request the node answers may cost at most, the dearest
-// of them within 0.2 s. The counters give the tree's size, the charge, and the time of a unit.
+// levels), and the largest union of a merged tree's leaves it admits, sorted at its worst order
+// and at a random one: the CPU time of each is what a request the node answers may cost at most,
+// the dearest of them within 0.3 s. The counters give the tree's size, the charge, and the time of
+// a unit.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -24,6 +27,7 @@
 #include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/src/test/xpath_cost_classes.h"
+#include "qorin_api/top_level_api/src/test/xpath_sort_adversary.h"
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 #include "testing/xml_cost_shapes.h"
 #include "xml_wrapper/xpugi_nesting.h"
@@ -159,6 +163,50 @@ void BM_AdmittedAtTheBound(benchmark::State& state, const char* text, const Shap
     state.counters["per_unit"] = benchmark::Counter(
         static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// A client's union of leaves of the tree of 20 x 32 x 16 elements it may merge into a board's
+// document, which pugixml sorts before it takes the first: the largest union the bound admits
+// (to within a sixteenth), its leaves in the order that costs the sort the most and in a random
+// order. The bound cannot tell the two apart; the first costs pugixml n n / 4 comparisons.
+const xpath_sort_adversary::LeafTree kMergedTree {20, 32, 16};
+
+size_t largestAdmittedUnion(const pugi::xml_node& root)
+{
+    const auto admits = [&root](size_t leaves) {
+        return leaves <= kMergedTree.leaves() &&
+               isAffordableClientXPath(kMergedTree.firstOfLeaves(leaves, false), root);
+    };
+    size_t leaves = 1;
+    while (admits(2 * leaves))
+        leaves *= 2;
+    for (size_t step = leaves / 2; step >= std::max<size_t>(1, leaves / 16); step /= 2)
+        if (admits(leaves + step))
+            leaves += step;
+    return leaves;
+}
+
+void BM_UnionSortedAtTheBound(benchmark::State& state)
+{
+    static const xpugi::DocumentPtr tree = kMergedTree.build();
+    const pugi::xml_node root = tree->document_element();
+    static const size_t leaves = largestAdmittedUnion(root);
+    const bool worst = state.range(0) == 0;
+    state.SetLabel(worst ? "the sort's worst order" : "a random order");
+    const std::string text = kMergedTree.firstOfLeaves(leaves, worst);
+    if (!isAffordableClientXPath(text, root)) {
+        state.SkipWithError("refused");
+        return;
+    }
+    const pugi::xpath_query query(text.c_str());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(query.evaluate_node_set(root).size());
+    const size_t charge = chargeOf(text.c_str(), root);
+    state.counters["size"] = static_cast<double>(leaves);
+    state.counters["charge"] = static_cast<double>(charge);
+    state.counters["per_unit"] = benchmark::Counter(
+        static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UnionSortedAtTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 const bool kRegistered = [] {
     for (const xpath_cost_classes::ExpressionClass& expressionClass : xpath_cost_classes::expressionClasses())

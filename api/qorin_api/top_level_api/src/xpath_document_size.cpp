@@ -67,7 +67,7 @@ std::vector<NamedNodes> namedNodesOf(const std::vector<std::string_view>& names)
         if (named.size() == kMostCountedNames)
             break;
         if (std::none_of(named.begin(), named.end(), [name](const NamedNodes& n) { return n.name == name; }))
-            named.push_back({std::string(name)});
+            named.push_back(NamedNodes {.name = std::string(name)});
     }
     return named;
 }
@@ -79,6 +79,13 @@ NamedNodes* entryOf(std::vector<NamedNodes>& named, const char* name, size_t byt
         if (entry.name.size() == bytes && std::memcmp(entry.name.data(), name, bytes) == 0)
             return &entry;
     return nullptr;
+}
+
+void add(StringValuesOf& values, const StringValuesOf& more)
+{
+    values.nodes = saturatingAdd(values.nodes, more.nodes);
+    values.bytes = saturatingAdd(values.bytes, more.bytes);
+    values.copies = saturatingAdd(values.copies, more.copies);
 }
 
 } // namespace xpath_document_size
@@ -100,6 +107,7 @@ size_t stringValueCopies(const StringValueText& text)
 
 XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vector<std::string_view>& names)
 {
+    using xpath_document_size::add;
     using xpath_document_size::entryOf;
     const pugi::xml_node root = node.root();
     XPathDocumentSize size;
@@ -111,23 +119,27 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
     size_t ancestryNames = 0;
     // One entry for each node whose subtree the walk is in: at most the document's depth.
     std::vector<xpath_document_size::OpenText> open;
+    // Of each name counted, the elements among those whose subtrees the walk is in.
+    std::vector<size_t> openOfName(size.named.size(), 0);
     // Leaves the subtree of the node at the top: its string value's copies counted, its text
     // given to the node above; the node's attributes answered.
-    const auto close = [&size, &open] {
+    const auto close = [&size, &open, &openOfName] {
         const xpath_document_size::OpenText closed = open.back();
         open.pop_back();
         const size_t copies = stringValueCopies(closed.text);
         size.valueCopies = saturatingAdd(size.valueCopies, copies);
+        const StringValuesOf values {saturatingAdd(closed.descendants, 1), closed.text.bytes, copies};
         if (NamedNodes* named = closed.named) {
-            named->elementValueNodes = saturatingAdd(named->elementValueNodes, closed.descendants);
-            named->elementValueBytes = saturatingAdd(named->elementValueBytes, closed.text.bytes);
-            named->elementValueCopies = saturatingAdd(named->elementValueCopies, copies);
+            --openOfName[static_cast<size_t>(named - size.named.data())];
+            add(named->elementValues, {closed.descendants, values.bytes, values.copies});
         }
         if (open.empty()) {
             size.documentCopies = copies;
         } else {
             open.back().append(closed.text);
             open.back().descendants = saturatingAdd(open.back().descendants, closed.descendants);
+            if (NamedNodes* parent = open.back().named)
+                add(parent->childValues, values);
         }
         return closed.owner;
     };
@@ -143,15 +155,23 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
         size.texts += text ? 1 : 0;
         if (text && bytes > 0 && !open.empty())
             open.back().append(bytes);
+        NamedNodes* const namedParent = open.empty() ? nullptr : open.back().named;
         if (!open.empty())
             ++open.back().descendants;
+        if (namedParent != nullptr) {
+            ++namedParent->children;
+            // A child with children of its own is counted as its subtree closes.
+            if (!current.first_child())
+                add(namedParent->childValues, {1, bytes, 0});
+        }
         NamedNodes* named = nullptr;
         if (current.type() == pugi::node_element) {
             ++size.elements;
             named = entryOf(size.named, current.name(), nameBytes);
             if (named != nullptr) {
                 ++named->elements;
-                ++named->elementValueNodes;
+                ++named->elementValues.nodes;
+                named->nestedElements += openOfName[static_cast<size_t>(named - size.named.data())] > 0 ? 1 : 0;
             }
         }
         size_t attributes = 0;
@@ -177,6 +197,8 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
             ++children;
         if (current == root)
             size.documentChildren = children;
+        if (named != nullptr)
+            named->widest = std::max(named->widest, children);
         ancestry += 1 + attributes;
         ancestryNames += attributeNames;
         size.width = std::max(size.width, children + attributes);
@@ -185,6 +207,8 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
         size.ancestryNames = std::max(size.ancestryNames, ancestryNames);
         if (pugi::xml_node child = current.first_child()) {
             ++size.parents;
+            if (named != nullptr)
+                ++openOfName[static_cast<size_t>(named - size.named.data())];
             elementsAround += current.type() == pugi::node_element ? 1 : 0;
             ++depth;
             open.push_back({.owner = {attributes, attributeNames}, .named = named, .text = {}});

@@ -9,16 +9,25 @@ namespace pugi {
 class xml_node;
 }
 
-// The elements and the attributes of one name, and their string values each taken once: the
-// nodes the elements' walk, the bytes of their text and what pugixml copies building them, the
-// bytes of the attributes' values.
+// The string values of some nodes, each taken once: the nodes their walks visit, the bytes of
+// their text and what pugixml copies building them.
+struct StringValuesOf {
+    size_t nodes = 0;
+    size_t bytes = 0;
+    size_t copies = 0;
+};
+
+// The elements and the attributes of one name, and their string values each taken once (the
+// bytes of the attributes' values), and the children of the elements with theirs.
 struct NamedNodes {
     std::string name;
     size_t elements = 0;
+    size_t nestedElements = 0; // ... within another element of the name
     size_t attributes = 0;
-    size_t elementValueNodes = 0;
-    size_t elementValueBytes = 0;
-    size_t elementValueCopies = 0;
+    size_t children = 0;
+    size_t widest = 0; // children of one element, at most
+    StringValuesOf elementValues {};
+    StringValuesOf childValues {};
     size_t attributeValueBytes = 0;
 };
 

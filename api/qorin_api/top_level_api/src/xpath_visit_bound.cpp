@@ -3,7 +3,6 @@
 #include "qorin_api/top_level_api/src/xpath_tokens.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -22,11 +21,20 @@ constexpr size_t kEntryBytes = 48;
 constexpr size_t kDuplicateCheckBytes = 24;
 constexpr size_t kResultEntryBytes = 16;
 // Visiting a node costs this much on top of the bytes of the name it is tested against; a
-// name test compares up to 32 bytes in the time of one visit.
+// name test compares up to 32 bytes in the time of one visit. A node that passes is pushed onto
+// the step's set besides.
 constexpr size_t kVisitWork = 2;
+constexpr size_t kPushWork = 2;
+// A walk through the tree reads its nodes where they lie among their attributes, which keep them
+// apart in memory: every eight attributes it passes cost it a visit more.
+constexpr size_t kAttributesPerVisit = 8;
 constexpr size_t kNameBytesPerVisit = 32;
-// A string value walks its node's subtree; a node of that walk costs this much.
-constexpr size_t kStringValueNodeWork = 4;
+// A string value walks its node's subtree through calls of pugixml's library, some six a node:
+// a node of that walk costs this much.
+constexpr size_t kStringValueNodeWork = 12;
+// namespace-uri() asks every attribute of the node and its ancestors, each through calls of
+// pugixml's library, whether it declares the name's prefix.
+constexpr size_t kNamespaceLookupWork = 2;
 // Two sets compared pair by pair: each pair takes both string values anew, in an allocator frame
 // of its own.
 constexpr size_t kComparedPairWork = 12;
@@ -38,10 +46,16 @@ constexpr size_t kDuplicateCheckWork = 6;
 constexpr size_t kCopiedBytesPerWork = 32;
 // A string value is held twice while it moves to a larger block.
 constexpr size_t kCopiesOfAMovingString = 2;
-// pugixml puts a node set in document order by a pass that finds whether it is in order, then
-// a quicksort: a pass of comparisons for each of some log2(n) levels, and insertion sorts of
-// runs of up to 16 entries at the bottom (a few passes more).
-constexpr size_t kSortPasses = 6;
+// pugixml puts a node set it does not know in order into document order by a pass that finds
+// whether it is in order (or in reverse), then a quicksort that takes the median of three as its
+// pivot, loops on the larger part and sorts runs of up to 16 entries by insertion. A client
+// chooses the order the sort meets (the branches of a union stand in the order written), and
+// McIlroy's adversary makes it n n / 4 comparisons: each partition of a part of s entries compares
+// s + 3 times and leaves a part of s - 2 to loop on at worst, since its pivot and another entry of
+// the three go aside (the sets it sorts hold each node once), and a run of 16 compares 120 times.
+// So no order costs more than n n / 4 + 8 n comparisons, with the pass n n / 4 + 9 n.
+constexpr size_t kSortQuarterSquare = 4;
+constexpr size_t kSortPasses = 9;
 // A number written as text: pugixml writes every digit, up to 309 before the point.
 constexpr size_t kNumberTextBytes = 400;
 constexpr size_t kBooleanTextBytes = 5;
@@ -50,12 +64,44 @@ constexpr int kMaxNesting = 32;
 
 enum class Type { nodes, string, number, boolean };
 
-// How often an expression is evaluated in one evaluation of the whole, and how often one node
-// is the context of those evaluations at most.
+// Nodes, each taken once: how many, the work of their string values, and how many of them one
+// node of the set they are kin of has at most. Unknown: the document's.
+struct Nodes {
+    size_t count = kSaturated;
+    size_t values = kSaturated;
+    size_t perNode = kSaturated;
+};
+
+Nodes bothOf(const Nodes& a, const Nodes& b)
+{
+    return {add(a.count, b.count), add(a.values, b.values), std::max(a.perNode, b.perNode)};
+}
+
+Nodes leastOf(const Nodes& a, const Nodes& b)
+{
+    return {std::min(a.count, b.count), std::min(a.values, b.values), std::min(a.perNode, b.perNode)};
+}
+
+// What is known of the nodes a set may hold over all its evaluations (each its own one), of
+// their children, and of their siblings (the children of their parents).
+struct Kin {
+    Nodes own;
+    Nodes children;
+    Nodes siblings;
+};
+
+// How often an expression is evaluated in one evaluation of the whole, how often one node is
+// the context of those evaluations at most, and what is known of the contexts.
 struct Family {
     size_t evals = 1;
     size_t mult = 1;
+    Kin contexts;
 };
+
+// The order a node set stands in as built: in document order (or in reverse) as pugixml knows
+// it, which it then neither checks nor sorts; in document order where pugixml does not know it,
+// which its pass finds before it would sort; or in any order, a client's choice.
+enum class Order { known, knownReverse, inOrder, any };
 
 // What an expression yields over the evaluations of its family.
 struct Value {
@@ -64,9 +110,10 @@ struct Value {
     size_t each = 0;      // node set: entries of one evaluation
     size_t total = 0;     // ... of all evaluations
     size_t mult = 0;      // ... evaluations whose set one node is in, at most
-    bool ordered = false; // ... in document order (or its reverse) as built
+    Order order = Order::any; // ... as built
+    bool disjoint = false; // ... no entry within another's subtree
     bool documentNode = false; // ... the document node alone
-    size_t values = kSaturated; // ... the work of the string values of one evaluation's entries, each once
+    Kin kin;              // ... of the nodes it may hold
     size_t text = 0;      // string: bytes of one evaluation's
     size_t textAll = 0;   // ... of all evaluations
 };
@@ -113,11 +160,13 @@ bool axisNamed(std::string_view name, Axis& axis)
 }
 
 // What a step tests its nodes against: the bytes of the name compared, how many nodes of the
-// document pass the test at most, and the work of their string values, each taken once.
+// document pass the test at most, what is known of them, and whether none of them lies within
+// another's subtree.
 struct NodeTest {
     size_t nameBytes = 0;
     size_t passing = 0;
-    size_t values = 0;
+    Kin kin {};
+    bool disjoint = false;
 };
 
 // What walking an axis costs: the nodes of one context's walk, the contexts whose walks visit
@@ -131,6 +180,8 @@ struct Walk {
 Walk walkOf(Axis axis, const XPathDocumentSize& document)
 {
     const size_t n = document.nodes;
+    // The walks through the tree read no attributes, but pass them.
+    const size_t tree = add(n - document.attributes, document.attributes / kAttributesPerVisit);
     const size_t depth = document.depth;
     const size_t width = document.width;
     switch (axis) {
@@ -139,17 +190,17 @@ Walk walkOf(Axis axis, const XPathDocumentSize& document)
     case Axis::namespaceNodes: return {width, 1};
     case Axis::self: return {1, 1};
     case Axis::parent: return {1, width};
-    case Axis::descendant:
-    case Axis::descendantOrSelf: return {n, depth};
+    case Axis::descendant: return {tree, depth};
+    case Axis::descendantOrSelf: return {tree + 1, depth};
     case Axis::ancestor:
     case Axis::ancestorOrSelf: return {depth, n};
     case Axis::followingSibling:
     case Axis::precedingSibling: return {width, width};
     // Up out of the context's subtree first; the walk passes each ancestor once.
-    case Axis::following: return {n, n, depth};
+    case Axis::following: return {tree, n, depth};
     // The same, and at every parent it climbs to, a walk up from the context to learn whether
     // that parent is one of its ancestors.
-    case Axis::preceding: return {n, n, add(depth, mul(document.parents, depth))};
+    case Axis::preceding: return {tree, n, add(depth, mul(document.parents, depth))};
     }
     return {n, n};
 }
@@ -208,7 +259,7 @@ public:
     {
         // The document is measured for each evaluation: one walk of its nodes.
         work_ = document_.nodes;
-        const Value value = expression({1, 1});
+        const Value value = expression({1, 1, {{1, oneStringValue_, 1}, {}, {}}});
         if (peek().kind != XPathToken::end)
             fail();
         if (value.type == Type::nodes)
@@ -224,6 +275,10 @@ private:
     static size_t copyWork(size_t bytes)
     {
         return bytes / kCopiedBytesPerWork + (bytes % kCopiedBytesPerWork != 0 ? 1 : 0);
+    }
+    static size_t valuesWork(const StringValuesOf& values)
+    {
+        return add(add(mul(kStringValueNodeWork, values.nodes), values.bytes), copyWork(values.copies));
     }
     void charge(size_t work) { work_ = add(work_, work); }
     void hold(size_t bytes) { bytes_ = add(bytes_, bytes); }
@@ -262,8 +317,7 @@ private:
     // The string values of every entry of a node set, each taken once.
     size_t stringValuesOf(const Value& set) const
     {
-        return std::min({mul(set.total, oneStringValue_), mul(set.mult, stringValues_),
-                         mul(set.family.evals, set.values)});
+        return std::min({mul(set.total, oneStringValue_), mul(set.mult, std::min(stringValues_, set.kin.own.values))});
     }
 
     Value expression(const Family& family)
@@ -317,8 +371,8 @@ private:
         const bool rightNodes = right.type == Type::nodes;
         if (leftNodes && rightNodes) {
             // Every pair, both string values taken anew for each.
-            const size_t leftValues = std::min({mul(left.each, oneStringValue_), left.values, stringValues_});
-            const size_t rightValues = std::min({mul(right.each, oneStringValue_), right.values, stringValues_});
+            const size_t leftValues = std::min({mul(left.each, oneStringValue_), left.kin.own.values, stringValues_});
+            const size_t rightValues = std::min({mul(right.each, oneStringValue_), right.kin.own.values, stringValues_});
             const size_t pairs = std::min(mul(left.total, right.each), mul(right.total, left.each));
             charge(add(std::min(mul(left.total, rightValues), mul(left.each, stringValuesOf(right))),
                        std::min(mul(right.total, leftValues), mul(right.each, stringValuesOf(left)))));
@@ -380,7 +434,9 @@ private:
         both.type = Type::nodes;
         both.family = left.family;
         both.each = std::min(nodes(), add(left.each, right.each));
-        both.values = add(left.values, right.values);
+        both.kin = {bothOf(left.kin.own, right.kin.own), bothOf(left.kin.children, right.kin.children),
+                    bothOf(left.kin.siblings, right.kin.siblings)};
+        both.order = Order::any;
         both.mult = std::min(add(left.mult, right.mult), left.family.evals);
         both.total = std::min(add(left.total, right.total), mul(both.mult, nodes()));
         charge(add(left.family.evals, mul(2, add(left.total, right.total))));
@@ -416,7 +472,7 @@ private:
         return continued(step(oneNode(family, family.mult)));
     }
 
-    // One node for each evaluation, the same one at most `mult` times.
+    // One node for each evaluation, the same one at most `mult` times: the family's context.
     static Value oneNode(const Family& family, size_t mult)
     {
         Value value;
@@ -425,7 +481,9 @@ private:
         value.each = 1;
         value.total = family.evals;
         value.mult = mult;
-        value.ordered = true;
+        value.order = Order::known;
+        value.disjoint = true;
+        value.kin = family.contexts;
         return value;
     }
 
@@ -435,6 +493,8 @@ private:
         charge(family.evals);
         Value value = oneNode(family, family.evals);
         value.documentNode = true;
+        value.kin.own = {1, oneStringValue_, 1};
+        value.kin.children = {document_.documentChildren, kSaturated, document_.documentChildren};
         return value;
     }
 
@@ -512,7 +572,7 @@ private:
         const size_t work = work_;
         const size_t bytes = bytes_;
         at_ = at;
-        const bool positionFree = predicate({1, 1}).positionFree;
+        const bool positionFree = predicate(Family {}).positionFree;
         const PredicateShape shape {positionFree, at_};
         at_ = resumeAt;
         work_ = work;
@@ -541,13 +601,22 @@ private:
         Family predicates;
         Value selected = walk(input, axis, test, &predicates);
         bool picksOne = false;
-        while (peek().kind == XPathToken::openBracket)
-            picksOne = predicate(predicates).picksOne || picksOne;
+        bool positionFree = true;
+        while (peek().kind == XPathToken::openBracket) {
+            const PredicateKind kind = predicate(predicates);
+            picksOne = kind.picksOne || picksOne;
+            positionFree = kind.positionFree && positionFree;
+        }
         // Of what each context's walk gives, one node at most.
         if (picksOne) {
             selected.each = std::min(selected.each, input.each);
             selected.total = std::min(selected.total, input.total);
         }
+        // A context's descendants picked by position may come before those an outer context
+        // picked (its last one, say).
+        const bool descendants = axis == Axis::descendant || axis == Axis::descendantOrSelf;
+        if (descendants && !positionFree && !input.disjoint && input.each > 1)
+            selected.order = Order::any;
         return selected;
     }
 
@@ -569,10 +638,12 @@ private:
         expect(XPathToken::closeParen);
         NodeTest nodeTest = anyNode(test.text == "text" ? document_.texts : nodes());
         nodeTest.nameBytes = bytes;
+        // Nodes without children.
+        nodeTest.disjoint = test.text != "node";
         return nodeTest;
     }
 
-    NodeTest anyNode(size_t passing) const { return {0, passing, stringValues_}; }
+    NodeTest anyNode(size_t passing) const { return {0, passing, {{passing, stringValues_, 1}, {}, {}}, false}; }
 
     // The elements (or attributes) of that name; of every name where the measure did not count it.
     NodeTest named(std::string_view name, bool attributes) const
@@ -582,10 +653,16 @@ private:
                 continue;
             if (attributes)
                 return {name.size(), counted.attributes,
-                        add(mul(kStringValueNodeWork, counted.attributes), counted.attributeValueBytes)};
+                        {{counted.attributes,
+                          add(mul(kStringValueNodeWork, counted.attributes), counted.attributeValueBytes), 1},
+                         {0, 0, 0},
+                         {}},
+                        true};
             return {name.size(), counted.elements,
-                    add(add(mul(kStringValueNodeWork, counted.elementValueNodes), counted.elementValueBytes),
-                        copyWork(counted.elementValueCopies))};
+                    {{counted.elements, valuesWork(counted.elementValues), 1},
+                     {counted.children, valuesWork(counted.childValues), counted.widest},
+                     {}},
+                    counted.nestedElements == 0};
         }
         NodeTest any = anyNode(attributes ? document_.attributes : document_.elements);
         any.nameBytes = name.size();
@@ -600,32 +677,93 @@ private:
         Walk walked = walkOf(axis, document_);
         if (input.documentNode && (axis == Axis::child || axis == Axis::attribute))
             walked.perContext = axis == Axis::child ? document_.documentChildren : 0;
-        // No more parents than nodes that have children.
-        const size_t passing = axis == Axis::parent ? std::min(test.passing, document_.parents) : test.passing;
+        const bool siblings = axis == Axis::followingSibling || axis == Axis::precedingSibling;
+        // A context's walk to its children or along its siblings, and the contexts whose walks
+        // reach one sibling or one parent, are no more than the children one context, or one
+        // context's parent, has.
+        const size_t widest = std::min(document_.width, input.kin.children.perNode);
+        const size_t siblingWidest = std::min(document_.width, input.kin.siblings.perNode);
+        if (axis == Axis::child && !input.documentNode)
+            walked.perContext = widest;
+        if (siblings)
+            walked = {siblingWidest, siblingWidest};
+        if (axis == Axis::parent)
+            walked.contextsPerNode = siblingWidest;
+        // The nodes the walks reach: the contexts themselves, their children, their siblings, or
+        // the nodes that have children for their parents.
+        const size_t reachable = std::min(nodes(), axis == Axis::self     ? input.kin.own.count
+                                                   : axis == Axis::child  ? input.kin.children.count
+                                                   : siblings             ? input.kin.siblings.count
+                                                   : axis == Axis::parent ? document_.parents
+                                                                          : nodes());
+        const size_t passing = std::min(test.passing, reachable);
         // The contexts whose walks visit one node, over all evaluations.
         const size_t reach = std::min(mul(input.mult, walked.contextsPerNode), input.total);
-        const size_t visits = std::min(mul(input.total, walked.perContext), mul(reach, nodes()));
+        const size_t visits = std::min(mul(input.total, walked.perContext), mul(reach, reachable));
         charge(add(input.total, mul(visits, kVisitWork + test.nameBytes / kNameBytesPerVisit)));
         charge(mul(input.total, walked.climbs));
         const size_t pushedByOne = std::min(walked.perContext, passing);
         const size_t eachBefore = std::min(mul(input.each, pushedByOne), mul(walked.contextsPerNode, passing));
         const size_t pushes = std::min(mul(input.total, pushedByOne), mul(reach, passing));
+        charge(mul(pushes, kPushWork));
         // Only these axes give each node once from any set of contexts without a check.
         const bool distinct = axis == Axis::child || axis == Axis::attribute || axis == Axis::self;
         hold(mul(eachBefore, distinct ? kEntryBytes : kEntryBytes + kDuplicateCheckBytes));
         if (!distinct && input.each > 1)
             charge(mul(pushes, kDuplicateCheckWork));
-        if (predicates != nullptr)
-            *predicates = {pushes, std::min(reach, pushes)};
         Value output;
         output.type = Type::nodes;
         output.family = input.family;
         output.each = std::min(passing, eachBefore);
-        output.values = test.values;
+        output.kin = kinAlong(axis, input.kin, test.kin);
         output.mult = std::min(reach, input.family.evals);
         output.total = std::min(pushes, mul(output.mult, passing));
-        output.ordered = input.each <= 1 || (axis == Axis::self && input.ordered);
+        output.order = orderAlong(axis, input);
+        output.disjoint = output.each <= 1 || test.disjoint || axis == Axis::attribute ||
+                          ((axis == Axis::child || axis == Axis::self) && input.disjoint);
+        if (predicates != nullptr)
+            *predicates = {pushes, std::min(reach, pushes), output.kin};
         return output;
+    }
+
+    // What is known of a step's nodes: of those that pass its test, and of the contexts' children
+    // for its children, of the contexts' siblings for their siblings and for their parents'
+    // children, of the contexts for itself.
+    static Kin kinAlong(Axis axis, const Kin& contexts, const Kin& passing)
+    {
+        switch (axis) {
+        case Axis::self:
+            return {leastOf(passing.own, contexts.own), leastOf(passing.children, contexts.children),
+                    contexts.siblings};
+        case Axis::child:
+            return {leastOf(passing.own, contexts.children), passing.children, contexts.children};
+        case Axis::followingSibling:
+        case Axis::precedingSibling:
+            return {leastOf(passing.own, contexts.siblings), passing.children, contexts.siblings};
+        case Axis::parent:
+            return {passing.own, leastOf(passing.children, contexts.siblings), {}};
+        default:
+            return passing;
+        }
+    }
+
+    // The order of a step's set: from one context, the axis's, which pugixml knows; from several
+    // in document order, in document order where each context's nodes follow those of the
+    // contexts before it: its attributes follow its element's, its children do where no context
+    // lies below another, its descendants do once their duplicates are dropped (step() says where
+    // predicates by position keep them from it).
+    static Order orderAlong(Axis axis, const Value& input)
+    {
+        const bool reverse = axis == Axis::ancestor || axis == Axis::ancestorOrSelf || axis == Axis::preceding ||
+                             axis == Axis::precedingSibling;
+        if (input.each <= 1)
+            return reverse ? Order::knownReverse : Order::known;
+        if (axis == Axis::self)
+            return input.order;
+        const bool forward = input.order == Order::known || input.order == Order::inOrder;
+        const bool followsContexts = axis == Axis::attribute || axis == Axis::descendant ||
+                                     axis == Axis::descendantOrSelf || (axis == Axis::child && input.disjoint);
+        return forward && followsContexts ? Order::inOrder : Order::any;
     }
 
     // What a predicate asks of the set: no position (predicateShape), or one position alone
@@ -664,11 +802,19 @@ private:
         return isFunction(at, "last") && tokens_[at + 2].kind == XPathToken::closeBracket;
     }
 
-    // What putting a set in document order compares, over all evaluations.
+    // What finding the first entry in document order compares, over all evaluations.
+    size_t firstWork(const Value& set) const
+    {
+        return set.order == Order::known || set.order == Order::knownReverse ? 0 : mul(set.total, orderStep_);
+    }
+
+    // What putting a set in document order compares, over all evaluations: the pass that finds
+    // whether it is, and for a set in any order the sort at its worst.
     size_t sortWork(const Value& set) const
     {
-        const size_t levels = std::bit_width(set.each);
-        return mul(mul(set.total, add(levels, kSortPasses)), orderStep_);
+        if (set.each <= 1 || set.order != Order::any)
+            return firstWork(set);
+        return mul(mul(set.total, add(set.each / kSortQuarterSquare, kSortPasses)), orderStep_);
     }
 
     Value filtered(const Family& family)
@@ -679,10 +825,13 @@ private:
                 fail();
                 break;
             }
-            if (!value.ordered)
+            const PredicateKind kind = predicate({value.total, value.mult, value.kin});
+            // A predicate that asks for a position is applied in document order.
+            if (!kind.positionFree) {
                 charge(sortWork(value));
-            value.ordered = true;
-            if (predicate({value.total, value.mult}).picksOne) {
+                value.order = Order::known;
+            }
+            if (kind.picksOne) {
                 value.each = std::min<size_t>(value.each, 1);
                 value.total = std::min(value.total, value.family.evals);
             }
@@ -747,10 +896,9 @@ private:
             return value;
         case Type::nodes: {
             // The first entry in document order, and its string value.
-            if (!value.ordered)
-                charge(mul(value.total, orderStep_));
-            const size_t values =
-                std::min(mul(evals, std::min(oneStringValue_, value.values)), mul(value.mult, stringValues_));
+            charge(firstWork(value));
+            const size_t values = std::min(mul(evals, std::min(oneStringValue_, value.kin.own.values)),
+                                           mul(value.mult, std::min(stringValues_, value.kin.own.values)));
             charge(values);
             text.text = document_.textBytes;
             text.textAll = std::min(mul(evals, document_.textBytes), values);
@@ -839,8 +987,8 @@ private:
             if (arity(arguments, 0, 1) && !arguments.empty()) {
                 if (arguments[0].type != Type::nodes)
                     fail();
-                else if (!arguments[0].ordered)
-                    charge(mul(arguments[0].total, orderStep_));
+                else
+                    charge(firstWork(arguments[0]));
                 mult = arguments[0].mult;
             }
             // local-name() and namespace-uri() look for the prefix's end in the node's name; a
@@ -853,7 +1001,8 @@ private:
             }
             if (name != "namespace-uri")
                 return madeString(family, document_.longestName, mul(evals, document_.longestName));
-            charge(mul(evals, add(document_.ancestry, document_.ancestryNames / kNameBytesPerVisit)));
+            charge(mul(evals, add(mul(kNamespaceLookupWork, document_.ancestry),
+                                  document_.ancestryNames / kNameBytesPerVisit)));
             return madeString(family, document_.textBytes, mul(evals, document_.textBytes));
         }
         if (name == "lang") {

@@ -36,9 +36,13 @@ inline constexpr size_t kMaxXPathEvaluationBytes = 64U << 20U;
 // (the text of many small nodes copies the square of its length), every pair of two sets
 // compared, the text a string function makes, the ancestors lang() and namespace-uri() walk and
 // the name bytes these and local-name() compare, and the document-order comparisons of a node
-// set whose first node is taken or that is sorted (n log n, none for a set in document order as
-// built: from one context, or a filter's) are charged. An expression that does not parse, or
-// nests deeper than a client text needs to, saturates both.
+// set whose first node is taken or that is sorted are charged: none for a set pugixml knows in
+// order (from one context, or a filter's), a pass for one in order as built (the attributes of
+// contexts in order, their children where no context lies within another, their descendants),
+// and for a set in any order (a union) the sort at the order that costs it most, n n / 4 + 9 n.
+// A step from the elements of a counted name to their children, along the children's siblings or
+// up to their parents, is charged the children those elements have. An expression that does not
+// parse, or nests deeper than a client text needs to, saturates both.
 XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document);
 
 // The names the expression's steps test, for the document's measure to count: a step is charged

@@ -104,7 +104,7 @@ HOSTILE_TEXTS = [
     (PROPERTIES + "/HuntWide", "count(%s)" % self_steps(1000)),
     (PROPERTIES + "/HuntWide", "+".join(["count(*)"] * 1000)),
     (PROPERTIES + "/HuntWide", "count(%s)" % " | ".join([self_steps(150)] * 150)),
-    (PROPERTIES + "/HuntDeep", "count(.//*[lang('x')])"),
+    (PROPERTIES + "/HuntDeep", "count(%s)" % " | ".join(".//*[lang('%s')]" % tag for tag in "xyzw")),
 ]
 WORST = HOSTILE_TEXTS[0]
 
@@ -213,7 +213,7 @@ COMB_LEVELS = 250
 COMB_TEETH = 40
 COMB_BOTTOM = PROPERTIES + "/descendant::z"
 COMB_TEXTS = [
-    (COMB_BOTTOM, "count(ancestor::*[count(preceding::*) > 0])"),
+    (COMB_BOTTOM, "count(ancestor::*[count(preceding::*[count(ancestor::*) > 0]) > 0])"),
     (PROPERTIES, "count(//l[count(preceding::*) > 0])"),
     (PROPERTIES + "/HuntWide//l[count(preceding::*) > 0]", "x"),
 ]
@@ -242,7 +242,7 @@ def stage_xpath(program, workdir, port):
         try:
             nc.expect("HuntWide", set_xml(first, PROPERTIES, "HuntWide",
                                           "<HuntWide>%s</HuntWide>" % ("<p/>" * WIDE_CHILDREN)))
-            # Each of many leaves below the whole chain walks all its ancestors in lang().
+            # Each of many leaves below the whole chain walks all its ancestors in lang(), four times.
             nc.expect("HuntDeep", set_xml(first, PROPERTIES, "HuntDeep", "<HuntDeep>%s%s%s</HuntDeep>" % (
                 "<c>" * CHAIN_DEPTH, "<p/>" * WIDE_CHILDREN, "</c>" * CHAIN_DEPTH)))
             texts_refused(first, HOSTILE_TEXTS)

@@ -1,5 +1,7 @@
 // What users ask of a board's documents through the XML getter (the first or the last node of a
-// "//" path or of a union, the nodes before or after one named node, two small sets compared),
+// "//" path or of a union, the nodes before or after one named node, two small sets compared,
+// the children of every element of a name compared with their siblings, every element compared
+// with one named one),
 // on every document the library ships for a board: each board of the default configuration and
 // one board of each entry of the catalogue, its property document and its EEPROM documents (the
 // base document as "baseeeprom" reads it, its self-calibration part included).
@@ -44,6 +46,11 @@ const char* const kTexts[] = {
     "//BoardName = //BoardName",
     "boolean(//ID0 != //SerialNumber)",
     "//BoardID = //BoardName",
+    "count(//ID0[. = ../ID1])",
+    "(//@*)[last()]",
+    "(//Range/*)[1]",
+    "//Range/*[not(. = preceding-sibling::*)]",
+    "//*[. = //SerialNumber]",
 };
 
 // The documents of a board, by item and target type.

@@ -88,14 +88,15 @@ Reply getXml(const std::string& target, const std::string& item, size_t capacity
 // sixteen times as long nests no deeper than a client's document may (xpugi::kMaxClientDepth,
 // 256 levels, less the levels that hold it); a root of as many attributes as children is just
 // large enough for work that grows with their product to outweigh the rest. Text takes
-// `textBytes`.
-std::vector<qn_testing::NamedShape> shapes(size_t textBytes)
+// `textBytes`; the wide shapes (many prefixes, attributes of one slot, a root of many attributes
+// and children) are `wideScale` times as large.
+std::vector<qn_testing::NamedShape> shapes(size_t textBytes, size_t wideScale = 1)
 {
     return qn_testing::namedShapes({.namespaceBytes = 16 << 10,
-                                    .prefixes = 512,
-                                    .slotElements = 8,
+                                    .prefixes = 512 * wideScale,
+                                    .slotElements = 8 * wideScale,
                                     .chainLevels = 15,
-                                    .attributesAndChildren = 256,
+                                    .attributesAndChildren = 256 * wideScale,
                                     .textBytes = textBytes,
                                     .elements = 4096,
                                     .attributes = 1024});
@@ -104,9 +105,12 @@ std::vector<qn_testing::NamedShape> shapes(size_t textBytes)
 // Text for the board's documents; for the enclosure's, whose set takes 4 MiB, enough for work
 // that grows with the square of the text nodes to outweigh the rest at the smaller size, and for
 // the string values of text in many small nodes, which pugixml builds at the cost of the square
-// of their length, to pass what the XPath bound lets one request cost at the larger.
+// of their length, to pass what the XPath bound lets one request cost at the larger; and wide
+// shapes wide enough for the comparisons that find the first of the attributes of all elements
+// to pass it.
 constexpr size_t kBoardTextBytes = 16 << 10;
-constexpr size_t kEnclosureTextBytes = 96 << 10;
+constexpr size_t kEnclosureTextBytes = 192 << 10;
+constexpr size_t kEnclosureWideScale = 4;
 
 // What a table's requests read at the smaller and at the larger size.
 struct Input {
@@ -388,10 +392,11 @@ TEST_F(RequestScaling, EnclosureDocument)
     document.paths.push_back(
         xpath("node sets compared with a string and a number", "(//* = 'x') + (//@* = 1)", copied));
     document.paths.push_back(xpath("name and local-name of children", "concat(name(*), local-name(@*))"));
-    // A "//*" set is in document order as its step builds it: its first is where it stands. The
-    // attributes of all elements are not, and the first is found by comparisons that walk the
-    // siblings between two nodes: the bound of an evaluation's work refuses it on a document of
-    // wide elements with attributes at sixteen times the size.
+    // A "//*" set is in document order as its step builds it, which pugixml knows: its first is
+    // where it stands. The attributes of all elements are in order too, but pugixml does not know
+    // it, and finds the first by comparisons that walk the siblings between two nodes: the bound
+    // of an evaluation's work refuses it on a document of wide elements with attributes at
+    // sixteen times the size.
     const std::vector<Refusal> wide = {{"prefixes declared above a part's attributes", ERR_PARAM_INVALID},
                                        {"prefixes declared above a part's children", ERR_PARAM_INVALID},
                                        {"names of one slot of std::hash", ERR_PARAM_INVALID},
@@ -399,7 +404,7 @@ TEST_F(RequestScaling, EnclosureDocument)
                                        {"many attributes on one element", ERR_PARAM_INVALID}};
     document.paths.push_back(xpath("the name of the first element", "name(//*)"));
     document.paths.push_back(xpath("the local name of the first attribute", "local-name(//@*)", wide));
-    expectLinear({document}, inputsOf(shapes(kEnclosureTextBytes)));
+    expectLinear({document}, inputsOf(shapes(kEnclosureTextBytes, kEnclosureWideScale)));
 }
 
 // A group list of that many entries on a board of sixteen analog inputs: every input, some

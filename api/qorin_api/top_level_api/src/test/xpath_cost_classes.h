@@ -6,8 +6,10 @@
 // text in many small nodes every string value costs the square of its text: there the
 // functions of a class are evaluated together, which keeps the sixteen-fold size affordable.
 
+#include "qorin_api/top_level_api/src/test/xpath_sort_adversary.h"
 #include "testing/xml_cost_shapes.h"
 
+#include <string>
 #include <vector>
 
 namespace xpath_cost_classes {
@@ -26,6 +28,39 @@ inline const Shape kChain {"a deep chain", 2000, qn_testing::chainOf};
 inline const Shape kPrefixesAbove {"prefixes declared above a part's children", 128,
                                    [](size_t count) { return qn_testing::prefixesDeclaredAbove(count, true); }};
 inline const Shape kLongNamespaceName {"a long namespace name", 16U << 10U, qn_testing::longNamespaceName};
+inline const Shape kBranches {"branches of 8 x 8 leaves", 1,
+                              [](size_t branches) { return xpath_sort_adversary::LeafTree {branches, 8, 8}.build(); }};
+// Elements of fifty attributes each, a text after each: the attributes keep the nodes a walk
+// reads apart in memory.
+inline const Shape kElementsApart {"elements of fifty attributes each", 128, [](size_t count) {
+    xpugi::DocumentPtr document = xpugi::newDocument();
+    pugi::xml_node root = document->append_child("SerialNumber");
+    for (size_t i = 0; i < count; ++i) {
+        pugi::xml_node element = root.append_child("e");
+        for (int a = 0; a < 50; ++a) {
+            std::string name = "a";
+            name += std::to_string(a);
+            element.append_attribute(name.c_str()) = a;
+        }
+        root.append_child(pugi::node_pcdata).set_value("t");
+    }
+    return document;
+}};
+
+// Channels as a board's property document holds them, parsed from text as the library reads
+// its documents: an element of a few attributes, and children of a short text each.
+inline const Shape kChannels {"channels of a board's document", 16, [](size_t channels) {
+    std::string text = "<SerialNumber>";
+    for (size_t i = 0; i < channels; ++i) {
+        text += "<AI Name=\"AI";
+        text += std::to_string(i);
+        text += "\" Used=\"False\" Group=\"0\"><Mode>Voltage</Mode><Range Unit=\"V\"><Min>-10</Min><Max>10</Max>"
+                "</Range><Offset>0</Offset><Gain>1</Gain><Filter>Off</Filter></AI>";
+    }
+    text += "</SerialNumber>";
+    bool parsed = false;
+    return xpugi::parseDocument(text, parsed);
+}};
 
 inline Shape resized(const Shape& shape, size_t size)
 {
@@ -111,6 +146,12 @@ inline const std::vector<ExpressionClass>& expressionClasses()
            0.001},
           {{"count((//e)[last()]/preceding::*)", "count(/*/*[1]/following::*)", "count((//e)[1]/following::e)"},
            {&kElementsOfOneParent, &kChainOf250, &kRootOfAttributesAndChildren}}}},
+        // A path from the root in a predicate walks the document anew for every context; a string
+        // value of the document, anew for each, walks it through pugixml's calls.
+        {"AbsolutePathsInPredicates",
+         {{{"count(//*[. = //SerialNumber])", "count(//*[count(//*) > 1])", "count(//*[. = /*])"},
+           {&kElementsOfOneParentOf128, &kBranches, &kRootOfAttributesAndChildrenOf128, &kElementsApart, &kChannels},
+           0.001}}},
         {"Lang",
          {{{"count(//node()[lang('x')])"}, {&kChainOf250, &kAttributesOfOneElement, &kRootOfAttributesAndChildrenOf256}}}},
         {"Names",

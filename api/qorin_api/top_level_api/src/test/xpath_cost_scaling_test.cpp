@@ -7,6 +7,7 @@
 
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "qorin_api/top_level_api/src/test/xpath_cost_classes.h"
+#include "qorin_api/top_level_api/src/test/xpath_sort_adversary.h"
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 #include "testing/cpu_scaling.h"
 
@@ -60,6 +61,35 @@ TEST_P(XPathCostScaling, CostsInProportionToTheCharge)
             }
         }
     }
+}
+
+// pugixml's sort of a union of a tree's leaves costs it as it is charged at the order that costs
+// it most, four times as many leaves costing sixteen times as much; at a random order it costs
+// a small part of that, so the order found is the sort's worst for pugixml itself.
+TEST(XPathSortCost, TheWorstOrderCostsAsCharged)
+{
+    const xpath_sort_adversary::LeafTree tree {8, 16, 16};
+    const xpugi::DocumentPtr document = tree.build();
+    const pugi::xml_node root = document->document_element();
+    const auto chargeOf = [&root](const std::string& text) {
+        return xpathEvaluationCost(text, xpathDocumentSize(root, xpathTestedNames(text))).work;
+    };
+    const std::string small = tree.firstOfLeaves(tree.leaves() / 4, true);
+    const std::string large = tree.firstOfLeaves(tree.leaves(), true);
+    const pugi::xpath_query smallQuery(small.c_str());
+    const pugi::xpath_query largeQuery(large.c_str());
+    const pugi::xpath_query randomQuery(tree.firstOfLeaves(tree.leaves(), false).c_str());
+    size_t answers = 0;
+    const auto on = [&answers, &root](const pugi::xpath_query& query) {
+        return [&answers, &root, &query] { answers += evaluated(query, root); };
+    };
+    const qn_testing::ScalingCost cost = qn_testing::scalingCost(on(smallQuery), on(largeQuery));
+    const double chargeGrowth = static_cast<double>(chargeOf(large)) / static_cast<double>(chargeOf(small));
+    EXPECT_LT(cost.largeCpu, qn_testing::kScalingBound * chargeGrowth * cost.smallCpu)
+        << cost.smallCpu << " s, then " << cost.largeCpu << " s at four times the leaves (" << answers << ")";
+    const qn_testing::ScalingCost orders = qn_testing::scalingCost(on(randomQuery), on(largeQuery));
+    EXPECT_GT(orders.largeCpu, 8 * orders.smallCpu)
+        << "a random order " << orders.smallCpu << " s, the worst " << orders.largeCpu << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, XPathCostScaling, ::testing::ValuesIn(xpath_cost_classes::expressionClasses()),

@@ -1,17 +1,20 @@
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
+#include "qorin_api/top_level_api/src/test/xpath_sort_adversary.h"
 #include "testing/xml_cost_shapes.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <bit>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace xpath_visit_bound_test {
@@ -184,38 +187,151 @@ TEST(XPathEvaluationCost, PredicatesBesideTheirContextStayLinear)
     EXPECT_GE(xpathEvaluationCost("ChannelProperties/AI[//Range = '10']", size).work, 5000 * size.nodes);
 }
 
-// "<G>" with that many "<g>" of that many empty "<p/>" each.
-void makeGroups(pugi::xml_document& document, size_t groups, size_t each)
+// That many "<g>" of that many "<p x='...'/>" each, below "<G>"; nested, each "<g>" holds the
+// next one before its "<p/>", so that the "g" elements lie within each other.
+void makeGroups(pugi::xml_document& document, size_t groups, size_t each, bool nested = false)
 {
-    pugi::xml_node top = document.append_child("G");
-    for (size_t i = 0; i < groups; ++i) {
-        pugi::xml_node group = top.append_child("g");
+    std::vector<pugi::xml_node> made;
+    pugi::xml_node at = document.append_child("G");
+    for (size_t i = 0; i < groups; ++i)
+        made.push_back((nested && !made.empty() ? made.back() : at).append_child("g"));
+    for (pugi::xml_node group : made)
         for (size_t j = 0; j < each; ++j)
-            group.append_child("p");
-    }
+            group.append_child("p").append_attribute("x") = j;
 }
 
-// A filter puts its set in document order first, unless the set is in it as built: a "//name"
-// (or one whose predicates ask for no position) is one step from one node. A sort is charged
-// its n log n comparisons of document order, each walking up the tree and along the siblings.
-TEST(XPathEvaluationCost, FiltersAreChargedASortOnlyWhereTheSetMayBeOutOfOrder)
+// The document order of every node and attribute.
+std::unordered_map<const void*, size_t> documentOrder(const pugi::xml_document& document)
+{
+    std::unordered_map<const void*, size_t> order;
+    struct Walker : pugi::xml_tree_walker {
+        std::unordered_map<const void*, size_t>& order;
+        explicit Walker(std::unordered_map<const void*, size_t>& o) : order(o) {}
+        bool for_each(pugi::xml_node& node) override
+        {
+            order.emplace(node.internal_object(), order.size());
+            for (const pugi::xml_attribute& attribute : node.attributes())
+                order.emplace(attribute.internal_object(), order.size());
+            return true;
+        }
+    } walker(order);
+    pugi::xml_document& walked = const_cast<pugi::xml_document&>(document);
+    walked.traverse(walker);
+    return order;
+}
+
+bool inDocumentOrder(const pugi::xpath_node_set& nodes, const std::unordered_map<const void*, size_t>& order)
+{
+    const auto rank = [&order](const pugi::xpath_node& node) {
+        return order.at(node.attribute() ? static_cast<const void*>(node.attribute().internal_object())
+                                         : static_cast<const void*>(node.node().internal_object()));
+    };
+    for (size_t i = 1; i < nodes.size(); ++i)
+        if (rank(nodes[i - 1]) >= rank(nodes[i]))
+            return false;
+    return true;
+}
+
+// A filter that asks for a position puts its set in document order first. A set pugixml knows to
+// be in order (a "//name" is one step from one node) costs nothing; one in order as built, which
+// a pass of comparisons finds, a comparison an entry; one in any order, the sort at the order
+// that costs it most: n n / 4 comparisons, each walking up the tree and along the siblings.
+// What the bound takes for in order is, as pugixml builds it.
+TEST(XPathEvaluationCost, FiltersAreChargedTheSortAtItsWorstWhereTheSetMayBeOutOfOrder)
 {
     constexpr size_t kGroups = 32;
     constexpr size_t kEach = 32;
-    constexpr size_t kLeaves = kGroups * kEach;
-    pugi::xml_document document;
-    makeGroups(document, kGroups, kEach);
-    const auto costOf = [&document](const char* expression) {
-        return xpathEvaluationCost(expression, xpathDocumentSize(document, xpathTestedNames(expression))).work;
+    enum class Order { known, asBuilt, any };
+    const struct {
+        const char* set;
+        Order order;
+        bool nested; // in the groups nested
+    } cases[] = {
+        {"//p", Order::known, false},
+        {"//*", Order::known, false},
+        {"//p[not(@y)]", Order::known, false},
+        {".//p", Order::known, false},
+        {"/G/g", Order::known, false},
+        {"//g/p", Order::asBuilt, false},
+        {"/G/g/p", Order::asBuilt, false},
+        {"//g/p[1]", Order::asBuilt, false},
+        {"//g/p/@x", Order::asBuilt, false},
+        {"//@*", Order::asBuilt, false},
+        {"//@*", Order::asBuilt, true},
+        {"//g//p", Order::asBuilt, true},
+        {"//g/descendant::p[not(@y)]", Order::asBuilt, true},
+        {"//p/self::p", Order::known, true},
+        {"//g/p/@x/self::node()", Order::asBuilt, false},
+        {"//g/p", Order::any, true},
+        {"//g/descendant::p[last()]", Order::any, true},
+        {"//p[1]", Order::any, false},
+        {"//p | //p", Order::any, false},
+        {"//p/..", Order::any, false},
+        {"//p/following-sibling::p[1]", Order::any, false},
+        {"//p/ancestor::*", Order::any, true},
     };
-    const XPathDocumentSize size = xpathDocumentSize(document);
-    const size_t orderStep = 4 * size.depth + size.width + 1;
-    for (const char* sorted : {"(//p)[1]", "(//p)[last()]", "(//*)[last()]", "(//p[not(@x)])[2]", "(/G/g)[3]",
-                               "count((//p)[position() > 1])", "(.//p)[1]"})
-        EXPECT_LE(costOf(sorted), 16 * size.nodes) << sorted;
-    for (const char* unsorted : {"(//p | //p)[1]", "(//g/p)[1]", "(//p[1])[1]", "(//g//p)[last()]", "(/G/g/p)[2]"}) {
-        EXPECT_GE(costOf(unsorted), kLeaves * 10 * orderStep) << unsorted;
-        EXPECT_LE(costOf(unsorted), kLeaves * 32 * orderStep) << unsorted;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{}{}", c.set, c.nested ? " in nested groups" : ""));
+        pugi::xml_document document;
+        makeGroups(document, kGroups, kEach, c.nested);
+        const std::string filter = fmt::format("({})[1]", c.set);
+        const XPathDocumentSize size = xpathDocumentSize(document, xpathTestedNames(filter));
+        const size_t orderStep = 4 * size.depth + size.width + 1;
+        const size_t sort = xpathEvaluationCost(filter, size).work - xpathEvaluationCost(c.set, size).work;
+        const pugi::xpath_node_set nodes = pugi::xpath_query(c.set).evaluate_node_set(document);
+        ASSERT_GE(nodes.size(), kGroups);
+        switch (c.order) {
+        case Order::known:
+            EXPECT_LE(sort, 4 * size.nodes);
+            break;
+        case Order::asBuilt:
+            EXPECT_GE(sort, (nodes.size() - 1) * orderStep);
+            EXPECT_LE(sort, 4 * size.nodes * orderStep);
+            EXPECT_TRUE(inDocumentOrder(nodes, documentOrder(document)));
+            break;
+        case Order::any:
+            EXPECT_GE(sort, nodes.size() * nodes.size() / 4 * orderStep);
+            break;
+        }
+    }
+    // Where the groups lie within each other, their children do not stand in document order.
+    pugi::xml_document nested;
+    makeGroups(nested, kGroups, kEach, true);
+    EXPECT_FALSE(inDocumentOrder(pugi::xpath_query("//g/p").evaluate_node_set(nested), documentOrder(nested)));
+}
+
+// pugixml's sort compares n n / 4 times at the order McIlroy's adversary finds for it, and no
+// more than n n / 4 + 8 n times at any order; a random order costs it n log n.
+TEST(XPathSortAdversary, FindsTheOrderThatCostsTheSortTheSquareOfItsEntries)
+{
+    using namespace xpath_sort_adversary;
+    for (const size_t n : {100U, 1000U, 5000U}) {
+        SCOPED_TRACE(n);
+        const size_t worst = comparisonsOf(worstOrder(n));
+        EXPECT_GE(worst, n * n / 4);
+        EXPECT_LE(worst, n * n / 4 + 8 * n);
+        EXPECT_LE(comparisonsOf(randomOrder(n)), 3 * n * static_cast<size_t>(std::bit_width(n)));
+    }
+}
+
+// A union of a tree's leaves, which a filter puts in document order, is charged the sort at the
+// order that costs it most, whatever order the text names them in: the adversary's order and a
+// random one are charged alike, and at least the comparisons pugixml makes at the first, each
+// walking up the tree and along the siblings.
+TEST(XPathEvaluationCost, ChargesTheSortOfAUnionItsWorstOrder)
+{
+    using xpath_sort_adversary::LeafTree;
+    for (const LeafTree& tree : {LeafTree {4, 8, 16}, LeafTree {1, 1, 512}, LeafTree {64, 4, 2}}) {
+        SCOPED_TRACE(tree.leaves());
+        const xpugi::DocumentPtr document = tree.build();
+        const std::string worst = tree.firstOfLeaves(tree.leaves(), true);
+        const std::string random = tree.firstOfLeaves(tree.leaves(), false);
+        const XPathDocumentSize size = xpathDocumentSize(*document, xpathTestedNames(worst));
+        const size_t orderStep = 4 * size.depth + size.width + 1;
+        const size_t charge = xpathEvaluationCost(worst, size).work;
+        EXPECT_EQ(charge, xpathEvaluationCost(random, size).work);
+        EXPECT_GE(charge, xpath_sort_adversary::comparisonsOf(xpath_sort_adversary::worstOrder(tree.leaves())) *
+                              orderStep);
     }
 }
 
@@ -250,6 +366,33 @@ TEST(XPathEvaluationCost, ChargesAStepNoMoreNodesThanPassItsTest)
     for (size_t i = 0; i < kMostCountedNames; ++i)
         manyNames += "//N" + std::to_string(i) + " | ";
     EXPECT_GE(costOf((manyNames + "//BoardName/preceding::*)").c_str()).bytes, kChannels * kChannels * 16);
+}
+
+// A step to the children of a named set, or along their siblings, is charged their own nodes and
+// string values, as the measure counts them for the name: comparisons among the few children of
+// each of many elements stay linear beside a parent of thousands, while the same among the
+// children of that parent take every pair.
+TEST(XPathEvaluationCost, ChargesTheChildrenAndSiblingsOfANamedSetAsTheyAre)
+{
+    constexpr size_t kRanges = 2000;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<Board><BoardInfo><ID0>1</ID0><ID1>1</ID1></BoardInfo><Ranges/></Board>"));
+    pugi::xml_node ranges = document.document_element().child("Ranges");
+    for (size_t i = 0; i < kRanges; ++i) {
+        pugi::xml_node range = ranges.append_child("Range");
+        range.append_child("Min").text() = "-10";
+        range.append_child("Max").text() = "10";
+    }
+    const auto costOf = [&document](const char* expression) {
+        return xpathEvaluationCost(expression, xpathDocumentSize(document, xpathTestedNames(expression))).work;
+    };
+    const XPathDocumentSize size = xpathDocumentSize(document);
+    for (const char* fewEach : {"count(//ID0[. = ../ID1])", "//Range/*[not(. = preceding-sibling::*)]",
+                                "count(//Range/*[. = following-sibling::*])", "count(//Range/Min[. = ../Max])",
+                                "//Range/*[2]/text()"})
+        EXPECT_LE(costOf(fewEach), 40 * (size.nodes + size.stringValues)) << fewEach;
+    EXPECT_GE(costOf("count(//Ranges/*[. = preceding-sibling::*])"), kRanges * kRanges / 2);
+    EXPECT_GE(costOf("count(//Range[. = ../Range])"), kRanges * kRanges);
 }
 
 // pugixml builds a string value a text node at a time, and copies the string so far whenever
@@ -427,6 +570,30 @@ TEST(XPathDocumentSize, CountsTheNodesOfEachNameAskedFor)
     EXPECT_EQ(size.named[1].attributes, 2u);
     EXPECT_EQ(size.named[2].elements + size.named[2].attributes, 0u);
     EXPECT_EQ(size.named.back().name, others[kMostCountedNames - 4]);
+}
+
+// Of each name asked for, its elements within another of the name, and their children: how many,
+// at most of one element, and the string values of the children (the nodes each walks, the bytes
+// of their text).
+TEST(XPathDocumentSize, CountsTheNestingAndTheChildrenOfEachNameAskedFor)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<r><s><s><t>ab</t><u/></s>cd</s><s/></r>"));
+    const XPathDocumentSize size = xpathDocumentSize(doc, {"s", "t"});
+    const NamedNodes& s = size.named[0];
+    EXPECT_EQ(s.elements, 3u);
+    EXPECT_EQ(s.nestedElements, 1u);
+    EXPECT_EQ(s.children, 4u); // the outer s: s, "cd"; the inner s: t, u
+    EXPECT_EQ(s.widest, 2u);
+    EXPECT_EQ(s.childValues.nodes, 4u + 1 + 2 + 1); // the inner s: s, t, "ab", u; "cd"; t: t, "ab"; u
+    EXPECT_EQ(s.childValues.bytes, 2u + 2 + 2);
+    EXPECT_EQ(s.elementValues.nodes, 6u + 4 + 1);
+    EXPECT_EQ(s.elementValues.bytes, 4u + 2);
+    const NamedNodes& t = size.named[1];
+    EXPECT_EQ(t.nestedElements, 0u);
+    EXPECT_EQ(t.children, 1u);
+    EXPECT_EQ(t.childValues.nodes, 1u);
+    EXPECT_EQ(t.childValues.bytes, 2u);
 }
 
 // Each element's string value is built from its text nodes one at a time: one text node is

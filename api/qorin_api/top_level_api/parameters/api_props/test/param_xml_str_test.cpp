@@ -212,6 +212,12 @@ using xml_services_test::nestedElements;
 using xml_services_test::repeated;
 using xml_services_test::selfSteps;
 
+// The nodes of the path whose language is asked, four times over: each walks every ancestor.
+std::string lang(const std::string& path)
+{
+    return path + "[lang('x')] | " + path + "[lang('y')] | " + path + "[lang('z')] | " + path + "[lang('w')]";
+}
+
 // Texts whose every step, branch or term walks all children of a wide element (or every
 // ancestor of a deep one) again: refused before they run, however few bytes they take, and
 // nothing changes.
@@ -233,7 +239,7 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
         {properties + "/HuntWide", repeated("count(*)", "+", 1'000)},
         {properties + "/HuntWide", "count(" + repeated(selfSteps(150), "|", 150) + ")"},
         {properties + "/HuntWide", repeated("*", "|", 1'000)},
-        {properties + "/HuntDeep", "count(.//*[lang('x')])"},
+        {properties + "/HuntDeep", "count(" + lang(".//*") + ")"},
     };
     for (const auto& c : cases) {
         std::string answer = "stale";
@@ -242,8 +248,8 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
         EXPECT_EQ(InternalSetParamXML_str(c.target, c.item, "1"), ERR_PARAM_INVALID) << c.item.substr(0, 40);
     }
     // The same through the target's sub-path.
-    for (const std::string& subPath : {repeated("HuntWide/*", "|", 1'000), "HuntWide/" + selfSteps(1'000),
-                                       std::string("HuntDeep//*[lang('x')]")}) {
+    for (const std::string& subPath :
+         {repeated("HuntWide/*", "|", 1'000), "HuntWide/" + selfSteps(1'000), lang("HuntDeep//*")}) {
         SCOPED_TRACE(subPath.substr(0, 40));
         std::string answer = "stale";
         EXPECT_EQ(InternalGetParamXML_str(properties + "/" + subPath, "x", answer), ERR_PARAM_INVALID);
@@ -279,7 +285,7 @@ TEST_F(ParamXmlStr, TextsThatClimbTheTreeFromEveryLevelAreRefused)
         std::string target;
         std::string item;
     } cases[] = {
-        {bottom, "count(ancestor::*[count(preceding::*) > 0])"},
+        {bottom, "count(ancestor::*[count(preceding::*[count(ancestor::*) > 0]) > 0])"},
         {properties, "count(//l[count(preceding::*) > 0])"},
         {properties + "/HuntComb//l[count(preceding::*) > 0]", "x"},
     };
