@@ -8,7 +8,7 @@ each start answers and what streams:
   of 10 or 19 scans at 200,000 S/s, of 5 at 100,000 S/s, 4 blocks of 1000 at 100,000 S/s; the
   board's own 32 blocks of 100 scans at 200,000 S/s (16 ms) are lengthened to the 200 that hold
   100 ms and stream; the same 32 blocks set by the client, and blocks of 2 scans, which no ring
-  the board takes makes hold 20 ms, answer ERR_BUFFER_INVALID_BLOCK_COUNT and nothing streams;
+  the board takes makes hold 17 ms, answer ERR_BUFFER_INVALID_BLOCK_COUNT and nothing streams;
 - a client that never set the block size streams blocks of the board's own 1024 scans;
 - with boards 0 and 1 at OperationMode Master, neither started, the CAN board starts and its
   loop-back frames arrive; the first master to start streams and the other's start answers
@@ -189,7 +189,7 @@ SET_UPS = (
         [(0, 0)], [0], {0: 200}),
     Row("32 blocks of 100 scans at 200,000 S/s set by the client (16 ms)", {0: Board(FAST_RATE, 100, 32)},
         [(0, ERR_BUFFER_INVALID_BLOCK_COUNT)], [], {0: 32}),
-    Row("blocks of 2 scans at 200,000 S/s: no ring the board takes holds 20 ms", {0: Board(FAST_RATE, 2)},
+    Row("blocks of 2 scans at 200,000 S/s: no ring the board takes holds 17 ms", {0: Board(FAST_RATE, 2)},
         [(0, ERR_BUFFER_INVALID_BLOCK_COUNT)], [], {0: 32}),
     Row("no block size ever set: the board's blocks of 1024 scans", {0: Board(10000, None), 1: Board(10000, None)},
         [(1, 0), (0, 0)], [0, 1]),

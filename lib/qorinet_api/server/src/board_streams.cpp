@@ -194,11 +194,12 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
     record.bytesPerSecond = bytesPerSecond;
 }
 
-uint32_t ringBlocksFor(double rate, int32_t blockScans, double spanSeconds)
+uint32_t ringBlocksFor(double rate, int32_t blockScans, int32_t spanMs)
 {
     if (!std::isfinite(rate) || rate <= 0 || blockScans <= 0)
         return 0;
-    return static_cast<uint32_t>(std::min(std::ceil(rate * spanSeconds / blockScans), double {INT32_MAX}));
+    // In milliseconds, so that whole rates and spans make whole products.
+    return static_cast<uint32_t>(std::min(std::ceil(rate * spanMs / (1000.0 * blockScans)), double {INT32_MAX}));
 }
 
 RingOutcome prepareRing(uint32_t board, bool countSetByClient, const uni::log::ChannelLogger& logger)
@@ -214,20 +215,20 @@ RingOutcome prepareRing(uint32_t board, bool countSetByClient, const uni::log::C
         || !acqPropText(board, hxcor_item::SampleRate, rateText))
         return {};
     const double rate = std::strtod(rateText.c_str(), nullptr);
-    const uint32_t needed = ringBlocksFor(rate, blockScans, kRingSpanNeededSeconds);
+    const uint32_t needed = ringBlocksFor(rate, blockScans, kRingSpanNeededMs);
     if (needed <= static_cast<uint32_t>(std::max(blockCount, 0)))
         return {};
     const auto refuse = [&](const char* why) {
         logger.log(Level::WARNING,
                    "start of board {} refused: its ring of {} blocks of {} scans holds {:.1f} ms at {} S/s, the data "
-                   "stream needs {:.0f} ms, and {}",
+                   "stream needs {} ms, and {}",
                    board, blockCount, blockScans, 1000.0 * blockScans * blockCount / rate, rateText,
-                   1000 * kRingSpanNeededSeconds, why);
+                   kRingSpanNeededMs, why);
         return RingOutcome {datalib::kErrBufferInvalidBlockCount, false};
     };
     if (countSetByClient)
         return refuse("the client set its block count");
-    const uint32_t given = ringBlocksFor(rate, blockScans, kRingSpanGivenSeconds);
+    const uint32_t given = ringBlocksFor(rate, blockScans, kRingSpanGivenMs);
     uint32_t lengthened = given;
     if (datalib::setI32(b, datalib::kBufferBlockCount, static_cast<int>(given)) != 0) {
         lengthened = needed;

@@ -97,16 +97,17 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
 
 // What a board's ring must hold at its sample rate to stream: the samples that come while the
 // data thread is away from the board. A start is taken at once (its event ends the thread's
-// waits), and while a stream runs the thread's longest wait is its client check of 5 ms; rings
-// of 12 ms at 200,000 S/s stream whole on a loaded machine, of 8 ms they overwrite. Four such
-// waits; the block rate is no limit here, the data path sends millions of blocks a second (see
-// bench/data_stream_bench.cpp).
-inline constexpr double kRingSpanNeededSeconds = 0.02;
+// waits), and while a stream runs the thread's longest wait is its client check of 5 ms. At
+// 200,000 S/s with 15 cores under a load of 17, rings of 12 ms streamed whole, one of 14 ms
+// overwrote once, those of 10 ms and less overwrote; rings of 18 ms streamed whole before the
+// start was taken at once. The block rate is no limit here: the data path sends millions of
+// blocks a second (bench/data_stream_bench.cpp).
+inline constexpr int32_t kRingSpanNeededMs = 17;
 // What a ring the node lengthens is given where the board takes it: room for a busy node.
-inline constexpr double kRingSpanGivenSeconds = 0.1;
+inline constexpr int32_t kRingSpanGivenMs = 100;
 // The blocks of blockScans scans that hold the span at the rate; 0 when the rate or the block
 // size tells nothing.
-uint32_t ringBlocksFor(double rate, int32_t blockScans, double spanSeconds);
+uint32_t ringBlocksFor(double rate, int32_t blockScans, int32_t spanMs);
 
 struct RingOutcome {
     // 0, or the error that answers the start.
@@ -114,9 +115,9 @@ struct RingOutcome {
     bool lengthened = false;
 };
 // Before the library starts the board's acquisition for the node's client. A ring that holds
-// kRingSpanNeededSeconds at the board's rate is left as it is. A shorter one is lengthened
-// (block count, then the buffer update) to the blocks that hold kRingSpanGivenSeconds, or where
-// the board takes no such count to those that hold kRingSpanNeededSeconds; a block count the
+// kRingSpanNeededMs at the board's rate is left as it is. A shorter one is lengthened
+// (block count, then the buffer update) to the blocks that hold kRingSpanGivenMs, or where
+// the board takes no such count to those that hold kRingSpanNeededMs; a block count the
 // client set is kept, and a ring that cannot stream is answered ERR_BUFFER_INVALID_BLOCK_COUNT.
 // A board without a ring, or not idle, is left to the library.
 RingOutcome prepareRing(uint32_t board, bool countSetByClient, const uni::log::ChannelLogger& logger);

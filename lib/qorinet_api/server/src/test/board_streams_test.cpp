@@ -129,29 +129,30 @@ TEST(BoardStreams, RingBlocksHoldTheSpanAtTheRate)
     const struct {
         double rate;
         int32_t blockScans;
-        double span;
+        int32_t spanMs;
         uint32_t blocks;
     } cases[] = {
-        {200000, 100, 0.1, 200},
-        {200000, 100, 0.02, 40},
-        {150000, 100, 0.1, 150},
-        {200000, 4, 0.02, 1000},
-        {1000, 100, 0.1, 1},
-        {200001, 100, 0.1, 201},
-        {0, 100, 0.1, 0},
-        {-5, 100, 0.1, 0},
-        {1000, 0, 0.1, 0},
-        {1e12, 1, 0.1, static_cast<uint32_t>(INT32_MAX)},
-        {std::numeric_limits<double>::quiet_NaN(), 100, 0.1, 0},
+        {200000, 100, 100, 200},
+        {200000, 100, 17, 34},
+        {200000, 4, 17, 850},
+        {150000, 100, 100, 150},
+        {1000, 100, 100, 1},
+        {200001, 100, 100, 201},
+        {999.6, 1, 17, 17},
+        {0, 100, 100, 0},
+        {-5, 100, 100, 0},
+        {1000, 0, 100, 0},
+        {1e12, 1, 100, static_cast<uint32_t>(INT32_MAX)},
+        {std::numeric_limits<double>::quiet_NaN(), 100, 100, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(streams::ringBlocksFor(c.rate, c.blockScans, c.span), c.blocks)
-            << c.rate << " S/s, blocks of " << c.blockScans << ", " << c.span << " s";
+        EXPECT_EQ(streams::ringBlocksFor(c.rate, c.blockScans, c.spanMs), c.blocks)
+            << c.rate << " S/s, blocks of " << c.blockScans << ", " << c.spanMs << " ms";
 }
 
 // A ring that streams at its rate is kept whatever its count, the set-ups that streamed whole
 // before the rings were checked among them; a shorter one the client left at the board's count
-// is lengthened, to 100 ms where the board takes it, else to the 20 ms the stream needs; a
+// is lengthened, to 100 ms where the board takes it, else to the 17 ms the stream needs; a
 // count the client set is kept and its start answered, as is a ring no count makes stream;
 // every other board is the library's to answer.
 TEST(BoardStreams, ARingIsKeptLengthenedOrItsStartAnswered)
@@ -178,15 +179,16 @@ TEST(BoardStreams, ARingIsKeptLengthenedOrItsStartAnswered)
         {"40 ms: 100,000 S/s, 4 blocks of 1000", "100000", 1000, 4, true, 0, false, 4, {}},
         {"26 ms: 200,000 S/s, 1024 blocks of 5", "200000", 5, 1024, true, 0, false, 1024, {}},
         {"20 ms: 200,000 S/s, 1024 blocks of 4", "200000", 4, 1024, true, 0, false, 1024, {}},
+        {"18 ms: 200,000 S/s, 36 blocks of 100", "200000", 100, 36, true, 0, false, 36, {}},
         {"40 ms: 200,000 S/s, 8 blocks of 1000, the board's count", "200000", 1000, 8, false, 0, false, 8, {}},
         {"33 s: the board's own ring at 1,000 S/s", "1000", 1024, 32, false, 0, false, 32, {}},
         {"16 ms, the board's count: 100 ms", "200000", 100, 32, false, 0, true, 200, {200}},
         {"11 ms at 150,000 S/s, the board's count: 100 ms", "150000", 50, 32, false, 0, true, 300, {300}},
-        {"0.6 ms, the board's count, 100 ms beyond what the board takes: 20 ms", "200000", 4, 32, false, 0, true,
-         1000, {1000}},
+        {"0.6 ms, the board's count, 100 ms beyond what the board takes: 17 ms", "200000", 4, 32, false, 0, true,
+         850, {850}},
         {"16 ms, the count the client set", "200000", 100, 32, true, kErrBufferInvalidBlockCount, false, 32, {}},
         {"5 ms, the client's count", "200000", 1, 1024, true, kErrBufferInvalidBlockCount, false, 1024, {}},
-        {"0.3 ms, the board's count, 20 ms beyond what it takes", "200000", 2, 32, false,
+        {"0.3 ms, the board's count, 17 ms beyond what it takes", "200000", 2, 32, false,
          kErrBufferInvalidBlockCount, false, 32, {}},
         {"an acquiring board is the library's to answer", "200000", 100, 32, false, 0, false, 32, {}, kAcqStarted},
         {"a board without a ring", "200000", 0, 32, false, 0, false, 32, {}},
@@ -235,9 +237,9 @@ TEST(BoardStreams, TheRingsLengtheningAndTheRefusalsAreToldWithTheirFigures)
               (std::vector<std::string> {
                   "ring of board 0 lengthened from 32 to 200 blocks of 100 scans: 100.0 ms at 200000 S/s",
                   "start of board 1 refused: its ring of 32 blocks of 2 scans holds 0.3 ms at 200000 S/s, the data "
-                  "stream needs 20 ms, and the board takes no 2000 blocks",
+                  "stream needs 17 ms, and the board takes no 1700 blocks",
                   "start of board 2 refused: its ring of 32 blocks of 100 scans holds 16.0 ms at 200000 S/s, the data "
-                  "stream needs 20 ms, and the client set its block count"}));
+                  "stream needs 17 ms, and the client set its block count"}));
 }
 
 } // namespace board_streams_test

@@ -232,6 +232,8 @@ TEST_F(QORINetDispatchTest, BlockSizeIsTheLowWordAndFeedsTheNextUpdate)
 TEST_F(QORINetDispatchTest, TheClientsRingIsKnownUntilTheRingIsTheBoardsAgain)
 {
     const auto rings = [this] {
+        // The post-processing runs after the reply: a second request orders it.
+        ask(99, {});
         std::vector<std::pair<uint32_t, bool>> held;
         for (const auto& details : server->boardDetails())
             held.emplace_back(details.blockSize, details.blockCountSet);
