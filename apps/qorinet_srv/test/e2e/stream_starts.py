@@ -5,11 +5,13 @@ Stage "starts", on one daemon of the default simulated node, a table of acquisit
 (rates, block sizes, rings, clock roles, channel kinds, the order of the starts) against what
 each start answers and what streams:
 - rings that stream at their rate are kept as the client left them and stream whole: 1024 blocks
-  of 10 or 19 scans at 200,000 S/s, of 5 at 100,000 S/s, 4 blocks of 1000 at 100,000 S/s; the
-  board's own 32 blocks of 100 scans at 200,000 S/s (16 ms) are lengthened to the 200 that hold
-  100 ms and stream; the same 32 blocks set by the client, and blocks of 2 scans, which no ring
-  the board takes makes hold 17 ms, answer ERR_BUFFER_INVALID_BLOCK_COUNT and nothing streams;
-- a client that never set the block size streams blocks of the board's own 1024 scans;
+  of 10, 15 or 19 scans at 200,000 S/s, of 5 or 9 at 100,000 S/s, 4 blocks of 1000 at
+  100,000 S/s; the board's own 32 blocks of 100 scans at 200,000 S/s (16 ms) are lengthened to
+  the 200 that hold 100 ms and stream; the same 32 blocks set by the client, and blocks of 2
+  scans, which no ring the board takes makes hold 17 ms, answer ERR_BUFFER_INVALID_BLOCK_COUNT and
+  nothing streams;
+- a client that set no block size since the boards opened streams blocks of the boards' own 1024
+  scans, at their own 1000 S/s;
 - with boards 0 and 1 at OperationMode Master, neither started, the CAN board starts and its
   loop-back frames arrive; the first master to start streams and the other's start answers
   ERROR_OPERATIONMODE_NOT_VALID, in either order;
@@ -180,9 +182,12 @@ MASTERS = {0: Board(mode="Master"), 1: Board(mode="Master")}
 SET_UPS = (
     Row("1024 blocks of 10 scans at 200,000 S/s (51 ms)", {0: Board(FAST_RATE, 10, 1024)}, [(0, 0)], [0],
         {0: 1024}),
+    Row("1024 blocks of 15 scans at 200,000 S/s (77 ms)", {0: Board(FAST_RATE, 15, 1024)}, [(0, 0)], [0],
+        {0: 1024}),
     Row("1024 blocks of 19 scans at 200,000 S/s (97 ms)", {0: Board(FAST_RATE, 19, 1024)}, [(0, 0)], [0],
         {0: 1024}),
     Row("1024 blocks of 5 scans at 100,000 S/s (51 ms)", {0: Board(100000, 5, 1024)}, [(0, 0)], [0], {0: 1024}),
+    Row("1024 blocks of 9 scans at 100,000 S/s (92 ms)", {0: Board(100000, 9, 1024)}, [(0, 0)], [0], {0: 1024}),
     Row("4 blocks of 1000 scans at 100,000 S/s (40 ms), the client's count kept", {0: Board(100000, 1000, 4)},
         [(0, 0)], [0], {0: 4}),
     Row("the board's 32 blocks of 100 scans at 200,000 S/s (16 ms), lengthened", {0: Board(FAST_RATE, 100)},
@@ -191,8 +196,8 @@ SET_UPS = (
         [(0, ERR_BUFFER_INVALID_BLOCK_COUNT)], [], {0: 32}),
     Row("blocks of 2 scans at 200,000 S/s: no ring the board takes holds 17 ms", {0: Board(FAST_RATE, 2)},
         [(0, ERR_BUFFER_INVALID_BLOCK_COUNT)], [], {0: 32}),
-    Row("no block size ever set: the board's blocks of 1024 scans", {0: Board(10000, None), 1: Board(10000, None)},
-        [(1, 0), (0, 0)], [0, 1]),
+    Row("no block size set since the boards opened: their own blocks of 1024 scans",
+        {0: Board(block=None), 1: Board(block=None)}, [(1, 0), (0, 0)], [0, 1]),
     Row("the CAN board beside two masters that do not acquire", {**MASTERS, CAN_BOARD: Board(kind="can")},
         [(CAN_BOARD, 0)], can_frames=10),
     Row("two masters: the first streams, the second is refused", MASTERS,
