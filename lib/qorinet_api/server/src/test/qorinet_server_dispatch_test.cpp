@@ -517,7 +517,7 @@ TEST_F(QORINetDispatchTest, UnusableDocumentsNeverReachTheLibrary)
         if (reply.payload.size() > 4) {
             EXPECT_EQ(reply.u32(4), 0u);
         }
-        EXPECT_EQ(callLog().take(), (Entries {"+" + std::to_string(command), "-" + std::to_string(command)}));
+        EXPECT_EQ(callLog().take(), (Entries {fmt::format("+{}", command), fmt::format("-{}", command)}));
     }
 }
 
