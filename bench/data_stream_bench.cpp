@@ -265,6 +265,11 @@ void BM_DataServerBlocks(benchmark::State& state)
     // Each polling pass that sent blocks releases them once.
     const auto releases = library.with([](auto& boards) { return boards[0].released.size(); });
     state.counters["passes_with_data_per_s"] = benchmark::Counter(static_cast<double>(releases), benchmark::Counter::kIsRate);
+    // The block rate the data path keeps up with: blocks of one scan and of a few are what a
+    // board's fastest stream of small blocks asks of it.
+    state.counters["blocks_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kBytesPerIteration) / static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsRate);
 }
 
 // Counts the records that reach the log back end, at every severity, as a daemon logging at
@@ -384,7 +389,7 @@ void BM_DataServerV1Blocks(benchmark::State& state)
 
 BENCHMARK(BM_RawLoopbackBlocks)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_RawLoopbackRuns)->Arg(4096)->Arg(65536)->UseRealTime();
-BENCHMARK(BM_DataServerBlocks)->Arg(4096)->Arg(65536)->UseRealTime();
+BENCHMARK(BM_DataServerBlocks)->Arg(64)->Arg(256)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_DataServerV1Blocks)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_DataServerLogRecords)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_DataServerStalledClientMemory)->Arg(16 << 20)->Arg(64 << 20)->Iterations(1)->UseRealTime();

@@ -59,9 +59,10 @@ UniResult SocketSet::add(Socket* socket)
 {
     if (!isOpen(socket))
         return kUniInvalidArgument;
-    // Room first, so that a failed allocation leaves the set as it was.
+    // Room first, so that a failed allocation leaves the set as it was; the poll entries keep
+    // room for the wake descriptor's as well.
     members_.reserve(members_.size() + 1);
-    watched_.reserve(watched_.size() + 1);
+    watched_.reserve(watched_.size() + 2);
     const bool atEnd = !hasPending();
     members_.push_back(socket);
     watched_.push_back({socket->getDescriptor(), POLLIN, 0});
@@ -129,10 +130,33 @@ void SocketSet::moveToBack(Socket* socket)
 UniResult SocketSet::wait(const timeval* timeout)
 {
     cursor_ = members_.size();
-    if (members_.empty()) {
+    if (members_.empty() && wake_ == -1) {
         idleWait_(timeout != nullptr ? *timeout : timeval {0, 1});
         return kUniTimeout;
     }
+    // The wake descriptor is polled as the last entry, taken off again before anything else
+    // reads the entries.
+    watched_.push_back({wake_, POLLIN, 0});
+    const UniResult polled = pollMembers(timeout);
+    const bool woken = (watched_.back().revents & POLLIN) != 0;
+    watched_.pop_back();
+    if (polled != kUniOk)
+        return polled;
+    if (std::any_of(watched_.begin(), watched_.end(), [](const pollfd& entry) { return (entry.revents & POLLNVAL) != 0; })) {
+        // A member closed behind the set's back fails the pass, as select fails it.
+        for (pollfd& entry : watched_)
+            entry.revents = 0;
+        return kUniNotOpen;
+    }
+    if (!woken || std::any_of(watched_.begin(), watched_.end(), isReadyEntry)) {
+        cursor_ = 0;
+        return kUniOk;
+    }
+    return kUniTimeout;
+}
+
+UniResult SocketSet::pollMembers(const timeval* timeout)
+{
     // After EINTR the rest of the time-out is what is left to wait.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = timeout != nullptr
@@ -144,17 +168,8 @@ UniResult SocketSet::wait(const timeval* timeout)
         if (timeout != nullptr)
             left = timespecOf(deadline - Clock::now());
         const int ready = ::ppoll(watched_.data(), watched_.size(), timeout != nullptr ? &left : nullptr, nullptr);
-        if (ready > 0) {
-            // A member closed behind the set's back fails the pass, as select fails it.
-            if (std::any_of(watched_.begin(), watched_.end(),
-                            [](const pollfd& entry) { return (entry.revents & POLLNVAL) != 0; })) {
-                for (pollfd& entry : watched_)
-                    entry.revents = 0;
-                return kUniNotOpen;
-            }
-            cursor_ = 0;
+        if (ready > 0)
             return kUniOk;
-        }
         if (ready == 0)
             return kUniTimeout;
         if (errno == EINTR)

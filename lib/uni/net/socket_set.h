@@ -26,7 +26,12 @@ public:
     SocketSet(const SocketSet&) = delete;
     SocketSet& operator=(const SocketSet&) = delete;
 
+    // Leaves the wake descriptor in place.
     void clear();
+    // A descriptor polled beside the members that ends a wait early while it reads ready (an
+    // event queue's ready descriptor): the wait then answers -8 unless a member is ready too.
+    // -1 watches none; the set never reads or closes it.
+    void setWakeDescriptor(int descriptor) { wake_ = descriptor; }
     // -5 for a null or closed socket: a refused socket is not waited on.
     UniResult add(Socket* socket);
     // Remove a socket before closing it: a closed one changes nothing.
@@ -48,12 +53,16 @@ public:
     std::string toString() const;
 
 private:
+    // ppoll over every entry until one is ready or the time-out passed: 0, -8 or -9.
+    UniResult pollMembers(const timeval* timeout);
+
     // One poll entry per member entry, in the same order. An entry whose descriptor was
     // removed while another entry of the same socket stays has descriptor -1: poll skips it.
     std::vector<Socket*> members_;
     std::vector<pollfd> watched_;
     size_t cursor_ = 0;  // members_.size() when no result is pending
     IdleWait idleWait_;
+    int wake_ = -1;
 };
 
 } // namespace uni

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 
 namespace uni {
@@ -109,6 +110,19 @@ UniResult TCPSocket::connectFinished()
     if (ready < 0 || ::getsockopt(descriptor_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         error = errno;
     return error != 0 ? failOpen(error) : connectMade();
+}
+
+void TCPSocket::awaitConnect(int32_t milliseconds, int wakeDescriptor) const
+{
+    if (descriptor_ == -1)
+        return;
+    pollfd entries[2] = {{descriptor_, POLLOUT, 0}, {wakeDescriptor, POLLIN, 0}};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (::poll(entries, 2, static_cast<int>(std::max<int64_t>(left.count(), 0))) >= 0 || errno != EINTR)
+            return;
+    }
 }
 
 UniResult TCPSocket::connectMade()

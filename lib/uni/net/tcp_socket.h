@@ -46,6 +46,11 @@ public:
     // recorded, transfers wait again as their time-outs say), -8 still under way, -16 failed
     // (closed).
     UniResult connectFinished();
+    // Waits up to the milliseconds for the connection begun by connectStart to be made or to
+    // fail, less when wakeDescriptor (-1: none) reads ready first, as an event queue's ready
+    // descriptor does: a loop waits for its connect and its events at once. connectFinished
+    // then tells what became of the connection.
+    void awaitConnect(int32_t milliseconds, int wakeDescriptor) const;
 
 private:
     UniResult readOnce(char* buffer, size_t size, int flags);

@@ -2,6 +2,9 @@
 
 #include "uni/uni_result.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -33,6 +36,8 @@ bool lockBy(std::unique_lock<std::mutex>& lock, const std::optional<std::chrono:
 EventQueue::~EventQueue()
 {
     clear();
+    if (readyDescriptor_ != -1)
+        ::close(readyDescriptor_);
 }
 
 void EventQueue::checkPayload(const void* data, int32_t length)
@@ -53,6 +58,7 @@ void EventQueue::enqueue(int32_t eventId, uint64_t ticket, const void* data, int
         throw;
     }
     arrivals_.post();
+    announceReady();
 }
 
 void EventQueue::post(int32_t eventId, const void* data, int32_t length)
@@ -79,8 +85,10 @@ void EventQueue::postLatest(int32_t group, int32_t eventId, const void* data, in
     entries_.splice(entries_.end(), fresh);
     waiting->second = std::prev(entries_.end());
     // The unit of the one it replaces stands for it.
-    if (!replaces)
+    if (!replaces) {
         arrivals_.post();
+        announceReady();
+    }
 }
 
 int32_t EventQueue::send(int32_t eventId, const void* data, int32_t length)
@@ -144,6 +152,7 @@ int32_t EventQueue::wait(int32_t& eventId, uint32_t& length, int32_t timeout)
         queueLock_.unlock();
         return kUniTimeout;
     }
+    takeReady();
     const Entry& oldest = entries_.front();
     current_ = {oldest.eventId, oldest.synchronous, oldest.payloadLength, oldest.ticket};
     holding_ = true;
@@ -199,6 +208,37 @@ void EventQueue::clear()
     payload_.clear();
     waitingOfGroup_.clear();
     current_ = {};
+    // Each read takes one event's count, until none is left.
+    uint64_t one = 0;
+    while (readyDescriptor_ != -1 && ::read(readyDescriptor_, &one, sizeof one) == sizeof one) {
+    }
+}
+
+int EventQueue::readyDescriptor()
+{
+    std::lock_guard lock(queueLock_);
+    if (readyDescriptor_ == -1) {
+        // The events queued before it count as well.
+        readyDescriptor_ = ::eventfd(static_cast<unsigned>(entries_.size()), EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
+    }
+    return readyDescriptor_;
+}
+
+void EventQueue::announceReady()
+{
+    if (readyDescriptor_ == -1)
+        return;
+    const uint64_t one = 1;
+    // The counter holds far more than a queue of events can: the write does not fail.
+    [[maybe_unused]] const ssize_t written = ::write(readyDescriptor_, &one, sizeof one);
+}
+
+void EventQueue::takeReady()
+{
+    if (readyDescriptor_ == -1)
+        return;
+    uint64_t one = 0;
+    [[maybe_unused]] const ssize_t read = ::read(readyDescriptor_, &one, sizeof one);
 }
 
 } // namespace uni

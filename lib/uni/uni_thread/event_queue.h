@@ -60,6 +60,12 @@ public:
     // wait and complete.
     void clear();
 
+    // A descriptor that polls readable exactly while an event waits that no wait has taken, so
+    // that the consumer can wait for its events and its own descriptors (sockets) in one poll.
+    // Made at the first call, for the queue's life; -1 when the system gives none. The consumer
+    // still takes the events with wait; not for use between wait and complete.
+    int readyDescriptor();
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Entry {
@@ -83,6 +89,9 @@ private:
 
     static void checkPayload(const void* data, int32_t length);
     void enqueue(int32_t eventId, uint64_t ticket, const void* data, int32_t length);
+    // One more event to take, or one taken, on the ready descriptor (under queueLock_).
+    void announceReady();
+    void takeReady();
     // Sent events end in queue order: the reply of every ticket up to this one is given.
     void answer(uint64_t ticket, int32_t result);
     int32_t sendUntil(int32_t eventId, const void* data, int32_t length, const std::optional<Clock::time_point>& end);
@@ -104,6 +113,8 @@ private:
     // Consumer side only, or under queueLock_.
     Current current_;
     bool holding_ = false;
+    // Counts the events not yet taken once made; under queueLock_.
+    int readyDescriptor_ = -1;
 };
 
 } // namespace uni

@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
 """Starts that cannot stream and streams that end, as a client of the built qorinet-srv sees them.
 
-Stage "starts", on one daemon of the default simulated node:
-- with a second board set to OperationMode Master beside board 0, the master, the start of
-  either answers ERROR_OPERATIONMODE_NOT_VALID and no unit comes; with it a slave again, both
-  start and board 1's blocks arrive;
-- board 0 at 200,000 S/s with blocks of 100 scans, whose default ring of 32 blocks holds 16 ms,
-  starts with a ring of the 200 blocks that hold 100 ms and streams two seconds of samples
-  without a gap or a stream end; with blocks of 10 scans no ring the board takes holds that, and
-  the start answers ERR_BUFFER_INVALID_BLOCK_COUNT without acquiring;
-- a board with no channel in use answers its start with ERR_DAQ_CHANNEL_NOT_ASSIGNED and does not
-  acquire; with AI0 in use it streams;
+Stage "starts", on one daemon of the default simulated node, a table of acquisition set-ups
+(rates, block sizes, rings, clock roles, channel kinds, the order of the starts) against what
+each start answers and what streams:
+- rings that stream at their rate are kept as the client left them and stream whole: 1024 blocks
+  of 10, 15 or 19 scans at 200,000 S/s, of 5 or 9 at 100,000 S/s, 4 blocks of 1000 at
+  100,000 S/s; the board's own 32 blocks of 100 scans at 200,000 S/s (16 ms) are lengthened to
+  the 200 that hold 100 ms and stream; the same 32 blocks set by the client, and blocks of 2
+  scans, which no ring the board takes makes hold 17 ms, answer ERR_BUFFER_INVALID_BLOCK_COUNT and
+  nothing streams;
+- a client that set no block size since the boards opened streams blocks of the boards' own 1024
+  scans, at their own 1000 S/s;
+- with boards 0 and 1 at OperationMode Master, neither started, the CAN board starts and its
+  loop-back frames arrive; the first master to start streams and the other's start answers
+  ERROR_OPERATIONMODE_NOT_VALID, in either order;
+- a master with no channel in use, started before or after its slave, gives it the clock, and
+  the slave streams; a slave with no channel in use answers ERR_DAQ_CHANNEL_NOT_ASSIGNED; a board
+  with only a counter channel in use streams;
 - board 0, the master, started first streams, and board 1, its slave, started while it acquires
   answers 0 and joins the stream: its blocks arrive from the first and the master's go on.
 Stage "can_update": board 5, the CAN board, which has no sample stream, is opened, updated and
@@ -18,13 +25,12 @@ closed, and no log, the daemon's or the library's, holds a record at ERROR: the 
 configuration for the data stream is no fault.
 Stage "can_overflow": board 5's classic CAN channel 0 in loop-back; ten frames written come back
 whole, then frames written faster than the node reads them overflow the simulated receive ring,
-and the CAN stream ends with a unit whose first word is ERR_STATUS_OVERWRITE, as a board's own
-overwritten ring ends it.
+and the CAN stream ends with a unit of 32 zero bytes, the node's log naming ERR_STATUS_OVERWRITE,
+as a board's own overwritten ring ends it.
 
 Everything but the stages (framing, approval, namespaces, the daemon) is node_client.py's,
 beside this script. Exits with 0 when the stage passed, 1 when a check failed, 77 when the
 private namespaces cannot be made."""
-import functools
 import os
 import socket
 import struct
@@ -35,12 +41,11 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import node_client as nc  # noqa: E402
 from node_client import CheckFailed, check, expect  # noqa: E402
-from healthy_session import error_records  # noqa: E402
+from healthy_session import error_records, node_log  # noqa: E402
 
 ERROR_OPERATIONMODE_NOT_VALID = 190612
 ERR_BUFFER_INVALID_BLOCK_COUNT = 0x0701
 ERR_DAQ_CHANNEL_NOT_ASSIGNED = 0x0204
-ERR_STATUS_OVERWRITE = 0x0903
 CMD_ACT_SAMPLE_COUNT = 10
 CAN_BOARD = 5
 CMD_CAN_OPEN, CMD_CAN_CLOSE, CMD_CAN_START, CMD_CAN_STOP, CMD_CAN_WRITE = 80, 81, 84, 85, 87
@@ -48,8 +53,6 @@ CAN_WIRE_FRAME_BYTES = 112
 CAN_RECORD_BYTES = 104
 CAN_IDENTIFIER = 0x123
 FAST_RATE = 200000
-# Blocks a client reads to see a stream run whole: two seconds at the fast rate.
-FAST_BLOCKS = 2 * FAST_RATE // nc.BLOCK_SAMPLES
 QUIET_SECONDS = 1.0
 # The channel kinds a board samples: the target of their count, the name of a channel.
 SAMPLED_KINDS = (("ai", "AI"), ("cnt", "CNT"), ("boardcnt", "BoardCNT"), ("discret", "Discret"))
@@ -76,56 +79,73 @@ class StoppedStreams:
         return True
 
 
-def no_unit_within(data, seconds, stopped):
-    """Nothing but sample counts and what the stopped streams still had under way on the data
-    connection for the time."""
-    deadline = time.monotonic() + seconds
-    while True:
-        left = deadline - time.monotonic()
-        if left <= 0:
-            return
-        data.settimeout(left)
-        try:
-            flags, board, value, payload = nc.read_data_packet(data)
-        except socket.timeout:
-            return
-        check((flags == 0x81 and value == 5) or stopped.takes(flags, board, value, payload),
-              "a unit of board %d (flags 0x%02X value %d) after a refused start" % (board, flags, value))
+class Units:
+    """The units of the data connection, taken in bulk as they come."""
+
+    def __init__(self, data):
+        self.data = data
+        self.buffer = bytearray()
+
+    def next(self, deadline):
+        """(flags, board, value, payload) of the next unit, or None at the deadline."""
+        while True:
+            if len(self.buffer) >= 12:
+                _, flags, board, value, length = struct.unpack_from("<HBBII", self.buffer)
+                total = 12 + length + (32 if flags & 0x80 else 0)
+                if len(self.buffer) >= total:
+                    unit = (flags, board, value, bytes(self.buffer[12:12 + length]))
+                    del self.buffer[:total]
+                    return unit
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            self.data.settimeout(left)
+            try:
+                chunk = self.data.recv(1 << 20)
+            except socket.timeout:
+                return None
+            check(chunk, "the node closed the data connection")
+            self.buffer += chunk
 
 
-def drain(data, stopped):
+def drain(units, stopped):
     """What the stopped streams of earlier steps still had under way, until nothing comes for a
     while."""
     deadline = time.monotonic() + nc.STREAM_SECONDS
     while True:
         check(time.monotonic() < deadline, "units still come %d s after the streams stopped" % nc.STREAM_SECONDS)
-        data.settimeout(QUIET_SECONDS)
-        try:
-            flags, board, value, payload = nc.read_data_packet(data)
-        except socket.timeout:
+        unit = units.next(time.monotonic() + QUIET_SECONDS)
+        if unit is None:
             return
+        flags, board, value, payload = unit
         check(flags & 0x80 or stopped.takes(flags, board, value, payload),
               "board %d: block %d after its stream stopped, out of its numbering" % (board, value))
 
 
-def set_board(control, board, rate=nc.SAMPLE_RATE, block=nc.BLOCK_SAMPLES, mode=None, used=True):
-    """The board opened, with AI0 in use or none of its sampled channels, at the rate and block
-    size, updated; its scan size (0 without a scan)."""
+def set_board(control, board, rate=nc.SAMPLE_RATE, block=nc.BLOCK_SAMPLES, mode=None, kind="ai", count=None):
+    """The board opened with AI0 in use (kind "ai"), only CNT0 ("cnt") or none of its sampled
+    channels (None), at the rate, with the block size unless None (never set) and the block count
+    when given, updated; its scan size (0 without a scan)."""
     expect("board %d CMD_OPEN_BOARD" % board, control.set_i32(board, nc.OPEN_BOARD, 0))
-    if used:
+    if kind == "ai":
         expect("board %d AI0 Used" % board, control.set_text("BoardId%d/AI0" % board, "Used", "True"))
     else:
-        for counted, kind in SAMPLED_KINDS:
+        for counted, name in SAMPLED_KINDS:
             result, text = control.get_text("BoardId%d/%s" % (board, counted), "channels")
             for channel in range(int(text) if result == 0 else 0):
-                expect("board %d %s%d Used" % (board, kind, channel),
-                       control.set_text("BoardId%d/%s%d" % (board, kind, channel), "Used", "False"))
+                expect("board %d %s%d Used" % (board, name, channel),
+                       control.set_text("BoardId%d/%s%d" % (board, name, channel), "Used", "False"))
+        if kind == "cnt":
+            expect("board %d CNT0 Used" % board, control.set_text("BoardId%d/CNT0" % board, "Used", "True"))
     if mode is not None:
         expect("board %d OperationMode" % board, control.set_text("BoardId%d/AcqProp" % board, "OperationMode", mode))
     expect("board %d SampleRate" % board, control.set_text("BoardId%d/AcqProp" % board, "SampleRate", str(rate)))
     check(control.get_text("BoardId%d/AcqProp" % board, "SampleRate") == (0, str(rate)),
           "board %d reads another rate than %d" % (board, rate))
-    expect("board %d CMD_BUFFER_BLOCK_SIZE" % board, control.set_i32(board, nc.BUFFER_BLOCK_SIZE, block))
+    if block is not None:
+        expect("board %d CMD_BUFFER_BLOCK_SIZE" % board, control.set_i32(board, nc.BUFFER_BLOCK_SIZE, block))
+    if count is not None:
+        expect("board %d CMD_BUFFER_BLOCK_COUNT" % board, control.set_i32(board, nc.BUFFER_BLOCK_COUNT, count))
     expect("board %d CMD_UPDATE_PARAM_ALL" % board, control.set_i32(board, nc.UPDATE_PARAM_ALL, 0))
     result, scan_size = control.get_i32(board, nc.BUFFER_ONE_SCAN_SIZE)
     return scan_size if result == 0 else 0
@@ -137,35 +157,157 @@ def stop_and_close(control, *boards):
         expect("board %d CMD_CLOSE_BOARD" % board, control.set_i32(board, nc.CLOSE_BOARD, 0))
 
 
-def refused_start(control, data, board, code, what, stopped):
-    check(control.set_i32(board, nc.START_ACQUISITION, 0) == code, "%s: the start of board %d is not answered %d" %
-          (what, board, code))
-    result, count = control.get_i32(board, CMD_ACT_SAMPLE_COUNT)
-    check((result, count) == (0, 0), "%s: board %d counts %d samples (%d) after its refused start" %
-          (what, board, count, result))
-    no_unit_within(data, QUIET_SECONDS, stopped)
+class Board:
+    """A board's set-up in a row of the table: its rate, block size (None: never set), block
+    count (None: the board's own), OperationMode (None: as it is) and what it has in use: AI0
+    ("ai"), CNT0 ("cnt"), nothing (None) or, for the CAN board, CAN0 in loop-back ("can")."""
+
+    def __init__(self, rate=nc.SAMPLE_RATE, block=nc.BLOCK_SAMPLES, count=None, mode=None, kind="ai"):
+        self.rate, self.block, self.count, self.mode, self.kind = rate, block, count, mode, kind
 
 
-def two_masters(control, data, stopped):
-    scan_sizes = {0: set_board(control, 0, mode="Master")}
-    set_board(control, 1, mode="Master")
-    check(control.get_text("BoardId1/AcqProp", "OperationMode") == (0, "Master"), "board 1 does not read Master")
-    for board in (1, 0):
-        refused_start(control, data, board, ERROR_OPERATIONMODE_NOT_VALID, "two Master boards", stopped)
-    scan_sizes[1] = set_board(control, 1, mode="Slave")
-    expect("board 1 CMD_START_ACQUISITION", control.set_i32(1, nc.START_ACQUISITION, 0))
-    expect("board 0 CMD_START_ACQUISITION", control.set_i32(0, nc.START_ACQUISITION, 0))
-    try:
-        delivered = nc.count_blocks(data, scan_sizes, nc.BLOCKS_TO_CHECK)
-    except CheckFailed as failure:
-        raise CheckFailed("board 1 behind its one master: %s" % failure)
-    stop_and_close(control, 1, 0)
+class Row:
+    """A set-up: its boards, the starts in order with their answers, the boards whose blocks
+    stream whole for STREAMED_SECONDS (numbered from 0, without a gap or an end), the block counts
+    the boards read after the starts, and the CAN frames that come back."""
+
+    def __init__(self, what, boards, starts, streamed=(), counts=None, can_frames=0):
+        self.what, self.boards, self.starts = what, boards, starts
+        self.streamed, self.counts, self.can_frames = streamed, counts or {}, can_frames
+
+
+STREAMED_SECONDS = 0.5
+MASTERS = {0: Board(mode="Master"), 1: Board(mode="Master")}
+
+SET_UPS = (
+    Row("1024 blocks of 10 scans at 200,000 S/s (51 ms)", {0: Board(FAST_RATE, 10, 1024)}, [(0, 0)], [0],
+        {0: 1024}),
+    Row("1024 blocks of 15 scans at 200,000 S/s (77 ms)", {0: Board(FAST_RATE, 15, 1024)}, [(0, 0)], [0],
+        {0: 1024}),
+    Row("1024 blocks of 19 scans at 200,000 S/s (97 ms)", {0: Board(FAST_RATE, 19, 1024)}, [(0, 0)], [0],
+        {0: 1024}),
+    Row("1024 blocks of 5 scans at 100,000 S/s (51 ms)", {0: Board(100000, 5, 1024)}, [(0, 0)], [0], {0: 1024}),
+    Row("1024 blocks of 9 scans at 100,000 S/s (92 ms)", {0: Board(100000, 9, 1024)}, [(0, 0)], [0], {0: 1024}),
+    Row("4 blocks of 1000 scans at 100,000 S/s (40 ms), the client's count kept", {0: Board(100000, 1000, 4)},
+        [(0, 0)], [0], {0: 4}),
+    Row("the board's 32 blocks of 100 scans at 200,000 S/s (16 ms), lengthened", {0: Board(FAST_RATE, 100)},
+        [(0, 0)], [0], {0: 200}),
+    Row("32 blocks of 100 scans at 200,000 S/s set by the client (16 ms)", {0: Board(FAST_RATE, 100, 32)},
+        [(0, ERR_BUFFER_INVALID_BLOCK_COUNT)], [], {0: 32}),
+    Row("blocks of 2 scans at 200,000 S/s: no ring the board takes holds 17 ms", {0: Board(FAST_RATE, 2)},
+        [(0, ERR_BUFFER_INVALID_BLOCK_COUNT)], [], {0: 32}),
+    Row("no block size set since the boards opened: their own blocks of 1024 scans",
+        {0: Board(block=None), 1: Board(block=None)}, [(1, 0), (0, 0)], [0, 1]),
+    Row("the CAN board beside two masters that do not acquire", {**MASTERS, CAN_BOARD: Board(kind="can")},
+        [(CAN_BOARD, 0)], can_frames=10),
+    Row("two masters: the first streams, the second is refused", MASTERS,
+        [(0, 0), (1, ERROR_OPERATIONMODE_NOT_VALID)], [0]),
+    Row("two masters started the other way round", MASTERS, [(1, 0), (0, ERROR_OPERATIONMODE_NOT_VALID)], [1]),
+    Row("a master with no channel in use before its slave", {0: Board(mode="Master", kind=None), 1: Board()},
+        [(0, 0), (1, 0)], [1]),
+    Row("a master with no channel in use after its slave", {0: Board(mode="Master", kind=None), 1: Board()},
+        [(1, 0), (0, 0)], [1]),
+    Row("a slave with no channel in use", {1: Board(kind=None)}, [(1, ERR_DAQ_CHANNEL_NOT_ASSIGNED)]),
+    Row("a board with only a counter channel in use", {0: Board(kind="cnt")}, [(0, 0)], [0]),
+)
+
+
+def set_up(control, row):
+    """Every board of the row set up; the block size in scans and in bytes of each board with a
+    scan."""
+    blocks = {}
+    for board, b in row.boards.items():
+        if b.kind == "can":
+            expect("CAN board CMD_OPEN_BOARD", control.set_i32(board, nc.OPEN_BOARD, 0))
+            for item in ("Used", "Loopback"):
+                expect("CAN0 " + item, control.set_text("BoardID%d/CAN0" % board, item, "True"))
+            expect("CAN board CMD_UPDATE_PARAM_ALL", control.set_i32(board, nc.UPDATE_PARAM_ALL, 0))
+            continue
+        scan_size = set_board(control, board, b.rate, b.block, b.mode, b.kind, b.count)
+        scans = b.block
+        if scans is None:
+            result, scans = control.get_i32(board, nc.BUFFER_BLOCK_SIZE)
+            expect("board %d CMD_BUFFER_BLOCK_SIZE read" % board, result)
+        blocks[board] = (scans, scans * scan_size)
+    return blocks
+
+
+def streams_whole(units, row, blocks_of, stopped):
+    """The row's streaming boards deliver their blocks for STREAMED_SECONDS, numbered from 0 and
+    of their own size, and the CAN board its frames; for QUIET_SECONDS at least nothing else
+    comes but sample counts and the blocks the streams of earlier rows still had under way.
+    Answers the blocks each streaming board delivered."""
+    due = {b: max(2, int(STREAMED_SECONDS * row.boards[b].rate / blocks_of[b][0])) for b in row.streamed}
+    blocks = {b: 0 for b in row.streamed}
+    frames = 0
+    deadline = time.monotonic() + nc.STREAM_SECONDS
+    quiet_until = time.monotonic() + QUIET_SECONDS
+    while True:
+        pending = any(blocks[b] < due[b] for b in blocks) or frames < row.can_frames
+        if not pending and time.monotonic() >= quiet_until:
+            return blocks
+        unit = units.next(deadline if pending else quiet_until)
+        if unit is None:
+            check(not pending, "%r of the blocks %r, %d of %d frames within %d s" %
+                  (blocks, due, frames, row.can_frames, nc.STREAM_SECONDS))
+            continue
+        flags, board, value, payload = unit
+        if flags == 0x81 and value == 5:
+            continue
+        check(not (flags == 0x81 and value in (2, 3, 4)), "the stream of board %d ended (unit value %d)" %
+              (board, value))
+        if flags == 0x07 and board in row.boards and row.boards[board].kind == "can":
+            frames += len(payload) // CAN_RECORD_BYTES
+        elif flags == 0 and board in blocks:
+            check(value == blocks[board], "board %d: block %d arrived as number %d" % (board, blocks[board], value))
+            check(len(payload) == blocks_of[board][1], "board %d: a block of %d bytes, not %d" %
+                  (board, len(payload), blocks_of[board][1]))
+            blocks[board] += 1
+        else:
+            check(stopped.takes(flags, board, value, payload),
+                  "a unit of board %d (flags 0x%02X value %d) that does not stream here" % (board, flags, value))
+
+
+def run_set_up(control, units, row, stopped):
+    drain(units, stopped)
+    blocks_of = set_up(control, row)
+    if row.can_frames:
+        expect("CMD_CAN_OPEN", can_result(control, CMD_CAN_OPEN, CAN_BOARD))
+    for board, answer in row.starts:
+        got = control.set_i32(board, nc.START_ACQUISITION, 0)
+        check(got == answer, "the start of board %d answered %d, not %d" % (board, got, answer))
+    if row.can_frames:
+        expect("CMD_CAN_START", can_result(control, CMD_CAN_START, CAN_BOARD, 0))
+        expect("%d frames written" % row.can_frames, can_write(control, row.can_frames))
+    for board, count in row.counts.items():
+        check(control.get_i32(board, nc.BUFFER_BLOCK_COUNT) == (0, count),
+              "board %d reads another block count than %d after the start" % (board, count))
+    for board, answer in row.starts:
+        if answer != 0:
+            result, samples = control.get_i32(board, CMD_ACT_SAMPLE_COUNT)
+            check((result, samples) == (0, 0), "board %d counts %d samples (%d) after its refused start" %
+                  (board, samples, result))
+    delivered = streams_whole(units, row, blocks_of, stopped)
+    if row.can_frames:
+        can_result(control, CMD_CAN_STOP, CAN_BOARD, 0)
+        can_result(control, CMD_CAN_CLOSE, CAN_BOARD)
+    stop_and_close(control, *reversed(list(row.boards)))
     for board, blocks in delivered.items():
-        stopped.stopped(board, blocks, nc.BLOCK_SAMPLES * scan_sizes[board])
+        stopped.stopped(board, blocks, blocks_of[board][1])
 
 
-def master_first(control, data, stopped):
-    drain(data, stopped)
+def set_ups(control, units, stopped):
+    for row in SET_UPS:
+        try:
+            run_set_up(control, units, row, stopped)
+        except CheckFailed as failure:
+            raise CheckFailed("%s: %s" % (row.what, failure))
+
+
+def master_first(control, units, stopped):
+    drain(units, stopped)
+    check(not units.buffer, "part of a unit is left after the streams stopped")
+    data = units.data
     scan_sizes = {board: set_board(control, board) for board in (0, 1)}
     expect("board 0 CMD_START_ACQUISITION", control.set_i32(0, nc.START_ACQUISITION, 0))
     try:
@@ -186,38 +328,6 @@ def can_board_update(control, data):
     expect("CAN board CMD_CLOSE_BOARD", control.set_i32(CAN_BOARD, nc.CLOSE_BOARD, 0))
 
 
-def fast_rate(control, data, stopped):
-    drain(data, stopped)
-    scan_size = set_board(control, 0, rate=FAST_RATE)
-    result, blocks = control.get_i32(0, nc.BUFFER_BLOCK_COUNT)
-    check((result, blocks) == (0, 32), "the default ring is %d blocks (%d)" % (blocks, result))
-    expect("CMD_START_ACQUISITION at %d S/s" % FAST_RATE, control.set_i32(0, nc.START_ACQUISITION, 0))
-    result, blocks = control.get_i32(0, nc.BUFFER_BLOCK_COUNT)
-    check((result, blocks) == (0, 200), "the ring of a start at %d S/s is %d blocks (%d)" % (FAST_RATE, blocks, result))
-    try:
-        delivered = nc.count_blocks(data, {0: scan_size}, FAST_BLOCKS)
-    except CheckFailed as failure:
-        raise CheckFailed("%d S/s with blocks of %d: %s" % (FAST_RATE, nc.BLOCK_SAMPLES, failure))
-    stop_and_close(control, 0)
-    stopped.stopped(0, delivered[0], nc.BLOCK_SAMPLES * scan_size)
-    drain(data, stopped)
-
-    set_board(control, 0, rate=FAST_RATE, block=10)
-    refused_start(control, data, 0, ERR_BUFFER_INVALID_BLOCK_COUNT, "blocks of 10 scans at %d S/s" % FAST_RATE,
-                  stopped)
-    stop_and_close(control, 0)
-
-
-def nothing_to_acquire(control, data, stopped):
-    check(set_board(control, 1, used=False) == 0, "board 1 has a scan with no channel in use")
-    refused_start(control, data, 1, ERR_DAQ_CHANNEL_NOT_ASSIGNED, "no channel in use", stopped)
-    scan_size = set_board(control, 1)
-    expect("board 1 CMD_START_ACQUISITION with AI0", control.set_i32(1, nc.START_ACQUISITION, 0))
-    delivered = nc.count_blocks(data, {1: scan_size}, nc.BLOCKS_TO_CHECK)
-    stop_and_close(control, 1)
-    stopped.stopped(1, delivered[1], nc.BLOCK_SAMPLES * scan_size)
-
-
 def run_client(program, workdir, port, steps):
     """The daemon, an approved client and its data connection for the steps, then a clean stop."""
     with nc.serving_daemon(program, workdir, port) as daemon:
@@ -234,9 +344,12 @@ def run_client(program, workdir, port, steps):
 
 
 def stage_starts(program, workdir, port):
-    stopped = StoppedStreams()
-    steps = (two_masters, fast_rate, nothing_to_acquire, master_first)
-    run_client(program, workdir, port, [functools.partial(step, stopped=stopped) for step in steps])
+    def steps(control, data):
+        units, stopped = Units(data), StoppedStreams()
+        set_ups(control, units, stopped)
+        master_first(control, units, stopped)
+
+    run_client(program, workdir, port, (steps,))
 
 
 def stage_can_update(program, workdir, port):
@@ -289,9 +402,9 @@ class CanReader:
                 records = [payload[i:i + CAN_RECORD_BYTES] for i in range(0, length, CAN_RECORD_BYTES)]
                 self.frames += sum(struct.unpack_from("<I", r, 4)[0] == CAN_IDENTIFIER for r in records)
             elif flags == 0x81 and value == 3:
-                check(board == CAN_BOARD and len(payload) == 32, "CAN stream end of board %d, %d bytes" %
-                      (board, len(payload)))
-                self.ended = struct.unpack_from("<i", payload)[0]
+                check(board == CAN_BOARD and payload == bytes(32), "CAN stream end of board %d: %s" %
+                      (board, payload.hex()))
+                self.ended = True
 
 
 def can_overflow(control, data):
@@ -315,8 +428,7 @@ def can_overflow(control, data):
     while reader.ended is None and time.monotonic() < deadline:
         expect("500 frames written", can_write(control, 500))
         reader.take()
-    check(reader.ended == ERR_STATUS_OVERWRITE, "no CAN stream end with ERR_STATUS_OVERWRITE within %d s of "
-          "frames written faster than read (end: %r)" % (OVERFLOW_SECONDS, reader.ended))
+    check(reader.ended, "no CAN stream end within %d s of frames written faster than read" % OVERFLOW_SECONDS)
     can_result(control, CMD_CAN_STOP, CAN_BOARD, 0)
     can_result(control, CMD_CAN_CLOSE, CAN_BOARD)
     stop_and_close(control, CAN_BOARD)
@@ -324,6 +436,9 @@ def can_overflow(control, data):
 
 def stage_can_overflow(program, workdir, port):
     run_client(program, workdir, port, (can_overflow,))
+    ends = [line for line in node_log(workdir).read_text(errors="replace").splitlines()
+            if "CAN stream of board %d ended: ERR_STATUS_OVERWRITE" % CAN_BOARD in line]
+    check(len(ends) == 1, "the node's log tells %d CAN stream ends of the board's overwrite" % len(ends))
 
 
 if __name__ == "__main__":

@@ -16,10 +16,9 @@ constexpr int32_t kV1IdleWaitMs = 1000;
 constexpr int32_t kV1StreamingSocketWaitUs = 5000;
 constexpr int32_t kV1IdleSocketWaitUs = 20000;
 constexpr uint32_t kV1DataSocketTimeoutMs = 1000;
-// A connect takes as long as its send time-out once allowed it; meanwhile the loop looks at it
-// between event waits this short.
+// A connect takes as long as its send time-out once allowed it; meanwhile the loop waits for it
+// in its own wait.
 constexpr uint64_t kV1ConnectLimitUs = uint64_t {kV1DataSocketTimeoutMs} * 1000;
-constexpr int32_t kV1ConnectCheckMs = 10;
 constexpr uint32_t kV1QueueBlockingTimeoutMs = 5000;
 constexpr uint32_t kV1ClientNoticeFlags = 1;
 
@@ -44,6 +43,8 @@ QORINetDataServer::QORINetDataServer(uint32_t maxSendQueue)
       dataSocket_(uni::SocketFlag::Connected, uni::kFamilyIpv4), m_snd_queue(*this)
 {
     m_snd_queue.setBlockingTimeout(kV1QueueBlockingTimeoutMs);
+    // The loop's waits for the client and for its connect end at an event.
+    socketSet_.setWakeDescriptor(events_.readyDescriptor());
 }
 
 QORINetDataServer::~QORINetDataServer()
@@ -77,20 +78,23 @@ void QORINetDataServer::run()
         }
         if (uartStreaming_ && datalib::isOverwrite(pollUart()))
             continue;
+        const bool streaming = acqStreaming_ || uartStreaming_;
         int32_t eventWaitMs = kV1IdleWaitMs;
-        if (acqStreaming_ || uartStreaming_) {
+        if (streaming) {
             eventWaitMs = 0;
             if (m_snd_queue.fillSize() > fillLimit_) {
                 onFillLimitReached();
                 eventWaitMs = kV1IdleWaitMs;
             }
         }
-        if (connecting_)
-            eventWaitMs = std::min(eventWaitMs, kV1ConnectCheckMs);
-        else if (dataSocket_.getDescriptor() == -1)
+        if (connecting_) {
+            awaitConnect(nowUs, streaming);
+            eventWaitMs = 0;
+        } else if (dataSocket_.getDescriptor() == -1) {
             eventWaitMs = kV1IdleWaitMs;
-        else
+        } else {
             checkClient(acqStreaming_ ? kV1StreamingSocketWaitUs : kV1IdleSocketWaitUs);
+        }
         handleEvents(eventWaitMs);
     }
     m_snd_queue.stopQueue();
@@ -200,6 +204,16 @@ int32_t QORINetDataServer::openDataConnection()
     connecting_ = true;
     connectStartUs_ = uni::monotonicMicroseconds();
     return started;
+}
+
+void QORINetDataServer::awaitConnect(uint64_t nowUs, bool streaming)
+{
+    // The pass's wait: a stream's boards are polled as often as with a connection; without one
+    // the connect is waited for until its limit, an event ending the wait early.
+    const uint64_t endUs = connectStartUs_ + kV1ConnectLimitUs;
+    const uint64_t leftUs = endUs > nowUs ? endUs - nowUs : 0;
+    const uint64_t waitUs = streaming ? std::min<uint64_t>(leftUs, kV1StreamingSocketWaitUs) : leftUs;
+    dataSocket_.awaitConnect(static_cast<int32_t>((waitUs + 999) / 1000), events_.readyDescriptor());
 }
 
 void QORINetDataServer::finishConnect(uint64_t nowUs)

@@ -66,6 +66,8 @@ private:
     // Begins the connect, which the loop sees through (finishConnect): a client whose port
     // does not answer holds neither the events nor the boards.
     int32_t openDataConnection();
+    // The pass's wait while the connect is under way: until it is made or fails, or an event.
+    void awaitConnect(uint64_t nowUs, bool streaming);
     void finishConnect(uint64_t nowUs);
     int32_t completeDataConnection(int32_t connected);
     void closeDataSocket();

@@ -41,22 +41,38 @@ bool acqPropText(uint32_t board, const char* item, std::string& text)
 
 bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board)
 {
+    if (boards[board].isMasterOrTiming)
+        return true;
+    bool clockDriven = false;
     for (uint32_t other = 0; other < boards.size(); ++other) {
-        if (other != board && boards[other].isMasterOrTiming && !boards[other].acqActive)
-            return false;
+        if (other == board || !boards[other].isMasterOrTiming)
+            continue;
+        if (boards[other].acqActive)
+            return true;
+        clockDriven = true;
     }
-    return true;
+    return !clockDriven;
 }
 
-bool clockDriversConflict(const BoardStreamTable& boards)
+bool drivesSecondClock(const BoardStreamTable& boards, uint32_t board)
 {
-    return std::count_if(boards.begin(), boards.end(), [](const auto& board) { return board.isMasterOrTiming; }) > 1;
+    if (board >= boards.size() || !boards[board].isMasterOrTiming)
+        return false;
+    for (uint32_t other = 0; other < boards.size(); ++other) {
+        if (other != board && boards[other].isMasterOrTiming && boards[other].acqStarted)
+            return true;
+    }
+    return false;
 }
 
 bool acqStreamingAfterStop(const BoardStreamTable& boards, uint32_t board, bool streaming)
 {
-    if (boards[board].isMasterOrTiming)
-        return false;
+    if (boards[board].isMasterOrTiming) {
+        const bool anotherDrives = std::any_of(boards.begin(), boards.end(), [](const auto& other) {
+            return other.isMasterOrTiming && other.acqActive;
+        });
+        return anotherDrives && streaming;
+    }
     if (anyBoard(boards, &BoardStreamRecord::isMasterOrTiming))
         return streaming;
     return anyBoard(boards, &BoardStreamRecord::acqActive);
@@ -145,6 +161,11 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
                       const uni::log::ChannelLogger& logger, const char* logPrefix,
                       BoardStreamRecord& record)
 {
+    if (blockSamples == 0) {
+        // A client that never set the block size streams the board's own.
+        blockSamples = static_cast<uint32_t>(
+            std::max(queryI32(board, datalib::kBufferBlockSize, "CMD_BUFFER_BLOCK_SIZE", logger, logPrefix), 0));
+    }
     const int adcDelay = queryI32(board, datalib::kBoardAdcDelay, "CMD_BOARD_ADC_DELAY", logger, logPrefix);
     const int scanSize = queryI32(board, datalib::kBufferOneScanSize, "CMD_BUFFER_ONE_SCAN_SIZE", logger, logPrefix);
     const int bufferSize = queryI32(board, datalib::kBufferTotalMemSize, "CMD_BUFFER_TOTAL_MEM_SIZE", logger, logPrefix);
@@ -173,14 +194,15 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
     record.bytesPerSecond = bytesPerSecond;
 }
 
-uint32_t ringBlocksFor(double rate, int32_t blockScans)
+uint32_t ringBlocksFor(double rate, int32_t blockScans, int32_t spanMs)
 {
     if (!std::isfinite(rate) || rate <= 0 || blockScans <= 0)
         return 0;
-    return static_cast<uint32_t>(std::min(std::ceil(rate * kRingSpanSeconds / blockScans), double {INT32_MAX}));
+    // In milliseconds, so that whole rates and spans make whole products.
+    return static_cast<uint32_t>(std::min(std::ceil(rate * spanMs / (1000.0 * blockScans)), double {INT32_MAX}));
 }
 
-RingOutcome lengthenShortRing(uint32_t board, const uni::log::ChannelLogger& logger)
+RingOutcome prepareRing(uint32_t board, bool countSetByClient, const uni::log::ChannelLogger& logger)
 {
     const int b = static_cast<int>(board);
     int blockScans = 0;
@@ -193,27 +215,36 @@ RingOutcome lengthenShortRing(uint32_t board, const uni::log::ChannelLogger& log
         || !acqPropText(board, hxcor_item::SampleRate, rateText))
         return {};
     const double rate = std::strtod(rateText.c_str(), nullptr);
-    const uint32_t needed = ringBlocksFor(rate, blockScans);
+    const uint32_t needed = ringBlocksFor(rate, blockScans, kRingSpanNeededMs);
     if (needed <= static_cast<uint32_t>(std::max(blockCount, 0)))
         return {};
-    const double heldMs = 1000.0 * blockScans * blockCount / rate;
-    if (datalib::setI32(b, datalib::kBufferBlockCount, static_cast<int>(needed)) != 0) {
+    const auto refuse = [&](const char* why) {
         logger.log(Level::WARNING,
                    "start of board {} refused: its ring of {} blocks of {} scans holds {:.1f} ms at {} S/s, the data "
-                   "stream needs {:.0f} ms, and the board takes no {} blocks",
-                   board, blockCount, blockScans, heldMs, rateText, 1000 * kRingSpanSeconds, needed);
-        return {datalib::kErrBufferInvalidBlockCount, false};
+                   "stream needs {} ms, and {}",
+                   board, blockCount, blockScans, 1000.0 * blockScans * blockCount / rate, rateText,
+                   kRingSpanNeededMs, why);
+        return RingOutcome {datalib::kErrBufferInvalidBlockCount, false};
+    };
+    if (countSetByClient)
+        return refuse("the client set its block count");
+    const uint32_t given = ringBlocksFor(rate, blockScans, kRingSpanGivenMs);
+    uint32_t lengthened = given;
+    if (datalib::setI32(b, datalib::kBufferBlockCount, static_cast<int>(given)) != 0) {
+        lengthened = needed;
+        if (datalib::setI32(b, datalib::kBufferBlockCount, static_cast<int>(needed)) != 0)
+            return refuse(fmt::format("the board takes no {} blocks", needed).c_str());
     }
     if (const int updated = datalib::setI32(b, datalib::kUpdateParamAcqBuffer, 0); updated > 0) {
         // The ring the board had, back as it was.
         datalib::setI32(b, datalib::kBufferBlockCount, blockCount);
         datalib::setI32(b, datalib::kUpdateParamAcqBuffer, 0);
-        logger.log(Level::ERROR, "ring of board {} not lengthened to {} blocks: {}", board, needed,
+        logger.log(Level::ERROR, "ring of board {} not lengthened to {} blocks: {}", board, lengthened,
                    datalib::errorName(updated));
         return {updated, false};
     }
     logger.log(Level::INFO, "ring of board {} lengthened from {} to {} blocks of {} scans: {:.1f} ms at {} S/s", board,
-               blockCount, needed, blockScans, 1000.0 * blockScans * needed / rate, rateText);
+               blockCount, lengthened, blockScans, 1000.0 * blockScans * lengthened / rate, rateText);
     return {0, true};
 }
 
@@ -307,10 +338,9 @@ std::vector<uint8_t> buildServerInfo(const QORINetBase& base, uint32_t address, 
     return packet;
 }
 
-std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value, int32_t cause)
+std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value)
 {
     std::vector<uint8_t> packet(kInfoPacketSize, 0);
-    std::memcpy(packet.data() + sizeof(QORINetDataHeader), &cause, sizeof cause);
     base.buildDataPacket(packet, board, 32, value, kDataInfoFlags, 0);
     return packet;
 }

@@ -17,6 +17,9 @@ namespace qorinet_api {
 
 struct BoardStreamRecord {
     bool acqActive = false;
+    // From the board's start to its stop, whatever its stream does meanwhile: a stream that
+    // ended still acquires in the library until the client stops it.
+    bool acqStarted = false;
     int32_t acqState = -1;
     bool isMasterOrTiming = false;
     int32_t adcDelay = 0;
@@ -49,13 +52,16 @@ inline constexpr uint32_t kServerInfoSize = 76;
 inline constexpr uint32_t kInfoPacketSize = 76;
 inline constexpr uint32_t kClockInfoPacketSize = 52;
 
-// The board that drives the clock decides: while another board is master or timing and has not
-// started, a start alone does not stream; once it acquires, a board that follows its clock joins
-// the running stream.
+// The board that drives the clock decides: its own start streams at once; a board that follows
+// a clock waits while boards drive it and none of them acquires yet, and joins the running
+// stream once one does.
 bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board);
-// Two boards that drive the clock hold each other's start back: with them no start streams.
-bool clockDriversConflict(const BoardStreamTable& boards);
-// The acquisition streaming flag once the board's acquisition stopped.
+// The board drives the clock, and another board that drives it was started and acquires: two
+// such boards hold each other's followers, so this start cannot stream. Boards that drive the
+// clock but do not acquire do not count.
+bool drivesSecondClock(const BoardStreamTable& boards, uint32_t board);
+// The acquisition streaming flag once the board's acquisition stopped: the followers of a
+// board that drove the clock stop with it, unless another such board still acquires.
 bool acqStreamingAfterStop(const BoardStreamTable& boards, uint32_t board, bool streaming);
 
 // A negative CAN channel means all of them; UART channels are 0 to 3 only.
@@ -83,29 +89,38 @@ bool drivesClock(uint32_t board);
 using SampleRateParser = std::function<int32_t(const std::string& text)>;
 // Reads the board's acquisition settings from the library into the record's configuration
 // fields; a query that fails leaves its field 0 and is logged behind the prefix, at error level
-// unless it tells that the board has no sample stream (ERROR_DMA_NOT_ASSIGNED).
+// unless it tells that the board has no sample stream (ERROR_DMA_NOT_ASSIGNED). Block samples of
+// 0 (the client set none) are the board's own block size.
 void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRateParser& parseRate,
                       const uni::log::ChannelLogger& logger, const char* logPrefix,
                       BoardStreamRecord& record);
 
-// What a board's ring must hold at its sample rate: the samples that come while the data server
-// is away from the board, the longest being its client check before it takes a start (20 ms),
-// five times over for a busy node.
-inline constexpr double kRingSpanSeconds = 0.1;
-// The blocks of blockScans scans that hold kRingSpanSeconds at the rate; 0 when the rate or
-// the block size tells nothing.
-uint32_t ringBlocksFor(double rate, int32_t blockScans);
+// What a board's ring must hold at its sample rate to stream: the samples that come while the
+// data thread is away from the board. A start is taken at once (its event ends the thread's
+// waits), and while a stream runs the thread's longest wait is its client check of 5 ms. At
+// 200,000 S/s with 15 cores under a load of 17, rings of 12 ms streamed whole, one of 14 ms
+// overwrote once, those of 10 ms and less overwrote; rings of 18 ms streamed whole before the
+// start was taken at once. The block rate is no limit here: the data path sends millions of
+// blocks a second (bench/data_stream_bench.cpp).
+inline constexpr int32_t kRingSpanNeededMs = 17;
+// What a ring the node lengthens is given where the board takes it: room for a busy node.
+inline constexpr int32_t kRingSpanGivenMs = 100;
+// The blocks of blockScans scans that hold the span at the rate; 0 when the rate or the block
+// size tells nothing.
+uint32_t ringBlocksFor(double rate, int32_t blockScans, int32_t spanMs);
 
 struct RingOutcome {
     // 0, or the error that answers the start.
     int32_t result = 0;
     bool lengthened = false;
 };
-// Before the library starts the board's acquisition for the node's client: a ring shorter than
-// kRingSpanSeconds at the board's rate gets the blocks it needs (block count, then the buffer
-// update); when the board takes no such block count the start is answered
-// ERR_BUFFER_INVALID_BLOCK_COUNT. A board without a ring, or not idle, is left to the library.
-RingOutcome lengthenShortRing(uint32_t board, const uni::log::ChannelLogger& logger);
+// Before the library starts the board's acquisition for the node's client. A ring that holds
+// kRingSpanNeededMs at the board's rate is left as it is. A shorter one is lengthened
+// (block count, then the buffer update) to the blocks that hold kRingSpanGivenMs, or where
+// the board takes no such count to those that hold kRingSpanNeededMs; a block count the
+// client set is kept, and a ring that cannot stream is answered ERR_BUFFER_INVALID_BLOCK_COUNT.
+// A board without a ring, or not idle, is left to the library.
+RingOutcome prepareRing(uint32_t board, bool countSetByClient, const uni::log::ChannelLogger& logger);
 
 // False when a block at the address would read outside the library's buffer.
 bool blockFitsBuffer(const BoardStreamRecord& record, int64_t address);
@@ -135,9 +150,9 @@ int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, bool checked
 int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forward, const StreamOverwrite& onOverwrite);
 
 std::vector<uint8_t> buildServerInfo(const QORINetBase& base, uint32_t address, uint32_t port);
-// The stream-ended information packet of a board (value 2, 3 or 4); the first word of its
-// payload is the library's result that ended the stream, the rest stays zero.
-std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value, int32_t cause);
+// The stream-ended information packet of a board (value 2, 3 or 4), its payload 32 zero bytes:
+// the value tells which stream ended, the server's log why.
+std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value);
 // Each open board's actual sample count (openBoards: whether the library holds board i open) as
 // an information packet at offset (growing the buffer); boards whose count cannot be read add
 // nothing. Answers the bytes written.

@@ -128,12 +128,15 @@ int32_t QorinetDataServerCommon::setBoardOpen(uint32_t board, bool open)
 
 int32_t QorinetDataServerCommon::startAcquisition(uint32_t board)
 {
+    // The next start's check counts the boards that acquire.
+    ++tableWritesQueued_;
     events_.post(EventStartAcquisition, &board, sizeof board);
     return 0;
 }
 
 int32_t QorinetDataServerCommon::stopAcquisition(uint32_t board)
 {
+    ++tableWritesQueued_;
     events_.post(EventStopAcquisition, &board, sizeof board);
     return 0;
 }
@@ -214,7 +217,7 @@ bool QorinetDataServerCommon::handleEvent(int32_t waitMs)
     if (length > 0)
         events_.readData(eventPayload_.data(), length);
     const int32_t result = dispatchEvent(id, eventPayload_.data(), length);
-    if (id == EventBoardCount || id == EventDaqConfig || id == EventBoardRole)
+    if (writesBoardTable(id))
         --tableWritesQueued_;
     events_.complete(result);
     if (eventPayload_.size() > dscommon::kEventPayloadKeep) {
@@ -284,6 +287,12 @@ int32_t QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payloa
     return 0;
 }
 
+bool QorinetDataServerCommon::writesBoardTable(int32_t id)
+{
+    return id == EventBoardCount || id == EventDaqConfig || id == EventBoardRole || id == EventStartAcquisition
+           || id == EventStopAcquisition;
+}
+
 uint32_t QorinetDataServerCommon::payloadWord(const uint8_t* payload, uint32_t length, uint32_t index)
 {
     uint32_t value = 0;
@@ -310,16 +319,16 @@ void QorinetDataServerCommon::eventBoardRole(uint32_t board)
 int32_t QorinetDataServerCommon::eventStartCheck(uint32_t board)
 {
     std::shared_lock lock(boardLock_);
-    if (board >= boards_.size() || !board_streams::clockDriversConflict(boards_))
+    if (!board_streams::drivesSecondClock(boards_, board))
         return 0;
     std::string drivers;
     for (uint32_t each = 0; each < boards_.size(); ++each) {
-        if (boards_[each].isMasterOrTiming)
+        if (each != board && boards_[each].isMasterOrTiming && boards_[each].acqStarted)
             drivers += (drivers.empty() ? "" : ", ") + std::to_string(each);
     }
     channelLogger().log(uni::log::UniLogSeverityLevel::WARNING,
-                        "start of board {} refused: boards {} all drive the clock (OperationMode Master or Timing), "
-                        "so no start streams",
+                        "start of board {} refused: it drives the clock (OperationMode Master or Timing), and board {} "
+                        "already drives it and acquires; with two such boards no start streams",
                         board, drivers);
     return datalib::kErrOperationModeNotValid;
 }
@@ -355,6 +364,7 @@ void QorinetDataServerCommon::beginAcquisition(uint32_t board)
         std::unique_lock lock(boardLock_);
         BoardStreamRecord& record = boards_[board];
         record.acqActive = true;
+        record.acqStarted = true;
         record.dataPacketCount = 0;
         record.canPacketCount = 0;
         record.uartPacketCount = 0;
@@ -364,6 +374,11 @@ void QorinetDataServerCommon::beginAcquisition(uint32_t board)
 
 void QorinetDataServerCommon::endAcquisition(uint32_t board)
 {
+    {
+        // The start check reads the table on other threads.
+        std::unique_lock lock(boardLock_);
+        boards_[board].acqStarted = false;
+    }
     boards_[board].acqActive = false;
     boards_[board].acqState = -1;
     acqStreaming_ = board_streams::acqStreamingAfterStop(boards_, board, acqStreaming_);
@@ -468,7 +483,9 @@ int32_t QorinetDataServerCommon::pollUart()
 void QorinetDataServerCommon::sendAcqStreamEnded(uint32_t board, int32_t cause)
 {
     markAcqEnded(board);
-    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoAcquisitionEnded, cause));
+    channelLogger().log(uni::log::UniLogSeverityLevel::ERROR, "acquisition stream of board {} ended: {}", board,
+                        datalib::errorName(cause));
+    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoAcquisitionEnded));
 }
 
 void QorinetDataServerCommon::sendCanStreamEnded(uint32_t board, int32_t cause)
@@ -476,7 +493,7 @@ void QorinetDataServerCommon::sendCanStreamEnded(uint32_t board, int32_t cause)
     markCanEnded(board);
     channelLogger().log(uni::log::UniLogSeverityLevel::ERROR, "CAN stream of board {} ended: {}", board,
                         datalib::errorName(cause));
-    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoCanEnded, cause));
+    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoCanEnded));
 }
 
 void QorinetDataServerCommon::sendUartStreamEnded(uint32_t board, int32_t cause)
@@ -484,7 +501,7 @@ void QorinetDataServerCommon::sendUartStreamEnded(uint32_t board, int32_t cause)
     markUartEnded(board);
     channelLogger().log(uni::log::UniLogSeverityLevel::ERROR, "UART stream of board {} ended: {}", board,
                         datalib::errorName(cause));
-    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoUartEnded, cause));
+    pushInfoPacket(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), kInfoUartEnded));
 }
 
 } // namespace qorinet_api

@@ -123,8 +123,8 @@ protected:
     int32_t forwardCanFramesChecked(uint32_t board);
     // The UART items of every board with a started UART stream.
     int32_t pollUart();
-    // The stream-ended information packet queued with the library's result that ended the
-    // stream, then the board's flags cleared.
+    // The board's flags cleared, the library's result that ended the stream logged, then the
+    // stream-ended information packet queued.
     void sendAcqStreamEnded(uint32_t board, int32_t cause);
     void sendCanStreamEnded(uint32_t board, int32_t cause);
     void sendUartStreamEnded(uint32_t board, int32_t cause);
@@ -165,8 +165,8 @@ protected:
     // count. Set on the caller's thread under the lock held exclusively, read under it shared.
     std::vector<bool> openBoards_;
     std::shared_mutex boardLock_;
-    // Events queued that write the board table (board count, configuration, role), taken off
-    // once handled.
+    // Events queued that write the board table (board count, configuration, role, start and
+    // stop), taken off once handled.
     std::atomic<int32_t> tableWritesQueued_{0};
     std::vector<uint8_t> canBuffer_;
 
@@ -175,6 +175,8 @@ private:
     bool handleEvent(int32_t waitMs);
     // The result the event's sender receives.
     int32_t dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length);
+    // Whether a start's check must wait for the event: it writes what the check reads.
+    static bool writesBoardTable(int32_t id);
     void eventBoardCount(uint32_t count);
     void eventBoardRole(uint32_t board);
     int32_t eventStartCheck(uint32_t board);

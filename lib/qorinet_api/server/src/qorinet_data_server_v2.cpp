@@ -69,6 +69,9 @@ QorinetDataServerV2::QorinetDataServerV2(uint32_t maxSendQueue, bool realtime)
       prioritySetter_([](uni::Thread& thread, int32_t priority) { return thread.setPriority(priority); })
 {
     m_snd_queue.setBlockingTimeout(kQueueBlockingTimeoutMs);
+    // The loop's waits for the client end at an event: a start is taken at once, not after the
+    // client check, and the board's ring need hold no more for it.
+    socketSet_.setWakeDescriptor(events_.readyDescriptor());
 }
 
 QorinetDataServerV2::~QorinetDataServerV2()
@@ -283,9 +286,9 @@ std::vector<uint8_t> QorinetDataServerV2::buildServerInfo(uint32_t address, uint
     return board_streams::buildServerInfo(*this, address, port);
 }
 
-std::vector<uint8_t> QorinetDataServerV2::buildStreamEnded(uint8_t board, uint32_t value, int32_t cause) const
+std::vector<uint8_t> QorinetDataServerV2::buildStreamEnded(uint8_t board, uint32_t value) const
 {
-    return board_streams::buildStreamEnded(*this, board, value, cause);
+    return board_streams::buildStreamEnded(*this, board, value);
 }
 
 void QorinetDataServerV2::sendServerInfo(uni::TCPSocket& socket, uint32_t listenerNetmask)

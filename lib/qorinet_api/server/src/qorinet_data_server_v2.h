@@ -66,7 +66,7 @@ public:
     // SERVER_INFO as it goes on the wire.
     std::vector<uint8_t> buildServerInfo(uint32_t address, uint16_t port) const;
     // The stream-ended information packet of a board (value 2, 3 or 4).
-    std::vector<uint8_t> buildStreamEnded(uint8_t board, uint32_t value, int32_t cause) const;
+    std::vector<uint8_t> buildStreamEnded(uint8_t board, uint32_t value) const;
 
 protected:
     void run() override;
@@ -126,7 +126,7 @@ private:
     // Both reads of one board; the second is skipped once an overwrite ended the stream.
     void pollBoardCan(uint32_t board);
     // The caller holds the send mutex.
-    void pushStreamEndedLocked(uint32_t board, uint32_t value, int32_t cause);
+    void pushStreamEndedLocked(uint32_t board, uint32_t value);
     void pushStreamPacket(uint32_t board, uint8_t flags, uint32_t value, const void* payload,
                           uint32_t length) override;
     void pushInfoPacket(const std::vector<uint8_t>& packet) override;

@@ -197,10 +197,10 @@ void QorinetDataServerV2::pushStreamPacket(uint32_t board, uint8_t flags, uint32
     ++loopQueued_;
 }
 
-void QorinetDataServerV2::pushStreamEndedLocked(uint32_t board, uint32_t value, int32_t cause)
+void QorinetDataServerV2::pushStreamEndedLocked(uint32_t board, uint32_t value)
 {
     // Refused silently while no client is attached.
-    m_snd_queue.push(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), value, cause));
+    m_snd_queue.push(board_streams::buildStreamEnded(*this, static_cast<uint8_t>(board), value));
 }
 
 void QorinetDataServerV2::pushInfoPacket(const std::vector<uint8_t>& packet)
@@ -217,15 +217,15 @@ void QorinetDataServerV2::onFillLimitReached()
     for (uint32_t board = 0; board < boards_.size(); ++board) {
         if (boards_[board].acqActive && boards_[board].scanSize > 0) {
             markAcqEnded(board);
-            pushStreamEndedLocked(board, kInfoAcquisitionEnded, datalib::kErrBufferNoSpaceLeft);
+            pushStreamEndedLocked(board, kInfoAcquisitionEnded);
         }
         if (boards_[board].canActive) {
             markCanEnded(board);
-            pushStreamEndedLocked(board, kInfoCanEnded, datalib::kErrBufferNoSpaceLeft);
+            pushStreamEndedLocked(board, kInfoCanEnded);
         }
         if (boards_[board].uartActive) {
             markUartEnded(board);
-            pushStreamEndedLocked(board, kInfoUartEnded, datalib::kErrBufferNoSpaceLeft);
+            pushStreamEndedLocked(board, kInfoUartEnded);
         }
     }
 }

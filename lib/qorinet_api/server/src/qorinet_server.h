@@ -77,8 +77,11 @@ struct QORINetBoardDetails {
     std::string properties;
     std::string baseEepromRevision;
     std::string connectorEepromRevision;
-    // The last block size of a client's set-parameter request that the library accepted.
+    // The last block size of a client's set-parameter request that the library accepted, and
+    // whether one set the block count of the board's ring (which the node then keeps), both
+    // until the board's close, reset or re-initialisation.
     uint32_t blockSize = 0;
+    bool blockCountSet = false;
 };
 
 // The approved client, as its client-information message described it.
@@ -271,10 +274,17 @@ private:
     void forgetBusesOfBoards(uint32_t board, uint32_t code);
     void postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result);
     // Before a start reaches the library: the data server's refusal of a start that cannot
-    // stream, or the lengthening of a ring too short for it; 0 when the start may go on.
+    // stream, the lengthening of a ring too short for it or its refusal; 0 when the start may go
+    // on.
     int32_t prepareStart(uint32_t board);
     // The last block size the client set for the board (0 before any).
     uint32_t clientBlockSize(uint32_t board);
+    // Whether a client set the block count of the board's ring.
+    bool clientBlockCountSet(uint32_t board);
+    // After a set-parameter command: the library puts the ring of a board it closed, reset or
+    // re-initialised back to the board's own block size and count, whatever the command
+    // answered; the board's stream then has the library's block size.
+    void forgetClientRings(uint32_t board, uint32_t code);
     void replyFromBuffer(uint32_t command, uint32_t length);
     void beginCommand(uint32_t command);
     void endCommand(uint32_t command);

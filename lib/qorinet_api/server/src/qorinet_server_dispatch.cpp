@@ -312,6 +312,7 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     // reset or re-initialisation that reached the board has closed its buses.
     tellBoardsOpen(opening, true);
     forgetBusesOfBoards(board, code);
+    forgetClientRings(board, code);
     if (result <= 0)
         postProcessSetParam(board, code, postValue, result);
 }
@@ -321,7 +322,7 @@ int32_t QORINetServer::prepareStart(uint32_t board)
     IfQorinetDataServer& data = selectedDataServer();
     if (const int32_t refusal = data.startRefusal(board); refusal != 0)
         return refusal;
-    const board_streams::RingOutcome ring = board_streams::lengthenShortRing(board, unilogger_qns());
+    const board_streams::RingOutcome ring = board_streams::prepareRing(board, clientBlockCountSet(board), unilogger_qns());
     if (ring.lengthened)
         data.configureDaq(board, clientBlockSize(board));
     return ring.result;
@@ -331,6 +332,27 @@ uint32_t QORINetServer::clientBlockSize(uint32_t board)
 {
     std::lock_guard<std::mutex> hold(stateLock_);
     return board < boardDetails_.size() ? boardDetails_[board].blockSize : 0;
+}
+
+void QORINetServer::forgetClientRings(uint32_t board, uint32_t code)
+{
+    const bool one = code == CMD_CLOSE_BOARD || code == CMD_RESET_BOARD || code == CMD_BOARD_REINIT;
+    const bool all = code == CMD_CLOSE_BOARD_ALL || code == CMD_RESET_BOARD_ALL;
+    if (!one && !all)
+        return;
+    std::lock_guard<std::mutex> hold(stateLock_);
+    for (uint32_t each = 0; each < boardDetails_.size(); ++each) {
+        if (all || each == board) {
+            boardDetails_[each].blockSize = 0;
+            boardDetails_[each].blockCountSet = false;
+        }
+    }
+}
+
+bool QORINetServer::clientBlockCountSet(uint32_t board)
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return board < boardDetails_.size() && boardDetails_[board].blockCountSet;
 }
 
 void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result)
@@ -362,6 +384,13 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
         std::lock_guard<std::mutex> hold(stateLock_);
         if (board < boardDetails_.size())
             boardDetails_[board].blockSize = static_cast<uint32_t>(value);
+        break;
+    }
+    case CMD_BUFFER_BLOCK_COUNT:
+    case CMD_BUFFER_0_BLOCK_COUNT: {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        if (board < boardDetails_.size())
+            boardDetails_[board].blockCountSet = true;
         break;
     }
     case CMD_BOARD_REINIT:

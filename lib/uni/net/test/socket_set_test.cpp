@@ -4,6 +4,8 @@
 #include "testing/high_descriptors.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,41 @@ TEST_F(SocketSetTest, EmptySetWaitsOutItsTimeout)
     const auto start = Clock::now();
     EXPECT_EQ(real.wait(&shortWait_), -8);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
+}
+
+// A wake descriptor that reads ready ends a long wait at once as a time-out, also of a set
+// without members, and hands out a member that is ready beside it; clear keeps it.
+TEST_F(SocketSetTest, AWakeDescriptorEndsTheWaitEarly)
+{
+    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(wake, 0);
+    const timeval long_ {60, 0};
+    std::vector<timeval> idleWaits;
+    uni::SocketSet set([&](const timeval& t) { idleWaits.push_back(t); });
+    set.setWakeDescriptor(wake);
+    const uint64_t one = 1;
+    ASSERT_EQ(::write(wake, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+
+    uni::Socket* ready = nullptr;
+    const auto start = Clock::now();
+    EXPECT_EQ(set.nextReady(&ready, &long_), -8) << "no member";
+    EXPECT_TRUE(idleWaits.empty()) << "the wake descriptor is polled, not slept over";
+    uni::Socket* member = make();
+    ASSERT_EQ(set.add(member), 0);
+    EXPECT_EQ(set.nextReady(&ready, &long_), -8) << "no member ready";
+    makeReadable(member);
+    EXPECT_EQ(set.nextReady(&ready, &long_), 0);
+    EXPECT_EQ(ready, member);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+    drain(member);
+
+    set.clear();
+    EXPECT_EQ(set.add(member), 0);
+    EXPECT_EQ(set.nextReady(&ready, &long_), -8) << "still woken after a clear";
+    uint64_t count = 0;
+    ASSERT_EQ(::read(wake, &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    EXPECT_EQ(set.nextReady(&ready, &shortWait_), -8) << "a quiet wake descriptor waits out the time-out";
+    ::close(wake);
 }
 
 TEST_F(SocketSetTest, HandsOutOnePassInOrderOnePerCall)

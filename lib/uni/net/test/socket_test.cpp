@@ -11,6 +11,7 @@
 #include <net/if.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -459,7 +460,7 @@ TEST(TCPSocket, SendWithoutWaitingTakesWhatFitsAndAnswersTimeoutWhenFull)
 
 // A connect begun without waiting is seen through by looks that do not wait either: made to a
 // listener with room, under way for as long as a full one answers nothing, refused where none
-// listens.
+// listens. A wait for it ends when it is made or fails, or when the wake descriptor reads ready.
 TEST(TCPSocket, ConnectStartLooksAtTheConnectionWithoutWaiting)
 {
     uni::TCPSocket listener(0x40, uni::kFamilyIpv4);
@@ -467,13 +468,8 @@ TEST(TCPSocket, ConnectStartLooksAtTheConnectionWithoutWaiting)
     ASSERT_EQ(listener.open(), 0);
     const uint16_t port = loopback::boundPort(listener.getDescriptor());
     const auto seenThrough = [](uni::TCPSocket& socket) {
-        uni::UniResult result = uni::kUniTimeout;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (result == uni::kUniTimeout && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            result = socket.connectFinished();
-        }
-        return result;
+        socket.awaitConnect(10'000, -1);
+        return socket.connectFinished();
     };
 
     uni::TCPSocket made(0x30, uni::kFamilyIpv4);
@@ -502,9 +498,20 @@ TEST(TCPSocket, ConnectStartLooksAtTheConnectionWithoutWaiting)
     uni::TCPSocket unanswered(0x30, uni::kFamilyIpv4);
     unanswered.setPeerAddress("127.0.0.1", port);
     EXPECT_EQ(unanswered.connectStart(), uni::kUniTimeout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int wake = ::eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(wake, 0);
+    auto begin = std::chrono::steady_clock::now();
+    unanswered.awaitConnect(200, wake);
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200)) << "nothing ended the wait";
     EXPECT_EQ(unanswered.connectFinished(), uni::kUniTimeout) << "still under way";
     EXPECT_NE(unanswered.getDescriptor(), -1);
+    const uint64_t one = 1;
+    ASSERT_EQ(::write(wake, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    begin = std::chrono::steady_clock::now();
+    unanswered.awaitConnect(60'000, wake);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30)) << "the wake descriptor ends it";
+    EXPECT_EQ(unanswered.connectFinished(), uni::kUniTimeout);
+    ::close(wake);
 
     listener.close();
     uni::TCPSocket refused(0x30, uni::kFamilyIpv4);

@@ -1,6 +1,8 @@
 #include "uni/uni_thread/event_queue.h"
 #include "uni/uni_thread/semaphore.h"
 
+#include <poll.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,6 +377,56 @@ TEST(EventQueue, RejectsAPayloadItCannotCopy)
     int32_t id = 0;
     uint32_t length = 0;
     EXPECT_EQ(queue.wait(id, length, 0), -8);
+}
+
+// Whether the queue's ready descriptor polls readable now.
+bool readyToPoll(uni::EventQueue& queue)
+{
+    pollfd entry {queue.readyDescriptor(), POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
+}
+
+void takeOne(uni::EventQueue& queue)
+{
+    int32_t id = 0;
+    uint32_t length = 0;
+    ASSERT_GE(queue.wait(id, length, 0), 0);
+    queue.complete(0);
+}
+
+// The descriptor follows the events that wait to be taken, whichever way they came: those queued
+// before it was asked for, posts, a send, a replaced latest event, a clear.
+TEST(EventQueue, TheReadyDescriptorReadsReadyWhileAnEventWaits)
+{
+    uni::EventQueue queue;
+    queue.post(1, nullptr, 0);
+    queue.post(2, nullptr, 0);
+    ASSERT_GE(queue.readyDescriptor(), 0);
+    EXPECT_EQ(queue.readyDescriptor(), queue.readyDescriptor()) << "one descriptor for the queue's life";
+    EXPECT_TRUE(readyToPoll(queue)) << "events queued before it was made";
+    takeOne(queue);
+    EXPECT_TRUE(readyToPoll(queue)) << "one is still waiting";
+    takeOne(queue);
+    EXPECT_FALSE(readyToPoll(queue));
+
+    queue.postLatest(9, 9, nullptr, 0);
+    queue.postLatest(9, 10, nullptr, 0);
+    takeOne(queue);
+    EXPECT_FALSE(readyToPoll(queue)) << "the replaced event counted once";
+
+    auto sender = std::async(std::launch::async, [&] { return queue.send(3, nullptr, 0); });
+    pollfd entry {queue.readyDescriptor(), POLLIN, 0};
+    ASSERT_EQ(::poll(&entry, 1, 10'000), 1) << "a send wakes a poll";
+    takeOne(queue);
+    EXPECT_EQ(sender.get(), 0);
+    EXPECT_FALSE(readyToPoll(queue));
+
+    for (int i = 0; i < 3; ++i)
+        queue.post(4, nullptr, 0);
+    queue.clear();
+    EXPECT_FALSE(readyToPoll(queue));
+    queue.post(5, nullptr, 0);
+    EXPECT_TRUE(readyToPoll(queue));
 }
 
 } // namespace event_queue_test

@@ -82,27 +82,14 @@ bool drivesClock(const QorinDeviceRecord& record)
     return mode == OperationModeMaster || mode == OperationModeTiming;
 }
 
-bool anotherBoardAcquires(int nBoardNo)
-{
-    const auto& records = deviceTable().records;
-    const auto count = std::min<size_t>(records.size(), static_cast<size_t>(std::max(visibleBoardCount(), 0)));
-    for (size_t other = 0; other < count; ++other) {
-        if (static_cast<int>(other) != nBoardNo && isAcqRunning(records[other]))
-            return true;
-    }
-    return false;
-}
-
 // A board without a stream and without a channel in use would acquire nothing; but a CAN board
-// starts for the channels to come, and a master or timing board started behind the boards that
-// follow its clock gives them their start.
-bool nothingToAcquire(int nBoardNo, const QorinBoard& board)
+// starts for the channels to come, and a master or timing board gives the clock to the boards
+// that follow it, before or after they start.
+bool nothingToAcquire(const QorinBoard& board)
 {
     const QorinDeviceRecord& record = *board.getDeviceRecord();
-    if (board.getScanDescriptorSize(0) != 0 || board.getScanDescriptorSize(1) != 0 || hasCanChannels(record)
-        || anySampledChannelUsed(record) || anyUartChannelUsed(record))
-        return false;
-    return !(drivesClock(record) && anotherBoardAcquires(nBoardNo));
+    return board.getScanDescriptorSize(0) == 0 && board.getScanDescriptorSize(1) == 0 && !hasCanChannels(record)
+           && !anySampledChannelUsed(record) && !anyUartChannelUsed(record) && !drivesClock(record);
 }
 
 // Samples of a board whose DMA buffer is enabled but not set up (no buffer update since the
@@ -130,7 +117,7 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
         QN_CMD_LOG_RESULT(ERR_DAQ_ALREADY_STARTED);
         return ERR_DAQ_ALREADY_STARTED;
     }
-    if (nothingToAcquire(nBoardNo, *board)) {
+    if (nothingToAcquire(*board)) {
         QN_CMD_LOG_RESULT(ERR_DAQ_CHANNEL_NOT_ASSIGNED);
         return ERR_DAQ_CHANNEL_NOT_ASSIGNED;
     }

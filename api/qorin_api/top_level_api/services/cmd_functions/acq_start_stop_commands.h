@@ -8,7 +8,7 @@
 // above 128, ERR_INVALID_BOARD_NO at or above the board count, ERR_BOARD_NOT_OPEN for a closed
 // board, ERR_DAQ_ALREADY_STARTED while running, ERR_DAQ_CHANNEL_NOT_ASSIGNED for a board with
 // nothing to acquire (no stream and no channel in use; a board with CAN channels, and a master
-// or timing board while another board acquires, may still start),
+// or timing board, which gives its followers their clock, still start),
 // ERR_INTERNAL_ERROR without a backend, the
 // backend's error, or ERR_DAQ_CANNOT_START when the device start fails (the flag stays set so
 // that a stop still reaches the hardware). Otherwise 0 or the backend's warning.

@@ -8,6 +8,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace board_streams_test {
@@ -21,47 +22,106 @@ constexpr int kErrBufferNotAssigned = 0x0700;
 constexpr int kAcqIdle = 0;
 constexpr int kAcqStarted = 3;
 
-TEST(BoardStreams, TwoClockDriversConflictOneDoesNot)
+// A table of boards: which drive the clock (Master or Timing), which were started and which
+// stream.
+struct Roles {
+    Roles(std::vector<bool> driving, std::vector<uint32_t> startedBoards = {}, std::vector<uint32_t> streamingBoards = {})
+        : drivers(std::move(driving)), started(std::move(startedBoards)), streaming(std::move(streamingBoards))
+    {
+    }
+    std::vector<bool> drivers;
+    std::vector<uint32_t> started;
+    std::vector<uint32_t> streaming;
+};
+
+BoardStreamTable tableOf(const Roles& roles)
 {
-    const auto table = [](std::vector<bool> drivers) {
-        BoardStreamTable boards(drivers.size());
-        for (size_t b = 0; b < drivers.size(); ++b)
-            boards[b].isMasterOrTiming = drivers[b];
-        return boards;
-    };
-    EXPECT_FALSE(streams::clockDriversConflict(table({false, false, false})));
-    EXPECT_FALSE(streams::clockDriversConflict(table({true, false, false}))) << "a master and its slaves";
-    EXPECT_TRUE(streams::clockDriversConflict(table({true, true, false})));
-    EXPECT_TRUE(streams::clockDriversConflict(table({false, true, false, true}))) << "a master and a timing board";
-    EXPECT_FALSE(streams::clockDriversConflict({}));
+    BoardStreamTable boards(roles.drivers.size());
+    for (size_t b = 0; b < boards.size(); ++b)
+        boards[b].isMasterOrTiming = roles.drivers[b];
+    for (const uint32_t b : roles.started)
+        boards[b].acqStarted = true;
+    for (const uint32_t b : roles.streaming)
+        boards[b].acqActive = true;
+    return boards;
 }
 
-// A follower's start waits for the board that drives its clock, unless that board already
-// acquires; the driver's own start always streams.
+// Only a start that makes a second board drive the clock while it acquires is refused: every
+// board that drives no clock starts beside any number that do, and so does the first that
+// drives it.
+TEST(BoardStreams, OnlyTheStartOfASecondAcquiringClockDriverIsRefused)
+{
+    const struct {
+        const char* what;
+        Roles roles;
+        uint32_t board;
+        bool refused;
+    } cases[] = {
+        {"no board drives the clock", {{false, false, false}, {1}}, 2, false},
+        {"a master alone", {{true, false, false}}, 0, false},
+        {"a follower before its master", {{true, false, false}}, 1, false},
+        {"a follower while its master acquires", {{true, false, false}, {0}}, 1, false},
+        {"the master after its followers", {{true, false, false}, {1, 2}}, 0, false},
+        {"the CAN board beside two masters that do not acquire", {{true, true, false}}, 2, false},
+        {"the first of two masters", {{true, true, false}}, 0, false},
+        {"a follower while one of two masters acquires", {{true, true, false}, {0}}, 2, false},
+        {"the second master while the first acquires", {{true, true, false}, {0}}, 1, true},
+        {"a timing board while a master acquires", {{true, false, true}, {0}}, 2, true},
+        {"a master while a timing board acquires, its stream ended", {{false, true, true}, {1}}, 2, true},
+        {"a master started again beside an idle one", {{true, true}, {0}}, 0, false},
+        {"beyond the table", {{true, true}, {0}}, 7, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(streams::drivesSecondClock(tableOf(c.roles), c.board), c.refused) << c.what;
+}
+
+// A follower's start waits for the board that drives its clock, unless such a board already
+// acquires; a driver's own start always streams.
 TEST(BoardStreams, AStartStreamsUnlessTheClockDriverHasYetToStart)
 {
     const struct {
         const char* what;
-        std::vector<bool> drivers;
-        std::vector<bool> acquiring;
+        Roles roles;
         uint32_t started;
         bool streams;
     } cases[] = {
-        {"no board drives the clock", {false, false}, {false, false}, 1, true},
-        {"a follower before its master", {true, false, false}, {false, false, false}, 2, false},
-        {"a follower while its master acquires", {true, false, false}, {true, true, false}, 2, true},
-        {"the master after its followers", {true, false, false}, {false, true, true}, 0, true},
-        {"a follower beside a master whose stream ended", {true, false}, {false, true}, 1, false},
-        {"a follower of a timing board that acquires", {false, false, true}, {false, false, true}, 0, true},
+        {"no board drives the clock", {{false, false}}, 1, true},
+        {"a follower before its master", {{true, false, false}}, 2, false},
+        {"a follower while its master acquires", {{true, false, false}, {0, 1}, {0, 1}}, 2, true},
+        {"the master after its followers", {{true, false, false}, {1, 2}, {1, 2}}, 0, true},
+        {"a follower beside a master whose stream ended", {{true, false}, {0}}, 1, false},
+        {"a follower of a timing board that acquires", {{false, false, true}, {2}, {2}}, 0, true},
+        {"the first of two masters", {{true, true, false}}, 0, true},
+        {"a follower while one of two masters acquires", {{true, true, false}, {1}, {1}}, 2, true},
+        {"a follower while neither of two masters acquires", {{true, true, false}}, 2, false},
     };
     for (const auto& c : cases) {
-        BoardStreamTable boards(c.drivers.size());
-        for (size_t b = 0; b < boards.size(); ++b) {
-            boards[b].isMasterOrTiming = c.drivers[b];
-            boards[b].acqActive = c.acquiring[b] || b == c.started;
-        }
+        BoardStreamTable boards = tableOf(c.roles);
+        boards[c.started].acqActive = true;
         EXPECT_EQ(streams::acqStreamingAfterStart(boards, c.started), c.streams) << c.what;
     }
+}
+
+// The boards that follow a clock stop streaming with the board that drove it, not with a board
+// that drives a clock nobody acquires with.
+TEST(BoardStreams, AStopEndsTheStreamOfTheClockItDrove)
+{
+    const struct {
+        const char* what;
+        Roles roles;  // as the stop leaves them
+        uint32_t stopped;
+        bool before;
+        bool after;
+    } cases[] = {
+        {"the last of boards without a clock driver", {{false, false}}, 1, true, false},
+        {"one of boards without a clock driver", {{false, false}, {0}, {0}}, 1, true, true},
+        {"a follower while its master acquires", {{true, false, false}, {0, 2}, {0, 2}}, 1, true, true},
+        {"a follower while its master waits", {{true, false}}, 1, false, false},
+        {"the master", {{true, false}, {1}, {1}}, 0, true, false},
+        {"an idle second master while the first acquires", {{true, true, false}, {0, 2}, {0, 2}}, 1, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(streams::acqStreamingAfterStop(tableOf(c.roles), c.stopped, c.before), c.after) << c.what;
 }
 
 TEST(BoardStreams, RingBlocksHoldTheSpanAtTheRate)
@@ -69,42 +129,72 @@ TEST(BoardStreams, RingBlocksHoldTheSpanAtTheRate)
     const struct {
         double rate;
         int32_t blockScans;
+        int32_t spanMs;
         uint32_t blocks;
     } cases[] = {
-        {200000, 100, 200}, {150000, 100, 150}, {200000, 200, 100}, {1000, 100, 1},  {200001, 100, 201},
-        {0, 100, 0},        {-5, 100, 0},       {1000, 0, 0},       {1e12, 1, static_cast<uint32_t>(INT32_MAX)},
-        {std::numeric_limits<double>::quiet_NaN(), 100, 0},
+        {200000, 100, 100, 200},
+        {200000, 100, 17, 34},
+        {200000, 4, 17, 850},
+        {150000, 100, 100, 150},
+        {1000, 100, 100, 1},
+        {200001, 100, 100, 201},
+        {999.6, 1, 17, 17},
+        {0, 100, 100, 0},
+        {-5, 100, 100, 0},
+        {1000, 0, 100, 0},
+        {1e12, 1, 100, static_cast<uint32_t>(INT32_MAX)},
+        {std::numeric_limits<double>::quiet_NaN(), 100, 100, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(streams::ringBlocksFor(c.rate, c.blockScans), c.blocks) << c.rate << " S/s, blocks of " << c.blockScans;
+        EXPECT_EQ(streams::ringBlocksFor(c.rate, c.blockScans, c.spanMs), c.blocks)
+            << c.rate << " S/s, blocks of " << c.blockScans << ", " << c.spanMs << " ms";
 }
 
-// A ring too short for the data server's polling at the board's rate gets the blocks it needs;
-// one the board cannot make long enough answers the start; every other board is the library's.
-TEST(BoardStreams, AShortRingIsLengthenedOrTheStartAnswered)
+// A ring that streams at its rate is kept whatever its count, the set-ups that streamed whole
+// before the rings were checked among them; a shorter one the client left at the board's count
+// is lengthened, to 100 ms where the board takes it, else to the 17 ms the stream needs; a
+// count the client set is kept and its start answered, as is a ring no count makes stream;
+// every other board is the library's to answer.
+TEST(BoardStreams, ARingIsKeptLengthenedOrItsStartAnswered)
 {
     struct Case {
         const char* what;
         std::string rate;
         int blockScans;
-        int state;
-        int updateResult;
+        int blockCount;
+        bool countSet;
         int result;
         bool lengthened;
-        int blockCount;
+        int blockCountAfter;
         std::vector<int> updates;
+        int state = kAcqIdle;
+        int updateResult = 0;
     };
     const Case cases[] = {
-        {"16 ms of 200,000 S/s in blocks of 100", "200000", 100, kAcqIdle, 0, 0, true, 200, {200}},
-        {"21 ms of 150,000 S/s", "150000", 100, kAcqIdle, 0, 0, true, 150, {150}},
-        {"3.2 s of 1,000 S/s is enough", "1000", 100, kAcqIdle, 0, 0, false, 32, {}},
-        {"2,000 blocks of 10 scans are more than the board takes", "200000", 10, kAcqIdle, 0,
+        {"51 ms: 200,000 S/s, 1024 blocks of 10", "200000", 10, 1024, true, 0, false, 1024, {}},
+        {"77 ms: 200,000 S/s, 1024 blocks of 15", "200000", 15, 1024, true, 0, false, 1024, {}},
+        {"97 ms: 200,000 S/s, 1024 blocks of 19", "200000", 19, 1024, true, 0, false, 1024, {}},
+        {"51 ms: 100,000 S/s, 1024 blocks of 5", "100000", 5, 1024, true, 0, false, 1024, {}},
+        {"92 ms: 100,000 S/s, 1024 blocks of 9", "100000", 9, 1024, true, 0, false, 1024, {}},
+        {"40 ms: 100,000 S/s, 4 blocks of 1000", "100000", 1000, 4, true, 0, false, 4, {}},
+        {"26 ms: 200,000 S/s, 1024 blocks of 5", "200000", 5, 1024, true, 0, false, 1024, {}},
+        {"20 ms: 200,000 S/s, 1024 blocks of 4", "200000", 4, 1024, true, 0, false, 1024, {}},
+        {"18 ms: 200,000 S/s, 36 blocks of 100", "200000", 100, 36, true, 0, false, 36, {}},
+        {"40 ms: 200,000 S/s, 8 blocks of 1000, the board's count", "200000", 1000, 8, false, 0, false, 8, {}},
+        {"33 s: the board's own ring at 1,000 S/s", "1000", 1024, 32, false, 0, false, 32, {}},
+        {"16 ms, the board's count: 100 ms", "200000", 100, 32, false, 0, true, 200, {200}},
+        {"11 ms at 150,000 S/s, the board's count: 100 ms", "150000", 50, 32, false, 0, true, 300, {300}},
+        {"0.6 ms, the board's count, 100 ms beyond what the board takes: 17 ms", "200000", 4, 32, false, 0, true,
+         850, {850}},
+        {"16 ms, the count the client set", "200000", 100, 32, true, kErrBufferInvalidBlockCount, false, 32, {}},
+        {"5 ms, the client's count", "200000", 1, 1024, true, kErrBufferInvalidBlockCount, false, 1024, {}},
+        {"0.3 ms, the board's count, 17 ms beyond what it takes", "200000", 2, 32, false,
          kErrBufferInvalidBlockCount, false, 32, {}},
-        {"an acquiring board is the library's to answer", "200000", 100, kAcqStarted, 0, 0, false, 32, {}},
-        {"a board without a ring", "200000", 0, kAcqIdle, 0, 0, false, 32, {}},
-        {"a rate that is no number", "fast", 100, kAcqIdle, 0, 0, false, 32, {}},
-        {"a buffer update that fails puts the ring back", "200000", 100, kAcqIdle, kErrBufferNotAssigned,
-         kErrBufferNotAssigned, false, 32, {200, 32}},
+        {"an acquiring board is the library's to answer", "200000", 100, 32, false, 0, false, 32, {}, kAcqStarted},
+        {"a board without a ring", "200000", 0, 32, false, 0, false, 32, {}},
+        {"a rate that is no number", "fast", 100, 32, false, 0, false, 32, {}},
+        {"a buffer update that fails puts the ring back", "200000", 100, 32, false, kErrBufferNotAssigned, false, 32,
+         {200, 32}, kAcqIdle, kErrBufferNotAssigned},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,38 +203,43 @@ TEST(BoardStreams, AShortRingIsLengthenedOrTheStartAnswered)
         library.with([&](auto& b) {
             b[0].sampleRate = c.rate;
             b[0].blockScans = c.blockScans;
+            b[0].blockCount = c.blockCount;
             b[0].acqState = c.state;
             b[0].bufferUpdateResult = c.updateResult;
             return 0;
         });
-        const streams::RingOutcome outcome = streams::lengthenShortRing(0, unilogger_qndsv2());
+        const streams::RingOutcome outcome = streams::prepareRing(0, c.countSet, unilogger_qndsv2());
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.lengthened, c.lengthened);
-        EXPECT_EQ(library.with([](auto& b) { return b[0].blockCount; }), c.blockCount);
+        EXPECT_EQ(library.with([](auto& b) { return b[0].blockCount; }), c.blockCountAfter);
         EXPECT_EQ(library.with([](auto& b) { return b[0].bufferUpdates; }), c.updates);
     }
 }
 
-TEST(BoardStreams, TheRingsLengtheningAndTheRefusalAreToldWithTheirFigures)
+TEST(BoardStreams, TheRingsLengtheningAndTheRefusalsAreToldWithTheirFigures)
 {
     qn_testing::CapturingLogBackend log;
-    FakeDataLibrary library(2);
+    FakeDataLibrary library(3);
     library.with([](auto& b) {
         for (auto& board : b) {
             board.sampleRate = "200000";
             board.acqState = kAcqIdle;
         }
         b[0].blockScans = 100;
-        b[1].blockScans = 10;
+        b[1].blockScans = 2;
+        b[2].blockScans = 100;
         return 0;
     });
-    streams::lengthenShortRing(0, unilogger_qndsv2());
-    streams::lengthenShortRing(1, unilogger_qndsv2());
+    streams::prepareRing(0, false, unilogger_qndsv2());
+    streams::prepareRing(1, false, unilogger_qndsv2());
+    streams::prepareRing(2, true, unilogger_qndsv2());
     EXPECT_EQ(log.messages("qndsv2"),
               (std::vector<std::string> {
                   "ring of board 0 lengthened from 32 to 200 blocks of 100 scans: 100.0 ms at 200000 S/s",
-                  "start of board 1 refused: its ring of 32 blocks of 10 scans holds 1.6 ms at 200000 S/s, the data "
-                  "stream needs 100 ms, and the board takes no 2000 blocks"}));
+                  "start of board 1 refused: its ring of 32 blocks of 2 scans holds 0.3 ms at 200000 S/s, the data "
+                  "stream needs 17 ms, and the board takes no 1700 blocks",
+                  "start of board 2 refused: its ring of 32 blocks of 100 scans holds 16.0 ms at 200000 S/s, the data "
+                  "stream needs 17 ms, and the client set its block count"}));
 }
 
 } // namespace board_streams_test

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <optional>
 
 namespace dsv1_test {
@@ -82,6 +84,30 @@ protected:
         }
         return std::string::npos;
     }
+
+    // A client's data port that answers no connect: a listener whose backlog of one is taken.
+    struct SilentPort {
+        SilentPort()
+        {
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                    && ::listen(listener, 0) == 0;
+            socklen_t length = sizeof address;
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+            port = ntohs(address.sin_port);
+            filler.emplace("127.0.0.1", port);
+            bound = bound && filler->connected();
+        }
+        ~SilentPort() { ::close(listener); }
+        int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        uint16_t port = 0;
+        bool bound = false;
+        std::optional<DataClient> filler;
+    };
+
+    static constexpr const char* kConnectFailed = "openDataConnection socket not open - openConnection failed";
 
     qn_testing::CapturingLogBackend log;
     std::optional<FakeDataLibrary> library;
@@ -297,29 +323,52 @@ TEST_F(DataServerV1Test, AClientPortThatDoesNotAnswerHoldsNoEvent)
 {
     startServer(1);
     configureRingBoard(0, 10);
-    // A backlog of one, taken: the port answers no further connect.
-    const int port = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(port, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(port, 0), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(port, reinterpret_cast<sockaddr*>(&address), &length);
-    DataClient filler("127.0.0.1", ntohs(address.sin_port));
-    ASSERT_TRUE(filler.connected());
+    SilentPort silent;
+    ASSERT_TRUE(silent.bound);
 
-    const std::string failed = "openDataConnection socket not open - openConnection failed";
-    server->connectionUp(0x10000, "127.0.0.1", ntohs(address.sin_port));
+    server->connectionUp(0x10000, "127.0.0.1", silent.port);
     server->startAcquisition(0);
     EXPECT_EQ(server->configureDaq(0, 4), 0);
-    EXPECT_EQ(logged(Level::ERROR, failed), 0u) << "the event was not held by the connect";
+    EXPECT_EQ(logged(Level::ERROR, kConnectFailed), 0u) << "the event was not held by the connect";
     EXPECT_TRUE(eventually([&] { return released(0).size() > 2; })) << "the board is polled meanwhile";
-    EXPECT_EQ(logged(Level::ERROR, failed), 0u);
-    ASSERT_TRUE(eventually([&] { return logged(Level::ERROR, failed) == 1; }));
+    EXPECT_EQ(logged(Level::ERROR, kConnectFailed), 0u);
+    ASSERT_TRUE(eventually([&] { return logged(Level::ERROR, kConnectFailed) == 1; }));
     EXPECT_EQ(logged(Level::INFO, "##DS## data-connection opened: 127.0.0.1 --> -16"), 1u);
     EXPECT_FALSE(server->isDataConnected());
-    ::close(port);
+}
+
+double processCpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The loop waits for a connect under way in its own wait: an event ends that wait at once (an
+// idle loop would otherwise wait out the connect's second), and while a board streams the loop
+// polls it as often as with a connection, so the second of the connect costs a small part of a
+// core. A loop that looked at the connect without waiting spun that whole second.
+TEST_F(DataServerV1Test, AConnectUnderWayIsWaitedForInTheLoopsOwnWait)
+{
+    startServer(1);
+    configureRingBoard(0, 10);
+    SilentPort silent;
+    ASSERT_TRUE(silent.bound);
+    server->connectionUp(0x10000, "127.0.0.1", silent.port);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(server->configureDaq(0, 4), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms) << "the event waited for the connect";
+
+    server->startAcquisition(0);
+    barrier();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
+    const size_t releasesBefore = released(0).size();
+    ASSERT_TRUE(eventually([&] { return logged(Level::ERROR, kConnectFailed) == 1; }));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = processCpuSeconds() - cpuStart;
+    EXPECT_GT(released(0).size(), releasesBefore + 10) << "the board was polled meanwhile";
+    EXPECT_LT(cpu, 0.4 * wall) << cpu << " s of CPU over " << wall << " s of the connect";
 }
 
 TEST_F(DataServerV1Test, AStalledClientTripsTheFillLimitAndThenReadsTheStreamEnd)
@@ -353,7 +402,7 @@ TEST_F(DataServerV1Test, AStalledClientTripsTheFillLimitAndThenReadsTheStreamEnd
         auto packet = client->readStreamPacket();
         ASSERT_TRUE(packet);
         if (packet->header.flags == 0x81) {
-            EXPECT_EQ(packet->wire, streams::buildStreamEnded(QORINetBase(), 0, 2, 0x0709)) << "the fill limit's cause";
+            EXPECT_EQ(packet->wire, streams::buildStreamEnded(QORINetBase(), 0, 2));
             break;
         }
         EXPECT_EQ(packet->header.length, 4096u);
@@ -469,7 +518,7 @@ TEST_F(DataServerV1Test, UartErrorsLeaveLaterBoardsForTheNextPassAndAnOverwriteE
     });
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->wire, streams::buildStreamEnded(QORINetBase(), 1, 4, kOverwrite));
+    EXPECT_EQ(end->wire, streams::buildStreamEnded(QORINetBase(), 1, 4));
     barrier();
     EXPECT_TRUE(server->isUartStreaming()) << "board 0 still streams";
 }

@@ -41,7 +41,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kOverwrite = 0x0702;
 constexpr int kStatusOverwrite = 0x0903;
-constexpr int kNoSpaceLeft = 0x0709;
 constexpr int kOperationModeNotValid = 190612;
 
 std::map<std::string, Bytes> peerFrames()
@@ -131,13 +130,10 @@ TEST_F(DataServerV2Test, StreamEndPacketsMatchTheIndependentPeer)
     const struct {
         uint8_t board;
         uint32_t value;
-        int32_t cause;
         const char* frame;
-    } cases[] = {{1, 2, kOverwrite, "data_acq_ended"},
-                 {2, 3, kStatusOverwrite, "data_can_ended"},
-                 {3, 4, kNoSpaceLeft, "data_uart_ended"}};
+    } cases[] = {{1, 2, "data_acq_ended"}, {2, 3, "data_can_ended"}, {3, 4, "data_uart_ended"}};
     for (const auto& c : cases)
-        EXPECT_EQ(idle.buildStreamEnded(c.board, c.value, c.cause), frames.at(c.frame)) << c.frame;
+        EXPECT_EQ(idle.buildStreamEnded(c.board, c.value), frames.at(c.frame)) << c.frame;
 }
 
 TEST_F(DataServerV2Test, AClientReceivesServerInfoFirstWithItsSubnetAddress)
@@ -326,43 +322,47 @@ TEST_F(DataServerV2Test, TheMasterRuleFollowsTheLibraryAfterAClosedResetOrReinit
     EXPECT_TRUE(streamsAlone(1));
 }
 
-// Each of two clock-driving boards holds the other's start back, so no start streams: every
-// start is answered so, while a slave that waits for its one master is not.
-TEST_F(DataServerV2Test, EveryStartIsRefusedWhileTwoBoardsDriveTheClock)
+// Boards that drive the clock are counted only once they acquire: the first of two masters and
+// every board beside them start, the second master's start is refused while the first acquires,
+// each start checked against the table the starts and stops queued before it leave.
+TEST_F(DataServerV2Test, OnlyTheStartOfASecondAcquiringClockDriverIsRefused)
 {
-    startServer(3);
+    startServer(4);
     library->with([](auto& b) {
         b[0].operationMode = "Master";
-        return 0;
-    });
-    for (uint32_t board = 0; board < 3; ++board)
-        server->configureDaq(board, 4);
-    EXPECT_EQ(server->startRefusal(1), 0) << "a slave waits for its master's start";
-    EXPECT_EQ(server->startRefusal(0), 0);
-
-    library->with([](auto& b) {
         b[1].operationMode = "Timing";
         return 0;
     });
-    server->configureDaq(1, 4);
-    for (uint32_t board = 0; board < 3; ++board)
-        EXPECT_EQ(server->startRefusal(board), kOperationModeNotValid) << board;
-    EXPECT_EQ(log.count("qndsv2", "start of board 2 refused: boards 0, 1 all drive the clock (OperationMode Master "
-                                  "or Timing), so no start streams"),
+    for (uint32_t board = 0; board < 4; ++board)
+        server->configureDaq(board, 4);
+    for (const uint32_t board : {3u, 2u, 1u, 0u})
+        EXPECT_EQ(server->startRefusal(board), 0) << "neither driver acquires: board " << board;
+
+    // Each check follows the start or stop queued just before it.
+    server->startAcquisition(0);
+    EXPECT_EQ(server->startRefusal(1), kOperationModeNotValid);
+    EXPECT_EQ(log.count("qndsv2", "start of board 1 refused: it drives the clock (OperationMode Master or Timing), and "
+                                  "board 0 already drives it and acquires; with two such boards no start streams"),
               1u);
+    EXPECT_EQ(server->startRefusal(2), 0) << "a follower beside them";
+    server->startAcquisition(2);
+    barrier();
+    EXPECT_TRUE(server->isStreaming()) << "master 0 and its follower stream, timing board 1 idle beside them";
+    server->stopAcquisition(1);
+    barrier();
+    EXPECT_TRUE(server->isStreaming()) << "the stop of the idle timing board ends no stream";
+    server->stopAcquisition(0);
+    EXPECT_EQ(server->startRefusal(1), 0) << "once the master stopped";
     EXPECT_EQ(server->startRefusal(7), 0) << "beyond the table";
 
-    // The second clock closes: its role is read again before the next start is checked.
+    // A closed board drives no clock: its role is read again before the next start is checked.
+    server->startAcquisition(1);
     library->with([](auto& b) {
         b[1].open = false;
         return 0;
     });
     server->refreshBoardRole(1);
-    EXPECT_EQ(server->startRefusal(2), 0);
-    server->startAcquisition(2);
-    server->startAcquisition(0);
-    barrier();
-    EXPECT_TRUE(server->isStreaming()) << "the start that was not refused streams";
+    EXPECT_EQ(server->startRefusal(0), 0);
 }
 
 // Sample blocks until each board of next has sent due more, every board's numbered on from its
@@ -473,8 +473,8 @@ TEST_F(DataServerV2Test, ABoardWithoutASampleStreamIsConfiguredWithoutAnErrorRec
 }
 
 // The ring the data server polls overwrote before its poll: the client reads the end of the
-// stream with the library's result in it, not only the log.
-TEST_F(DataServerV2Test, AnOverwrittenRingEndsThePolledStreamWithItsCause)
+// stream, its payload the 32 zero bytes the protocol lays out, and the log tells the cause.
+TEST_F(DataServerV2Test, AnOverwrittenRingEndsThePolledStreamAndTheLogSaysWhy)
 {
     startServer(1);
     configureRingBoard(0, 4);
@@ -487,12 +487,11 @@ TEST_F(DataServerV2Test, AnOverwrittenRingEndsThePolledStreamWithItsCause)
     server->startAcquisition(0);
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 2, kOverwrite));
-    int32_t cause = 0;
-    ASSERT_GE(end->payload.size(), sizeof cause);
-    std::memcpy(&cause, end->payload.data(), sizeof cause);
-    EXPECT_EQ(cause, kOverwrite);
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 2));
+    EXPECT_EQ(end->payload, Bytes(32, 0));
     EXPECT_TRUE(eventually([&] { return !server->isStreaming(); }));
+    EXPECT_EQ(log.count("qndsv2", fmt::format("acquisition stream of board 0 ended: ERROR_NOT_KNOWN ({})", kOverwrite)),
+              1u);
 }
 
 TEST_F(DataServerV2Test, ChannelStopsRecomputeTheCanAndUartStreams)
@@ -738,7 +737,7 @@ TEST_F(DataServerV2Test, AStalledClientTripsTheFillLimitAndThenReadsWholePackets
             blocksAfterEnd += ended ? 1 : 0;
             EXPECT_EQ(packet->header.value, nextValue++) << "no block is lost in between";
         } else if (packet->header.flags == 0x81 && packet->header.value == 2) {
-            EXPECT_EQ(packet->wire, server->buildStreamEnded(0, 2, kNoSpaceLeft)) << "the fill limit's cause";
+            EXPECT_EQ(packet->wire, server->buildStreamEnded(0, 2));
             ended = true;
             // Nothing but clock information may follow.
             client->setTimeout(500ms);
@@ -1113,7 +1112,7 @@ TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStreamWith
         EXPECT_EQ(d->wire, wire(0, 2, 0x07, frames(1, 0xD4, 1))) << "what the overwriting read delivered";
         auto end = client->readStreamPacket();
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3, overwrite));
+        EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
         EXPECT_TRUE(eventually([&] { return !server->isCanStreaming(); }));
         EXPECT_EQ(log.count("qndsv2", fmt::format("CAN stream of board 0 ended: ERROR_NOT_KNOWN ({})", overwrite)), 1u);
         server.reset();
@@ -1145,7 +1144,7 @@ TEST_F(DataServerV2Test, CanFramesFlowWithoutAPolledAcquisition)
         EXPECT_EQ(packet->wire, wire(0, 0, 0x07, batch));
         auto end = client->readStreamPacket();
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3, kOverwrite));
+        EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
         EXPECT_TRUE(eventually([&] { return !server->isCanStreaming(); }));
         EXPECT_EQ(server->isStreaming(), realtime) << "the acquisition stream is not touched";
         server.reset();
@@ -1169,7 +1168,7 @@ TEST_F(DataServerV2Test, UartItemsAreForwardedFreedAndAnOverwriteEndsTheUartStre
     EXPECT_EQ(packet->wire, wire(0, 0, 0x03, items));
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 4, kOverwrite));
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 4));
     // The flag follows the packet onto the queue, so the client may be faster.
     EXPECT_TRUE(eventually([&] { return !server->isUartStreaming(); }));
     EXPECT_EQ(library->with([](auto& b) { return b[0].uartFreed; }), std::vector<int> {3});
@@ -1227,7 +1226,7 @@ TEST_F(DataServerV2Test, AnOverwrittenBufferEndsTheRealTimeStream)
     server->startAcquisition(0);
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 2, kOverwrite));
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 2));
     EXPECT_TRUE(eventually([&] { return !server->isStreaming(); }));
 }
 

@@ -226,7 +226,50 @@ TEST_F(QORINetDispatchTest, BlockSizeIsTheLowWordAndFeedsTheNextUpdate)
     EXPECT_EQ(server->boardDetails().at(1).blockSize, 0x300u);
 }
 
-TEST_F(QORINetDispatchTest, BoardReinitRereadsThatBoardsTextsAndKeepsItsBlockSize)
+// A block size and count the library took from the client are the client's until the board's
+// ring is the board's own again: after its close, reset or re-initialisation, or those of all
+// boards, whatever the library answered them.
+TEST_F(QORINetDispatchTest, TheClientsRingIsKnownUntilTheRingIsTheBoardsAgain)
+{
+    const auto rings = [this] {
+        // The post-processing runs after the reply: a second request orders it.
+        ask(99, {});
+        std::vector<std::pair<uint32_t, bool>> held;
+        for (const auto& details : server->boardDetails())
+            held.emplace_back(details.blockSize, details.blockCountSet);
+        return held;
+    };
+    using Rings = std::vector<std::pair<uint32_t, bool>>;
+    const auto setBoth = [this](uint32_t board) {
+        ask(32, words({board, 258, 10}));
+        ask(32, words({board, 263, 8}));
+    };
+    script().result = 776;
+    ask(32, words({0, 263, 1025}));
+    script().result = 0;
+    EXPECT_EQ(rings(), (Rings {{0, false}, {0, false}})) << "a count the library refused";
+    ask(32, words({0, 263, 8}));
+    ask(32, words({1, 1537, 8}));
+    ask(32, words({1, 1536, 0x400}));
+    EXPECT_EQ(rings(), (Rings {{0, true}, {0x400, true}}));
+    for (const uint32_t code : {2u, 3u, 1056u}) {
+        for (const int result : {0, 1}) {
+            setBoth(1);
+            script().result = result;
+            ask(32, words({1, code, 0}));
+            script().result = 0;
+            EXPECT_EQ(rings(), (Rings {{0, true}, {0, false}})) << "board 1's command " << code << " answered " << result;
+        }
+    }
+    for (const uint32_t code : {1105u, 1106u}) {
+        setBoth(0);
+        setBoth(1);
+        ask(32, words({0, code, 0}));
+        EXPECT_EQ(rings(), (Rings {{0, false}, {0, false}})) << "command " << code << " of all boards";
+    }
+}
+
+TEST_F(QORINetDispatchTest, BoardReinitRereadsThatBoardsTexts)
 {
     const std::string properties = "<P InstalledVersion=\"7\"/>";
     ask(32, words({1, 1536, 0x400}));
@@ -261,8 +304,6 @@ TEST_F(QORINetDispatchTest, BoardReinitRereadsThatBoardsTextsAndKeepsItsBlockSiz
     const std::vector<qorinet_api::QORINetBoardDetails> details = server->boardDetails();
     ASSERT_EQ(details.size(), 2u);
     EXPECT_EQ(details[1].connectorEepromRevision, properties);
-    EXPECT_EQ(details[1].blockSize, 0x400u);
-    EXPECT_EQ(details[0].blockSize, 0u);
 }
 
 // The size a text command hands the library for its whole room: the longest text a reply
@@ -476,7 +517,7 @@ TEST_F(QORINetDispatchTest, UnusableDocumentsNeverReachTheLibrary)
         if (reply.payload.size() > 4) {
             EXPECT_EQ(reply.u32(4), 0u);
         }
-        EXPECT_EQ(callLog().take(), (Entries {"+" + std::to_string(command), "-" + std::to_string(command)}));
+        EXPECT_EQ(callLog().take(), (Entries {fmt::format("+{}", command), fmt::format("-{}", command)}));
     }
 }
 

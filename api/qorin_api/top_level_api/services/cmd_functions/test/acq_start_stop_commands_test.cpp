@@ -211,8 +211,7 @@ TEST_F(AcqStartStop, AStartWhoseSamplesHaveNoBufferIsRefused)
 // A start that would acquire nothing is answered so and touches nothing: no stream and no
 // channel in use. One channel in use is enough; a board with CAN channels starts without one,
 // since its frames are read only while the acquisition runs and its channels may start during
-// it; and a master or timing board starts while another board acquires, which follows its
-// clock.
+// it; and a master or timing board starts, whose clock its followers take.
 TEST_F(AcqStartStop, AStartWithNothingToAcquireIsRefused)
 {
     fx.table[0] = QorinChannelCounts {2, 2, 2, 0, 0, 0, 1, 0, 1};
@@ -256,14 +255,16 @@ TEST_F(AcqStartStop, AStartWithNothingToAcquireIsRefused)
     EXPECT_FALSE(refused()) << "an output stream";
     fx.board()->setScanDescriptor(1, nullptr);
 
-    record.m_acq.AcqProp.OperationMode = OperationModeMaster;
-    EXPECT_TRUE(refused()) << "a master alone";
-    fx.record(1).m_acq_running = 1;
-    EXPECT_FALSE(refused()) << "a master behind a board that follows it";
-    record.m_acq.AcqProp.OperationMode = OperationModeTiming;
-    EXPECT_FALSE(refused()) << "a timing board behind one";
-    record.m_acq.AcqProp.OperationMode = OperationModeSlave;
-    EXPECT_TRUE(refused()) << "a slave does not start another board";
+    // A board that only gives the clock starts before its followers as well as behind them.
+    for (const int running : {0, 1}) {
+        fx.record(1).m_acq_running = static_cast<uint8_t>(running);
+        record.m_acq.AcqProp.OperationMode = OperationModeMaster;
+        EXPECT_FALSE(refused()) << "a master, the follower acquiring: " << running;
+        record.m_acq.AcqProp.OperationMode = OperationModeTiming;
+        EXPECT_FALSE(refused()) << "a timing board, the follower acquiring: " << running;
+        record.m_acq.AcqProp.OperationMode = OperationModeSlave;
+        EXPECT_TRUE(refused()) << "a slave gives no board a clock, the other acquiring: " << running;
+    }
 }
 
 TEST_F(AcqStartStop, BoardChecksOfStartAndStop)

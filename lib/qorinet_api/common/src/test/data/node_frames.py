@@ -107,12 +107,10 @@ def main():
         ("data_sample_count", data_packet(2, 5, 0x81, struct.pack("<q", -123456789012))),
         ("data_samples", data_packet(1, 7, 0x00, counting(16))),
         ("data_hashed_135", data_packet(3, 9, 0x81, counting(123))),
-        # Stream ends: acquisition, CAN and UART, each with 32 bytes whose first word is the
-        # library's result that ended the stream: ERR_BUFFER_OVERWRITE, ERR_STATUS_OVERWRITE and
-        # ERR_BUFFER_NO_SPACE_LEFT (the send queue's fill limit).
-        ("data_acq_ended", data_packet(1, 2, 0x81, struct.pack("<i", 0x0702) + bytes(28))),
-        ("data_can_ended", data_packet(2, 3, 0x81, struct.pack("<i", 0x0903) + bytes(28))),
-        ("data_uart_ended", data_packet(3, 4, 0x81, struct.pack("<i", 0x0709) + bytes(28))),
+        # Stream ends: acquisition, CAN and UART, each with 32 zero bytes.
+        ("data_acq_ended", data_packet(1, 2, 0x81, bytes(32))),
+        ("data_can_ended", data_packet(2, 3, 0x81, bytes(32))),
+        ("data_uart_ended", data_packet(3, 4, 0x81, bytes(32))),
     ]
     for name, frame in frames:
         sys.stdout.write("%s %s\n" % (name, frame.hex()))
