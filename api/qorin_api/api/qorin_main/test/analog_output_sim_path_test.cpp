@@ -143,8 +143,11 @@ std::string get(const std::string& target, const char* item)
 std::string patternText(size_t count)
 {
     std::string text;
-    for (size_t n = 0; n < count; ++n)
-        text += (n == 0 ? "" : ";") + std::to_string(static_cast<int>(n % 97) - 48);
+    for (size_t n = 0; n < count; ++n) {
+        if (n != 0)
+            text += ';';
+        text += std::to_string(static_cast<int>(n % 97) - 48);
+    }
     return text;
 }
 std::vector<uint32_t> patternWords(size_t count)

@@ -78,8 +78,9 @@ TEST_P(ClientFilesEveryBoard, EachDocumentWrittenAndLoadedAsItsTextIs)
             written.argument ? getTextEx(target, written.item, name) : getText(target, written.item, name);
         EXPECT_EQ(file.first, text.first);
         EXPECT_EQ(fs::exists(client / (name + ".xml")), text.first == ERR_NONE);
-        if (text.first == ERR_NONE)
+        if (text.first == ERR_NONE) {
             EXPECT_EQ(content(client / (name + ".xml")), withoutDeclaration(text.second));
+        }
     }
     const Answer properties = getText(target, "boardpropertiesfile", "properties");
     EXPECT_EQ(properties, (Answer {ERR_NONE, ""}));

@@ -128,8 +128,9 @@ void editAsAToolDoes(int number, std::set<std::string>& calibrated)
             selfCal.push_back(leaf);
         if (startsWith("BoardInfo[") || leaf.path == "Source[1]")
             setBack.push_back(leaf);
-        if (leaf.path.find("SelfCal[") != std::string::npos)
+        if (leaf.path.find("SelfCal[") != std::string::npos) {
             EXPECT_EQ(xmlText(target, leaf.path), trimmed(leaf.value)) << leaf.path;
+        }
     }
     if (!selfCal.empty()) {
         setBack.push_back(selfCal.front());

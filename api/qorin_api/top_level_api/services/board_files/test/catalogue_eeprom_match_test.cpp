@@ -83,8 +83,9 @@ TEST(CatalogueEepromMatch, CalibrationValuesReadAsTheReadersScanThem)
         const std::optional<EepromDeparture> departure =
             departureOf(edited("<Gain>1</Gain>", std::string("<Gain>") + c.value + "</Gain>"));
         EXPECT_EQ(!departure, c.taken);
-        if (departure)
+        if (departure) {
             EXPECT_NE(departure->problem.find("is no finite number"), std::string::npos) << departure->problem;
+        }
     }
 }
 
