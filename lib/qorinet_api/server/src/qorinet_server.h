@@ -269,9 +269,6 @@ private:
     // The session's end: stops and closes what it started and opened on CAN and UART, telling
     // data of every channel stopped.
     void releaseSessionBuses(IfQorinetDataServer& data);
-    // After a set-parameter command: one that closes, resets or re-initialises boards leaves
-    // their buses closed.
-    void forgetBusesOfBoards(uint32_t board, uint32_t code);
     void postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result);
     // Before a start reaches the library: the data server's refusal of a start that cannot
     // stream, the lengthening of a ring too short for it or its refusal; 0 when the start may go
@@ -281,10 +278,10 @@ private:
     uint32_t clientBlockSize(uint32_t board);
     // Whether a client set the block count of the board's ring.
     bool clientBlockCountSet(uint32_t board);
-    // After a set-parameter command: the library puts the ring of a board it closed, reset or
-    // re-initialised back to the board's own block size and count, whatever the command
-    // answered; the board's stream then has the library's block size.
-    void forgetClientRings(uint32_t board, uint32_t code);
+    // After a set-parameter command that closes, resets or re-initialises boards, whatever it
+    // answered: their buses are closed, and the library has put their rings back to the board's
+    // own block size and count, so that their streams then have the library's block size.
+    void forgetBoardsTakenDown(uint32_t board, uint32_t code);
     void replyFromBuffer(uint32_t command, uint32_t length);
     void beginCommand(uint32_t command);
     void endCommand(uint32_t command);

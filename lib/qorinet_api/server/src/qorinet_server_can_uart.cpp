@@ -253,23 +253,6 @@ void QORINetServer::releaseSessionBuses(IfQorinetDataServer& data)
         unilogger_qns().log(uni::log::UniLogSeverityLevel::INFO, "##SRV## session end: {}", results);
 }
 
-void QORINetServer::forgetBusesOfBoards(uint32_t board, uint32_t code)
-{
-    switch (code) {
-    case CMD_CLOSE_BOARD:
-    case CMD_RESET_BOARD:
-    case CMD_BOARD_REINIT:
-        busChannels_.forgetBoard(board);
-        break;
-    case CMD_CLOSE_BOARD_ALL:
-    case CMD_RESET_BOARD_ALL:
-        busChannels_.forgetAll();
-        break;
-    default:
-        break;
-    }
-}
-
 void QORINetServer::handleCanUartWrite(uint32_t command, uint32_t length)
 {
     std::vector<uint8_t>& buffer = messageBuffer();

@@ -311,8 +311,7 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     // Whatever the result: an open that failed may have left the board open, and a close,
     // reset or re-initialisation that reached the board has closed its buses.
     tellBoardsOpen(opening, true);
-    forgetBusesOfBoards(board, code);
-    forgetClientRings(board, code);
+    forgetBoardsTakenDown(board, code);
     if (result <= 0)
         postProcessSetParam(board, code, postValue, result);
 }
@@ -334,12 +333,16 @@ uint32_t QORINetServer::clientBlockSize(uint32_t board)
     return board < boardDetails_.size() ? boardDetails_[board].blockSize : 0;
 }
 
-void QORINetServer::forgetClientRings(uint32_t board, uint32_t code)
+void QORINetServer::forgetBoardsTakenDown(uint32_t board, uint32_t code)
 {
     const bool one = code == CMD_CLOSE_BOARD || code == CMD_RESET_BOARD || code == CMD_BOARD_REINIT;
     const bool all = code == CMD_CLOSE_BOARD_ALL || code == CMD_RESET_BOARD_ALL;
     if (!one && !all)
         return;
+    if (all)
+        busChannels_.forgetAll();
+    else
+        busChannels_.forgetBoard(board);
     std::lock_guard<std::mutex> hold(stateLock_);
     for (uint32_t each = 0; each < boardDetails_.size(); ++each) {
         if (all || each == board) {
