@@ -14,15 +14,19 @@ namespace qn_testing {
 struct LockFolder {
     const char* kind;
     std::string path;
-    bool trusted; // the library takes it: a folder of this user's that no one else may write
+    // The library takes it: a folder of this user's on a path of such folders, that no one else
+    // may write or whose sticky bit keeps others from moving what is not theirs.
+    bool trusted;
+    std::string folder = path; // the folder a trusted path names, without its trailing "/"
 };
 
 class LockFolders {
 public:
-    // Makes them: this user's folders (0700, 0755), folders its group or others may write
-    // (0770, 0777, the sticky 1777 of /var/tmp), a link to a trusted folder (also written with a
-    // trailing "/"), a file, a folder that does not exist, a relative name, and trusted
-    // folders written other than plainly ("/" at the end, a "." or ".." part).
+    // Makes them: this user's folders (0700, 0755, the sticky 1777 of /var/tmp, also written with
+    // a trailing "/"), folders its group or others may write (0770, 0777), a folder of this
+    // user's inside one that others may write and inside a link, a link to a trusted folder (also
+    // written with a trailing "/"), a file, a folder that does not exist, a relative name, and
+    // trusted folders written other than plainly (two "/" at the end, a "." or ".." part).
     LockFolders();
 
     const std::vector<LockFolder>& all() const { return folders_; }

@@ -273,10 +273,14 @@ void NodeServer::applyLibraryTargets()
     if (setText == nullptr)
         return;
     auto call = [setText](std::string target, std::string item, std::string value) {
-        setText(target.data(), item.data(), value.data());
+        return setText(target.data(), item.data(), value.data());
     };
     if (!homeDir.empty()) {
-        call("driver/api/config/exclusive_lock", "custom_path", homeDir);
+        if (const int answer = call("driver/api/config/exclusive_lock", "custom_path", homeDir); answer != 0)
+            unilogger_QNSRV().log(UniLogSeverityLevel::WARNING,
+                                  "NodeServer: the library keeps its lock file in its default folder, it refused "
+                                  "the home folder '{}' ({})",
+                                  homeDir, answer);
         if (!enclosure)
             enclosure = std::make_unique<NodeEnclosure>(static_cast<EnclosureSource>(enclosureSource), homeDir,
                                                         eventPrinter());

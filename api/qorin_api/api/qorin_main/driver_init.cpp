@@ -253,9 +253,9 @@ std::string exclusiveLockDirectory()
     const std::string& custom = QorinConfig::instance().getString(kExclusiveLockFolderKey);
     if (custom.empty())
         return defaultLockDirectory();
-    if (isTrustedLockFolder(custom))
-        return custom;
-    QORIN_LOG_WARNING("exclusive_lock/custom_path is not a private absolute directory, the default is used:  "
+    if (const std::optional<std::string> folder = trustedLockFolder(custom))
+        return *folder;
+    QORIN_LOG_WARNING("exclusive_lock/custom_path is not a folder the library trusts, the default is used:  "
                       "std::string path = '{}',",
                       custom);
     return defaultLockDirectory();

@@ -345,6 +345,7 @@ int QorinMain::shutdown()
 
 int QorinMain::releaseSingletons()
 {
+    QorinConfig::release();
     QorinBoardMgr::DestroyInstance();
     QorinEnclosureMgr::DestroyInstance();
     QorinTEDSParserMgr::DestroyInstance();

@@ -60,8 +60,6 @@ public:
     void writeManifest();
     // Closes boards and enclosures and drops the singletons; swallows every exception. 1.
     int shutdown();
-    // All but QorinConfig, whose keys a program set last for the life of the process: the ones
-    // start-up reads act at the next start-up. 1.
     int releaseSingletons();
 
     pugi::xml_document* getBaseEepromListing() const { return raw(listings_->baseEepromListing); }

@@ -6,8 +6,8 @@
 #include <string>
 
 // The library's run-time switches: a fixed table of named settings, each a type name and a
-// value kept as text. Clients may change values before start-up; keys are never added. The
-// table lives as long as the process: a driver shutdown keeps every value.
+// value kept as text. Clients may change values before start-up; keys are never added. A driver
+// shutdown drops the table, so the next use starts from the initial values.
 class QorinConfig : public uni::Singleton<QorinConfig> {
 public:
     struct Entry {
@@ -22,8 +22,7 @@ public:
 
     // Created with the initial table on first use.
     static QorinConfig& instance();
-    // Drops the table; the next use starts from the initial values. For tests, which start
-    // from those.
+    // Drops the table; the next use starts from the initial values.
     static void release() { DestroyInstance(); }
 
     bool contains(const std::string& key) const;

@@ -28,6 +28,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace driver_init_test {
@@ -59,6 +60,17 @@ std::string keyValue(const std::string& target, const std::string& item)
         << target << " " << item;
     return buffer.data();
 }
+
+class ProgramAssertionHandler {
+public:
+    explicit ProgramAssertionHandler(uni::AssertionHandler handler) { uni::setAssertionHandler(handler); }
+    ~ProgramAssertionHandler() { uni::setAssertionHandler(saved_); }
+    ProgramAssertionHandler(const ProgramAssertionHandler&) = delete;
+    ProgramAssertionHandler& operator=(const ProgramAssertionHandler&) = delete;
+
+private:
+    uni::AssertionHandler saved_ = uni::getAssertionHandler();
+};
 
 class DriverInit_Start : public ::testing::Test {
 protected:
@@ -104,7 +116,7 @@ TEST_F(DriverInit_Start, ForcedSimulationBringsUpTheConfiguredBoards)
 
     EXPECT_EQ(driverDeInit(), ERR_NONE);
     EXPECT_FALSE(QorinMain::hasInstance());
-    EXPECT_EQ(QorinConfig::instance().getString("simulation/mode"), "SIMMODE_FORCE") << "the keys outlive the driver";
+    EXPECT_EQ(QorinConfig::instance().getString("simulation/mode"), "SIMMODE_NORMAL") << "the key table starts afresh";
 }
 
 TEST_F(DriverInit_Start, NormalModeWithoutDevicesLocksAndSimulates)
@@ -172,7 +184,8 @@ TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
     EXPECT_TRUE(fs::exists(env.manifest())) << "a failed lock still writes the manifest";
     EXPECT_EQ(readFile(env.lockFile()), before);
     EXPECT_TRUE(other->isLocked());
-    EXPECT_EQ(QorinConfig::instance().getString("thread/poolsize"), "3") << "the keys stay for the next try";
+    EXPECT_EQ(QorinConfig::instance().getString("thread/poolsize"), std::to_string(std::thread::hardware_concurrency()))
+        << "the key table starts afresh";
 
     other->unlock();
     EXPECT_EQ(driverInit(&count), ERR_NONE);
@@ -302,9 +315,9 @@ TEST_F(DriverInit_Start, ForcedSimulationLoadsTheTemplatesOfTheArchive)
 }
 
 // A program names the lock folder through the exports: none (the default folder) or a folder
-// that no one but this user or root may write, where start-up then locks; any other is refused,
-// the key unchanged. A folder that others may write by the time start-up comes is passed over
-// for the default folder.
+// that only this user or root may put another in place of, where start-up then locks; any other
+// is refused, the key unchanged. A folder that others may write by the time start-up comes is
+// passed over for the default folder.
 TEST_F(DriverInit_Start, AProgramLocksInATrustedFolderOfItsChoice)
 {
     const qn_testing::LockFolders folders;
@@ -313,7 +326,7 @@ TEST_F(DriverInit_Start, AProgramLocksInATrustedFolderOfItsChoice)
         SCOPED_TRACE(folder.kind);
         EXPECT_EQ(setKey(target, "custom_path", folder.path), folder.trusted ? ERR_NONE : ERR_PARAM_INVALID);
         EXPECT_EQ(keyValue(target, "custom_path"), folder.trusted ? folder.path : "");
-        EXPECT_EQ(exclusiveLockDirectory(), folder.trusted ? folder.path : env.lockDirectory().string());
+        EXPECT_EQ(exclusiveLockDirectory(), folder.trusted ? folder.folder : env.lockDirectory().string());
         ASSERT_EQ(setKey(target, "custom_path", ""), ERR_NONE);
     }
 
@@ -326,32 +339,29 @@ TEST_F(DriverInit_Start, AProgramLocksInATrustedFolderOfItsChoice)
     EXPECT_FALSE(fs::exists(env.lockFile()));
     ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
     EXPECT_FALSE(fs::exists(chosenLock));
+    EXPECT_EQ(keyValue(target, "custom_path"), "") << "a de-initialisation takes the key back";
 
+    ASSERT_EQ(setKey(target, "custom_path", chosen.string()), ERR_NONE);
     ASSERT_EQ(::chmod(chosen.c_str(), 0777), 0);
     ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
     EXPECT_TRUE(fs::exists(env.lockFile()));
     EXPECT_FALSE(fs::exists(chosenLock));
     ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
-
-    ASSERT_EQ(::chmod(chosen.c_str(), 0700), 0);
-    ASSERT_EQ(setKey(target, "custom_path", ""), ERR_NONE);
-    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    EXPECT_TRUE(fs::exists(env.lockFile()));
-    EXPECT_FALSE(fs::exists(chosenLock));
 }
 
-// The keys a program sets outlive a de-initialisation, and the ones start-up reads act at the
-// next start-up: keys of every kind (text, whole number, switch) set through the exports while
-// the driver runs. A key whose element the configuration document holds takes the document's
-// value again at every start-up, as at the first.
-TEST_F(DriverInit_Start, TheKeysAProgramSetOutliveADeInit)
+// A key a program sets before start-up acts at that start-up; a de-initialisation takes every
+// key back to its initial value, whether it was set before the start-up or while the driver ran,
+// so the next start-up begins from the defaults. Keys of every kind (text, whole number, switch)
+// go through the exports; a key whose element the configuration document holds takes the
+// document's value at every start-up.
+TEST_F(DriverInit_Start, ADeInitTakesEveryKeyBackToItsInitialValue)
 {
     const qn_testing::LockFolders folders;
     const struct {
         std::string target;
         const char* item;
         std::string value;
-        const char* afterStart; // the value after the next start-up, where it is the document's
+        const char* afterStart; // the value after a start-up, where it is the document's
     } keys[] = {
         {"driver/api/config/enclosure_e2prom", "redirect_file", "f15_keep.bin", nullptr},
         {"driver/api/config/exclusive_lock", "custom_path", folders.trusted(), nullptr},
@@ -362,23 +372,50 @@ TEST_F(DriverInit_Start, TheKeysAProgramSetOutliveADeInit)
         {"driver/api/config/asserts", "silent", "yes", nullptr},
         {"driver/api/config/sleeps", "skip", "false", "true"},
     };
+    // A program's own handler, which "asserts/silent" replaces for the driver's life.
+    const ProgramAssertionHandler handler(&uni::printAssertionHandler);
+    std::vector<std::string> initial;
+    for (const auto& key : keys)
+        initial.push_back(keyValue(key.target, key.item));
+    const auto expectInitialValues = [&] {
+        for (size_t k = 0; k < std::size(keys); ++k)
+            EXPECT_EQ(keyValue(keys[k].target, keys[k].item), initial[k]) << keys[k].item;
+    };
+
+    // Set before the start-up: that start-up reads them.
+    for (const auto& key : keys)
+        ASSERT_EQ(setKey(key.target, key.item, key.value), ERR_NONE) << key.item;
     int count = 0;
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -DriverEnvironment::configuredBoards());
+    for (const auto& key : keys)
+        EXPECT_EQ(keyValue(key.target, key.item), key.afterStart != nullptr ? key.afterStart : key.value) << key.item;
+    EXPECT_EQ(QorinMain::instance()->getThreadPool().threadCount(), 8u);
+    EXPECT_TRUE(fs::exists(fs::path(folders.trusted()) / ".lock-ZorvatekQorinAPI"));
+    EXPECT_FALSE(fs::exists(env.lockFile()));
+    EXPECT_EQ(uni::getAssertionHandler(), &uni::silentAssertionHandler);
+    ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
+    {
+        SCOPED_TRACE("after the de-initialisation of keys set before the start-up");
+        expectInitialValues();
+    }
+
+    // Set while the driver runs: the de-initialisation drops them as well, and the next start-up
+    // runs on the defaults.
     ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
     for (const auto& key : keys)
         ASSERT_EQ(setKey(key.target, key.item, key.value), ERR_NONE) << key.item;
-    for (const bool started : {false, true}) {
-        SCOPED_TRACE(started ? "after the next start-up" : "after the de-initialisation");
-        ASSERT_EQ(started ? KaLoDriverInit(&count) : KaLoDriverDeInit(), ERR_NONE);
-        for (const auto& key : keys) {
-            const std::string expected = started && key.afterStart != nullptr ? key.afterStart : key.value;
-            EXPECT_EQ(keyValue(key.target, key.item), expected) << key.item;
-        }
+    ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
+    {
+        SCOPED_TRACE("after the de-initialisation of keys set while the driver ran");
+        expectInitialValues();
     }
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
     EXPECT_EQ(count, -DriverEnvironment::configuredBoards());
-    EXPECT_EQ(QorinMain::instance()->getThreadPool().threadCount(), 8u);
-    EXPECT_TRUE(fs::exists(fs::path(folders.trusted()) / ".lock-ZorvatekQorinAPI"));
-    EXPECT_EQ(uni::getAssertionHandler(), &uni::silentAssertionHandler);
-    EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE) << "the lock goes before its folder";
+    EXPECT_EQ(QorinMain::instance()->getThreadPool().threadCount(), 0u) << "the pool is off by default";
+    EXPECT_TRUE(fs::exists(env.lockFile())) << "the default lock folder";
+    EXPECT_FALSE(fs::exists(fs::path(folders.trusted()) / ".lock-ZorvatekQorinAPI"));
+    EXPECT_EQ(uni::getAssertionHandler(), &uni::printAssertionHandler);
 }
 
 TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)

@@ -171,25 +171,28 @@ TEST_F(EnclosureSetup_Driver, StartUpReadsTheRedirectFileTheKeyNames)
     }
 }
 
-// A redirect file a program names while the driver runs is the one the next start-up reads: the
-// key outlives the de-initialisation between them.
-TEST_F(EnclosureSetup_Driver, ARedirectNamedWhileRunningIsReadAtTheNextStart)
+// A redirect file a program names through the exports before start-up is the one that start-up
+// reads; the de-initialisation drops the name with the other keys, so the next start-up reads
+// none unless the program names it again.
+TEST_F(EnclosureSetup_Driver, ARedirectNamedBeforeTheStartIsReadUntilTheDeInit)
 {
     writeIdentityImages({"f15_keep.bin"});
-
-    QorinConfig::instance().setValue("simulation/mode", "SIMMODE_OFF");
-    int count = 9;
-    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    EXPECT_NE(QorinEnclosureMgr::instance()->getEnclosure(0).getEncIdent(), kIdentity);
     std::string target = "driver/api/config/enclosure_e2prom";
     std::string item = "redirect_file";
     std::string name = "f15_keep.bin";
-    ASSERT_EQ(KaLoSetParamStruct_str(target.data(), item.data(), name.data()), ERR_NONE);
-    ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
-    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    const QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
-    EXPECT_EQ(enclosures.getDataSource(), 2);
-    EXPECT_EQ(enclosures.getEnclosure(0).getEncIdent(), kIdentity);
+    int count = 9;
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named before the start-up" : "the next start-up");
+        QorinConfig::instance().setValue("simulation/mode", "SIMMODE_OFF");
+        if (named)
+            ASSERT_EQ(KaLoSetParamStruct_str(target.data(), item.data(), name.data()), ERR_NONE);
+        ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+        const QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+        EXPECT_EQ(enclosures.getDataSource() == 2, named);
+        EXPECT_EQ(enclosures.getEnclosure(0).getEncIdent() == kIdentity, named);
+        ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
+        EXPECT_EQ(QorinConfig::instance().getString("enclosure_e2prom/redirect_file"), "");
+    }
 }
 
 TEST_F(EnclosureSetup_Driver, OnlyBoardsWithADefinitionAreCreated)

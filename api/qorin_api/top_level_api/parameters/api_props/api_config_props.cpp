@@ -76,7 +76,7 @@ bool fitsKey(const std::string& key, const QorinConfig::Entry& entry, const std:
     if (::strcasecmp(key.c_str(), kEnclosureRedirectKey) == 0)
         return value.empty() || isEnclosureRedirectName(value);
     if (::strcasecmp(key.c_str(), kExclusiveLockFolderKey) == 0)
-        return value.empty() || isTrustedLockFolder(value);
+        return value.empty() || trustedLockFolder(value).has_value();
     if (entry.typeName == "bool")
         return isOneOf(value, {"true", "1", "on", "yes", "false", "0", "off", "no"});
     if (entry.typeName == "int") {

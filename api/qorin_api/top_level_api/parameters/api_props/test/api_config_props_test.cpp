@@ -125,8 +125,8 @@ TEST_F(ApiConfigProps, ValuesMustFitTheKeyType)
     }
 }
 
-// The lock folder takes none (the default folder) or a folder that no one but this user or root
-// may write; any other text leaves the key as it was.
+// The lock folder takes none (the default folder) or a folder that only this user or root may
+// put another in place of, as written; any other text leaves the key as it was.
 TEST_F(ApiConfigProps, LockFolderIsNoneOrATrustedFolder)
 {
     const qn_testing::LockFolders folders;
