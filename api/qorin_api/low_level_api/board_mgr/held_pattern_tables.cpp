@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-size_t longestSimulatedPatternTable()
+size_t longestSimulatedPatternTable(size_t slotSamples)
 {
     if (!QorinBoardMgr::hasInstance())
         return 0;
@@ -17,7 +17,8 @@ size_t longestSimulatedPatternTable()
         if (!isSimulatedBoard(n) || record == nullptr)
             continue;
         for (const auto& [name, table] : record->m_function_generators)
-            longest = std::max(longest, table.values.size());
+            if (table.values.size() <= slotSamples)
+                longest = std::max(longest, table.values.size());
     }
     return longest;
 }

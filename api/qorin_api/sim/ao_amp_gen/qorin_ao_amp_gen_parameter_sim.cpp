@@ -5,6 +5,7 @@
 #include "qorin_api/sim/qorin_board_sim.h"
 #include "qorin_api/sim/register_report.h"
 
+#include <cstddef>
 #include <string>
 
 namespace sim {
@@ -72,7 +73,16 @@ void QorinAOAmpGenParameterSim::onTablePosition(QorinBarSim&, uint32_t, uint32_t
 
 void QorinAOAmpGenParameterSim::sizeTable()
 {
-    lookUpTable_.resize(ao_pattern_geometry::unpack(generatorParameters()).slotBytes);
+    // The memory holds what its slots hold and no more: laid out smaller, it gives back what the
+    // larger one took.
+    const size_t entries = ao_pattern_geometry::unpack(generatorParameters()).slotBytes;
+    if (entries < lookUpTable_.size()) {
+        std::vector<uint32_t>(lookUpTable_.begin(), lookUpTable_.begin() + static_cast<std::ptrdiff_t>(entries))
+            .swap(lookUpTable_);
+        return;
+    }
+    lookUpTable_.reserve(entries);
+    lookUpTable_.resize(entries);
 }
 
 void QorinAOAmpGenParameterSim::onParameterChannel(QorinBarSim&, uint32_t, uint32_t, uint32_t value)

@@ -65,7 +65,8 @@ private:
     void onParameterData(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
     void onTablePosition(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
     void onParameterChannel(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
-    // To the low 24 bits of the generator parameter word: new entries 0, surplus ones dropped.
+    // To the low 24 bits of the generator parameter word: new entries 0, surplus ones dropped
+    // with the memory they took.
     void sizeTable();
 
     QorinBoardSim* board_ = nullptr;

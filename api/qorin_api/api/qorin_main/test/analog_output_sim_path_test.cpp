@@ -26,6 +26,7 @@ constexpr int kCmdUpdateDi = 0x19;
 constexpr int kCmdDiscretSet = 0x50;
 constexpr int kCmdUpdateAoPattern = 0x53;
 constexpr int kAllPatterns = 100000;
+constexpr char kGeometryKeys[] = "driver/api/config/qorin_47xx_ao";
 
 struct Setting {
     const char* item;
@@ -60,6 +61,17 @@ protected:
         return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
     }
     static uint32_t reg(int board, uint32_t offset) { return BoardRegisterRead(board, 1, offset); }
+
+    // The pattern table emptied and the slot as the node starts, for the tests that follow.
+    struct SlotRestored {
+        const std::string& tables;
+        const char* table;
+        ~SlotRestored()
+        {
+            EXPECT_EQ(set(tables, table, ""), ERR_NONE);
+            EXPECT_EQ(set(kGeometryKeys, "fgen_lut_length", "65536"), ERR_NONE);
+        }
+    };
 
     int count_ = 0;
     driver_test::DriverEnvironment env;
@@ -159,8 +171,9 @@ std::vector<uint32_t> patternWords(size_t count)
 }
 
 // A table and the slot of the pattern memory, set in either order, play the table as soon as
-// the slot holds it: a table the slot does not hold yet waits (its load refused, the slot
-// playing what it held), and a slot is not shrunk under a table the board holds.
+// the slot holds it: a table the slot does not hold yet waits (the load of its pattern refused,
+// the update of every setting carrying the rest, the slot playing what it held), and a slot is
+// not shrunk under a table the slot holds.
 TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
 {
     enum Step { Table, Key, Shrink, Load };
@@ -175,7 +188,7 @@ TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
     } rows[] = {
         {"key first", 20000, 0x20000, {Key, Table, Load}, {0, 0, 0, 0}, 20000},
         {"table first", 20000, 0x20000, {Table, Key, Load}, {0, 0, 0, 0}, 20000},
-        {"table alone", 20000, 0x10000, {Table, Load}, {0, ERR_INTERNAL_ERROR, ERR_INTERNAL_ERROR}, kOld},
+        {"table alone", 20000, 0x10000, {Table, Load}, {0, ERR_INTERNAL_ERROR, 0}, kOld},
         {"table of the slot", 16384, 0x10000, {Table, Load}, {0, 0, 0}, 16384},
         {"key shrunk after", 20000, 0x20000, {Key, Table, Load, Shrink, Load}, {0, 0, 0, ERR_PARAM_INVALID, 0, 0}, 20000},
         {"key shrunk to the table", 16000, 0x20000, {Key, Table, Load, Shrink, Load}, {0, 0, 0, 0, 0, 0}, 16000},
@@ -186,17 +199,8 @@ TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
     ASSERT_GE(board, 0);
     const std::string tables = "BoardID" + std::to_string(board) + "/FGenProperties";
     const std::string output = "BoardId" + std::to_string(board) + "/AI0";
-    const std::string key = "driver/api/config/qorin_47xx_ao";
-    // The slot as the node starts, for the tests that follow.
-    struct SlotRestored {
-        const std::string& tables;
-        const std::string& key;
-        ~SlotRestored()
-        {
-            EXPECT_EQ(set(tables, "LookupCsv1", ""), ERR_NONE);
-            EXPECT_EQ(set(key, "fgen_lut_length", "65536"), ERR_NONE);
-        }
-    } restored {tables, key};
+    const std::string key = kGeometryKeys;
+    const SlotRestored restored {tables, "LookupCsv1"};
     ASSERT_EQ(set(output, "Mode", "FunctionGenerator"), ERR_NONE);
     ASSERT_EQ(set(output, "WaveForm", "PATTERN1"), ERR_NONE);
     const std::vector<uint32_t>& memory = sim::QorinSystemSim::instance()->getAOAmpGenSim(board)->lookUpTable();
@@ -228,6 +232,51 @@ TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
         EXPECT_EQ(KaLoSetParam_i32(board, kCmdStopAcquisition, 0), ERR_NONE);
         EXPECT_EQ(get(tables, "LookupCsv1"), text) << "the table is held whatever the slot";
     }
+}
+
+// The node keeps its boards open from one client's session to the next, with every setting the
+// session made: a table one session leaves waiting for a larger slot fails none of the next
+// session's updates, its start or its key sets, and still plays once a slot holds it.
+TEST_F(AnalogOutputSimulatedBoards, ATableLeftWaitingFailsNoLaterSession)
+{
+    const int board = openBoardOf(0x0200000D);
+    ASSERT_GE(board, 0);
+    const std::string tables = "BoardID" + std::to_string(board) + "/FGenProperties";
+    const std::string key = kGeometryKeys;
+    const SlotRestored restored {tables, "LookupCsv3"};
+    // The first session sets a table one sample past its slot, acquires and leaves: the node
+    // stops the board's acquisition and keeps the board open.
+    const std::string waiting = patternText(0x10000 / 4 + 1);
+    ASSERT_EQ(set(tables, "LookupCsv3", waiting.c_str()), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(board, kCmdStartAcquisition, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(board, kCmdStopAcquisition, 0), ERR_NONE);
+
+    // The next session opens the board again, updates it, starts it and sets the slot.
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdOpenBoard, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, kAllPatterns), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdStartAcquisition, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdStopAcquisition, 0), ERR_NONE);
+    EXPECT_EQ(set(key, "fgen_lut_length", "32768"), ERR_NONE) << "the waiting table holds no slot";
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, 3), ERR_INTERNAL_ERROR) << "its own load";
+
+    // A slot grown to it loads it, and a channel on its pattern plays it.
+    const std::string output = "BoardId" + std::to_string(board) + "/AI1";
+    ASSERT_EQ(set(output, "Mode", "FunctionGenerator"), ERR_NONE);
+    ASSERT_EQ(set(output, "WaveForm", "PATTERN3"), ERR_NONE);
+    EXPECT_EQ(set(key, "fgen_lut_length", "65540"), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    EXPECT_EQ(reg(board, 0xA04), 0x10000U / 4 + 1);
+    const uint32_t base = reg(board, 0xA24);
+    EXPECT_EQ(base, 3U * (65540U / 4));
+    const std::vector<uint32_t>& memory = sim::QorinSystemSim::instance()->getAOAmpGenSim(board)->lookUpTable();
+    ASSERT_LE(base + 0x10000U / 4 + 1, memory.size());
+    EXPECT_EQ(std::vector<uint32_t>(memory.begin() + base, memory.begin() + base + 0x10000 / 4 + 1),
+              patternWords(0x10000 / 4 + 1));
+    EXPECT_EQ(set(key, "fgen_lut_length", "65536"), ERR_PARAM_INVALID) << "now its slot holds it";
 }
 
 // The simulated board's geometry keys take what its register holds and the pattern updates

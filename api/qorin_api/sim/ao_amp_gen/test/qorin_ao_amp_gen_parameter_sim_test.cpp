@@ -84,6 +84,26 @@ TEST_F(QorinAOAmpGenParameterSimTest, ALoadFollowsTheGeometryOfItsTime)
     EXPECT_EQ(ampGen().lookUpTable(), (std::vector<uint32_t> {0, 0, 0, 0}));
 }
 
+// At the key's edges the memory holds what its slots hold, no more: laid out smaller it gives
+// back the room the larger layout took, and what it held below the new end stays.
+TEST_F(QorinAOAmpGenParameterSimTest, TheMemoryHoldsWhatItsSlotsHold)
+{
+    configure("16777215", "48");
+    setUpBoards({TAT_47XX_AO});
+    EXPECT_EQ(ampGen().lookUpTable().size(), 0xFFFFFFu);
+    EXPECT_EQ(ampGen().lookUpTable().capacity(), 0xFFFFFFu);
+    write(0x950, 2);
+    write(tableData, 5);
+    for (const uint32_t entries : {1024u, 4u, 4096u}) {
+        configure(std::to_string(entries), "48");
+        write(0x950, 3);
+        EXPECT_EQ(ampGen().lookUpTable().size(), entries);
+        EXPECT_EQ(ampGen().lookUpTable().capacity(), entries) << "no more room than the layout";
+    }
+    EXPECT_EQ(ampGen().lookUpTable()[2], 5u) << "kept below every end it was laid out by";
+    EXPECT_EQ(ampGen().lookUpTable()[4095], 0u);
+}
+
 TEST_F(QorinAOAmpGenParameterSimTest, ParameterWordsFillTheSetInOrderAndWrap)
 {
     setUpBoards({TAT_47XX_AO});

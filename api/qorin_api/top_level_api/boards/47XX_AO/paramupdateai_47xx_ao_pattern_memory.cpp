@@ -5,6 +5,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/init/init_folds.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_register_writers.h"
@@ -61,7 +62,8 @@ int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
     const auto failed = [&] { result = board_init::combined(qorinTraceScope, result, ERR_INTERNAL_ERROR); };
     for (const int k : patternsOf(wanted_patter_idx)) {
         // A memory that cannot be read has no slot to fill.
-        const ao_pattern_geometry::Geometry geometry = patternGeometry().value_or(ao_pattern_geometry::Geometry {});
+        const std::optional<ao_pattern_geometry::Geometry> read = patternGeometry();
+        const ao_pattern_geometry::Geometry geometry = read.value_or(ao_pattern_geometry::Geometry {});
         const size_t slotWords = ao_pattern_geometry::slotSamples(geometry.slotBytes);
         if (const int placed = writeAoRegister(qorinTraceScope, board_, kPatternAddressRegister,
                                                static_cast<uint32_t>(static_cast<size_t>(k) * slotWords));
@@ -76,8 +78,17 @@ int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
             continue;
         }
         QorinFunctionGenerator& table = found->second;
-        // It would run into the next pattern's slot: the slot keeps what it holds.
+        // It would run into the next pattern's slot: the slot keeps what it holds. On the
+        // simulated boards, whose slots a configuration key lays out, such a table waits for its
+        // slot to grow: that fails the load of its pattern alone, while the load of every pattern
+        // (the update of all settings among them) carries the others and lets it wait, so that
+        // a table left waiting fails no later update.
         if (table.values.size() > slotWords) {
+            if (read && wanted_patter_idx == kAllPatterns && isSimulatedBoard(board_)) {
+                QORIN_LOG_DEBUG("{} holds {} samples and waits for a pattern slot of as many; the slot holds {}", name,
+                                table.values.size(), slotWords);
+                continue;
+            }
             QORIN_LOG_ERROR("{} holds {} samples, more than the {} of a pattern slot", name, table.values.size(),
                             slotWords);
             failed();

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace qorin_system_sim_props {
@@ -33,6 +34,11 @@ constexpr std::array<PropHandlerEntry, 2> kSimPropTable {{
 }};
 
 constexpr uint64_t kSingleChannel = uint64_t {1} << 32;
+
+// The longest answer of a query: as long as the longest reply of the node's command connection.
+constexpr size_t kMaxAnswerBytes = size_t {16} << 20;
+// A word of the pattern memory prints at least as <data_word offset="XXXXXXXX">XXXXXXXX</data_word>.
+constexpr size_t kLeastTableWordBytes = 49;
 
 std::vector<std::string> splitItem(const std::string& text)
 {
@@ -198,8 +204,13 @@ int answerQuery(const Query& query, sim::QorinSystemSim& simulator, pugi::xml_do
         auto* ampGen = simulator.getAOAmpGenSim(query.board);
         if (!has("channel") || ampGen == nullptr)
             return ERR_INTERNAL_ERROR;
+        const bool includeTable = root.attribute("include_lut").as_bool();
+        // The memory's words, counted before one is printed: a memory laid out large prints far
+        // more than an answer carries.
+        if (includeTable && ampGen->lookUpTable().size() > kMaxAnswerBytes / kLeastTableWordBytes)
+            return ERROR_BUFFER_TOO_SMALL;
         answer = ampGen->exportState(document.append_child("AOAmpGenParameterSim"),
-                                     root.attribute("channel").as_uint(), root.attribute("include_lut").as_bool());
+                                     root.attribute("channel").as_uint(), includeTable);
         return ERR_NONE;
     }
     return ERR_TARGET_UNKNOWN;
@@ -276,7 +287,10 @@ int32_t GetQorinSystemSim_Str(const TargetPart&, const TargetPart&, const std::s
         return result;
     if (!answer)
         return ERR_INTERNAL_ERROR;
-    out = xpugi::toString(answer, true);
+    std::string text = xpugi::toString(answer, true);
+    if (text.size() > kMaxAnswerBytes)
+        return ERROR_BUFFER_TOO_SMALL;
+    out = std::move(text);
     return ERR_NONE;
 }
 

@@ -51,7 +51,9 @@ bool isInt32(const std::string& value, int32_t low, int32_t high)
 
 // The pattern memory geometry the simulator answers with, the value in place of its key's
 // part, is one that the register holds and the analog-output boards play, and no slot shrunk
-// under a table a simulated board holds; none for any other key.
+// under a table a simulated board holds that the slot holds now (one that waits for a larger
+// slot plays in no smaller one either, so it keeps no slot from shrinking); none for any other
+// key.
 std::optional<bool> fitsPatternGeometry(const std::string& key, const std::string& value)
 {
     using namespace ao_pattern_geometry;
@@ -66,8 +68,9 @@ std::optional<bool> fitsPatternGeometry(const std::string& key, const std::strin
                             static_cast<uint32_t>(config.getInt(kPhaseWidthKey))};
     Geometry geometry = current;
     (slotBytes ? geometry.slotBytes : geometry.phaseWidth) = static_cast<uint32_t>(*number);
-    return isUsable(geometry) && (geometry.slotBytes >= current.slotBytes ||
-                                  slotSamples(geometry.slotBytes) >= longestSimulatedPatternTable());
+    return isUsable(geometry) &&
+           (geometry.slotBytes >= current.slotBytes ||
+            slotSamples(geometry.slotBytes) >= longestSimulatedPatternTable(slotSamples(current.slotBytes)));
 }
 
 // Whether the text is a value of the key's type.

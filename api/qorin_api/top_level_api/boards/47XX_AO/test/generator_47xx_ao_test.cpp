@@ -4,6 +4,7 @@
 
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_generator_math.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,37 @@ TEST_F(Ao47xxGenerator, ChannelsPlayWhatTheirSlotHolds)
     bus.failWrites(1, kPatternDataRegister);
     EXPECT_EQ(updater.updateAOPatternMemory(1), ERR_INTERNAL_ERROR);
     EXPECT_EQ(played(), 0u) << "a slot written in part holds neither table";
+}
+
+// A table longer than its slot is refused by the load of its pattern. On the simulated boards,
+// whose slots a configuration key lays out, it waits for the slot to grow: the load of all
+// patterns carries the others and answers as if it were not there; on a board it fails that load.
+TEST_F(Ao47xxGenerator, ATableWaitingForItsSlotFailsOnlyTheLoadOfItsPattern)
+{
+    bus.preset(1, kGeometryRegister, 0x30000040); // slots of 16 words
+    generator(0, kPattern0 + 1);
+    table(1, 10);
+    ASSERT_EQ(updater.updateAOPatternMemory(1), 0);
+    table(0, 2);
+    table(1, 17);
+    table(2, 1);
+    table(3, 0);
+    const bool simulated = simulationActive.load();
+    for (const bool onSimulator : {false, true}) {
+        SCOPED_TRACE(onSimulator ? "simulated" : "board");
+        simulationActive = onSimulator;
+        bus.clearLog();
+        EXPECT_EQ(updater.updateAOPatternMemory(100000), onSimulator ? 0 : ERR_INTERNAL_ERROR);
+        EXPECT_EQ(writes(kPatternAddressRegister), (Words {0, 16, 32, 48}));
+        EXPECT_EQ(writes(kPatternDataRegister), (Words {0xFFFFFF, 0, 0xFFFFFF})) << "patterns 0 and 2 loaded";
+        bus.clearLog();
+        EXPECT_EQ(updater.updateAOPatternMemory(1), ERR_INTERNAL_ERROR) << "its own load";
+        EXPECT_TRUE(writes(kPatternDataRegister).empty());
+        bus.clearLog();
+        EXPECT_EQ(updater.updatePatternLength(0), 0);
+        EXPECT_EQ(writes(patternLengthRegister(0)), Words {10}) << "the slot plays what it held";
+    }
+    simulationActive = simulated;
 }
 
 TEST_F(Ao47xxGenerator, AllPatternsWithOnlyOneTable)

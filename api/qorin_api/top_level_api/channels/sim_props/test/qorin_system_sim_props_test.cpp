@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qorin_system_sim_props_test {
@@ -198,6 +200,48 @@ TEST_F(SimProps, QueriesAnswerTheStateElement)
     std::string value = "<cansim board=\"1\" channels=\"1\"/>";
     EXPECT_EQ(InternalGetParamStruct_str(kSim, value, value), ERR_NONE);
     EXPECT_EQ(value.rfind("<CANSim", 0), 0u);
+}
+
+// The pattern memory's export prints every word of the memory: answered while the words fit the
+// longest answer, refused before one is printed past it, at every layout the key gives.
+TEST_F(SimProps, ThePatternMemoryExportFitsAnAnswerOrIsRefusedUnprinted)
+{
+    // The board manager tells the simulator the board's type from its property document.
+    deviceTable().count = 1;
+    auto doc = std::make_shared<pugi::xml_document>();
+    doc->load_string("<B><Key2Name><KEY><InternalId><Archetype>TAT_47XX_AO</Archetype></InternalId></KEY></Key2Name></B>");
+    QorinBoardMgr::instance()->getBoard(0)->setPropertyDoc(doc);
+    QorinBoardMgr::instance()->getBoard(0)->setupFromPropertyDoc();
+    setUpBoards({TAT_47XX_AO});
+    struct ConfigRestored {
+        ~ConfigRestored() { QorinConfig::release(); }
+    } restored;
+    const auto layOut = [this](uint32_t bytes) {
+        ASSERT_EQ(QorinConfig::instance().setValue("qorin_47xx_ao/fgen_lut_length", std::to_string(bytes)), 1);
+        ASSERT_EQ(QorinConfig::instance().setValue("qorin_47xx_ao/fgen_phase_width", "48"), 1);
+        ASSERT_EQ(system->registerWrite(0, 1, 0x950, 0), ApiSuccess); // a load lays the memory out
+        ASSERT_EQ(system->registerWrite(0, 1, 0x900, 0xABCDEF), ApiSuccess);
+    };
+    const std::string withTable = "<aoampgenparameter board=\"0\" channel=\"0\" include_lut=\"true\"/>";
+    const std::string withoutTable = "<aoampgenparameter board=\"0\" channel=\"0\"/>";
+    const auto words = [](const std::string& text) {
+        size_t count = 0;
+        for (size_t at = text.find("<data_word"); at != std::string::npos; at = text.find("<data_word", at + 1))
+            ++count;
+        return count;
+    };
+    layOut(4);
+    std::string answer = query(withTable, ERR_NONE);
+    EXPECT_EQ(words(answer), 4u);
+    EXPECT_NE(answer.find(">00ABCDEF</data_word>"), std::string::npos);
+    layOut(0x10000);
+    EXPECT_EQ(words(query(withTable, ERR_NONE)), 0x10000u);
+    // 16 MiB at 49 bytes a word at least.
+    for (const uint32_t bytes : {342393u, 0xFFFFFFu}) {
+        layOut(bytes);
+        EXPECT_EQ(query(withTable, ERROR_BUFFER_TOO_SMALL), "") << bytes;
+        EXPECT_EQ(query(withoutTable, ERR_NONE).rfind("<AOAmpGenParameterSim", 0), 0u) << bytes;
+    }
 }
 
 // A chip behind a multiplexer is the one a transfer to its address reaches: on the channel the

@@ -56,10 +56,17 @@ TEST_F(PatternSlotKey, ASlotShrinksOnlyToOneThatHoldsTheTables)
     EXPECT_EQ(InternalSetParamStruct_str("driver/api/config/qorin_47xx_ao", "fgen_phase_width", "40"), 0)
         << "the phase width lays out no slot";
 
-    // A table longer than the slot, waiting for it to grow, still lets the slot be set as it is.
+    // A table longer than the slot waits for it to grow and plays in no smaller one: it keeps the
+    // slot from shrinking no more than a slot it would fit; the tables the slot holds do.
     boards_.record(1).m_function_generators["LookupCsv2"].values.assign(20000, 7);
+    boards_.record(0).m_function_generators["LookupCsv0"].values.assign(100, 7);
     EXPECT_EQ(setSlot("65536"), 0);
-    EXPECT_EQ(setSlot("32768"), ERR_PARAM_INVALID);
+    EXPECT_EQ(setSlot("32768"), 0) << "under the waiting table alone";
+    EXPECT_EQ(setSlot("396"), ERR_PARAM_INVALID) << "under the table of 100";
+    EXPECT_EQ(setSlot("400"), 0);
+    EXPECT_EQ(setSlot("80000"), 0) << "grown to the waiting table";
+    EXPECT_EQ(setSlot("79996"), ERR_PARAM_INVALID) << "held now";
+    EXPECT_EQ(slot(), "80000");
 
     // No key lays out the slots of boards on hardware.
     simulationActive = false;
