@@ -56,7 +56,7 @@ HOMONYMS = {
                                                              "SerialNumber"},
     TOP + "parameters/sim_config/simulated_definitions.cpp": {"BaseModel", "BaseVersion", "ConModel", "ConVersion",
                                                               "FWRevision", "KEY", "SerialNumber"},
-    TOP + "services/board_files/base_eeprom_candidate.cpp": {"BaseEEPROM"},
+    TOP + "services/board_files/base_eeprom_candidate.cpp": {"BaseEEPROM", "SerialNumber"},
     TOP + "services/board_files/board_open_xml.cpp": {"BaseModel", "BaseVersion", "ConModel", "ConVersion", "KEY"},
     TOP + "services/board_files/catalogue_eeprom_match.cpp": {"Source"},
     TOP + "services/board_files/eeprom_write_back.cpp": {"BaseModel", "SerialNumber"},

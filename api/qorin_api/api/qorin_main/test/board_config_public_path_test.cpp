@@ -171,6 +171,31 @@ TEST_F(BoardConfigPublicPath, TheNodesConfigurationLoadsBackBoardByBoard)
     EXPECT_EQ(text("BoardId0", "config"), own);
 }
 
+// The configuration of a board of another family (board 10's) loads onto board 0 setting by
+// setting, by its text and by the file its close saved: what board 0 takes stays applied, and the
+// load answers the refusal of the setting that failed last, which its load result names.
+TEST_F(BoardConfigPublicPath, AnotherBoardsConfigurationAnswersTheRefusalOfItsSetting)
+{
+    const std::string own = text("BoardId0", "config");
+    ASSERT_EQ(KaLoSetParam_i32(10, kCmdOpenBoard, 0), ERR_NONE);
+    const std::string other = text("BoardId10", "config");
+    ASSERT_EQ(KaLoSetParam_i32(10, kCmdCloseBoard, 0), ERR_NONE);
+    const fs::path saved = fs::path(directory(&uni::getSystemXmlDirectory)) / "Board10_Config.XML";
+    ASSERT_TRUE(fs::is_regular_file(saved));
+    for (const bool byFile : {false, true}) {
+        SCOPED_TRACE(byFile ? "by file" : "by text");
+        ASSERT_EQ(setText("BoardId0", "config", own), WARNING_AREF_VALUE_ADJUSTED);
+        ASSERT_EQ(text("BoardId00/AcqProp", "OperationMode"), "Master");
+        EXPECT_EQ(byFile ? setText("BoardId0", "configfile", saved.string()) : setText("BoardId0", "config", other),
+                  ERROR_AI_LPFILTER_VAL_NOT_VALID);
+        const std::string results = text("BoardId0", "configresult");
+        EXPECT_NE(results.find("<lpfilter_val>Error 121412, ERROR_AI_LPFILTER_VAL_NOT_VALID"), std::string::npos)
+            << results;
+        EXPECT_EQ(text("BoardId00/AcqProp", "OperationMode"), "Slave");
+        EXPECT_EQ(text("BoardId0/AI0", "lpfilter_type"), "Bessel");
+    }
+}
+
 TEST_F(BoardConfigPublicPath, TheDefaultConfigurationBringsTheDefaultsBack)
 {
     ASSERT_EQ(setText("BoardId0/AI0", "Used", "False"), ERR_NONE);

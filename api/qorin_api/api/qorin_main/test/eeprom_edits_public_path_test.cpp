@@ -9,6 +9,7 @@
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "testing/cpu_scaling.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -192,6 +193,34 @@ TEST_F(DefaultNodeEepromEdits, EveryFamilysEepromDocumentsTakeWhatAToolWrites)
     // The CAN, CAN-FD and digital boards' documents hold no calibration values.
     EXPECT_EQ(calibrated.size(), 17u);
     setOnAllBoards(boards);
+}
+
+// A serial number change costs no more when the board's documents are large: board 0 holds a
+// self-calibration date of 4,000,000 digits (its image compresses it), board 1 of the same family
+// its own documents, and each takes a serial number at about the same cost, where checking the
+// whole document each time costs board 0 many times more. Set on all boards, it is taken on each.
+TEST_F(DefaultNodeEepromEdits, ASerialNumberChangeCostsNoMoreWithLargeDocuments)
+{
+    ASSERT_EQ(text("BoardID0", "boardname"), text("BoardID1", "boardname"));
+    std::string large = text("BoardID0", "baseeeprom");
+    const size_t date = large.find("<Date />");
+    ASSERT_NE(date, std::string::npos);
+    large.replace(date, 8, "<Date>" + std::string(4'000'000, '7') + "</Date>");
+    ASSERT_EQ(setText("BoardID0", "baseeeprom", large), ERR_NONE);
+
+    const auto serialSet = [](const char* board) {
+        return [board] { EXPECT_EQ(setText(board, "serialnumber", "1234ABCD"), ERR_NONE) << board; };
+    };
+    const qn_testing::ScalingCost cost = qn_testing::scalingCost(serialSet("BoardID1"), serialSet("BoardID0"));
+    EXPECT_LT(cost.largeCpu, 4 * cost.smallCpu) << cost.smallCpu << " s with its own documents, " << cost.largeCpu
+                                                << " s with the large date, " << cost.repeats << " sets each";
+
+    ASSERT_EQ(setText("BoardIDAll", "serialnumber", "0000ABCD"), ERR_NONE);
+    for (int number = 0; number < driver_test::DriverEnvironment::configuredBoards(); ++number)
+        EXPECT_EQ(text("BoardID" + std::to_string(number), "serialnumber"), "0000ABCD") << number;
+    EXPECT_EQ(setText("BoardIDAll", "serialnumber", "abc-x"), ERROR_BASE_EEPROM_READ);
+    EXPECT_EQ(text("BoardID0", "serialnumber"), "0000ABCD");
+    EXPECT_EQ(xmlText("BoardID0/baseeepromselfcal", "string-length(BoardInfo/SelfCal/Date)"), "4000000.000000");
 }
 
 // The compact system's controller in the enclosure of its family, whose identity it carries.

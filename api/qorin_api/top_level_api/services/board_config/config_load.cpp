@@ -39,8 +39,8 @@ struct PendingSetting {
 // Key: target "/" item, byte-wise ordered.
 using PendingSettingMap = std::map<std::string, PendingSetting>;
 
-// One load: the verbosity and each setting's latest code in the order the settings were first
-// applied.
+// One load: the verbosity and the fold of every code its settings answered, in the order they
+// were set, over both passes.
 class LoadContext {
 public:
     bool verbose = false;
@@ -51,25 +51,13 @@ public:
         int code = InternalSetParamStruct_str(target, item, value);
         if (code == ERR_DAQ_ALREADY_STARTED)
             code = ERR_NONE;
-        const std::string key = target + "/" + item;
-        const auto [at, inserted] = index_.try_emplace(key, codes_.size());
-        if (inserted)
-            codes_.push_back(code);
-        else
-            codes_[at->second] = code;
+        folded_ = combineResult(folded_, code);
         return code;
     }
-    int folded() const
-    {
-        int result = ERR_NONE;
-        for (const int code : codes_)
-            result = combineResult(result, code);
-        return result;
-    }
+    int folded() const { return folded_; }
 
 private:
-    std::map<std::string, size_t> index_;
-    std::vector<int> codes_;
+    int folded_ = ERR_NONE;
 };
 
 pugi::xml_node appendResult(pugi::xml_node parent, const char* name)

@@ -5,11 +5,14 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/e2prom/base_image_trial.h"
 #include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_header.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
 #include "qorin_api/top_level_api/parameters/board_type_info/board_type_info.h"
 #include "qorin_api/top_level_api/services/board_files/catalogue_eeprom_match.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/services/board_files/enclosure_identity_element.h"
+
+#include <fmt/format.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -53,6 +56,35 @@ bool catalogueDocument(const QorinBoard& board, pugi::xml_document& base, pugi::
     } catch (const std::runtime_error&) {
         return false;
     }
+}
+
+bool sameNode(const pugi::xml_node& a, const pugi::xml_node& b)
+{
+    if (a.type() != b.type() || std::strcmp(a.name(), b.name()) != 0 || std::strcmp(a.value(), b.value()) != 0)
+        return false;
+    pugi::xml_attribute x = a.first_attribute();
+    pugi::xml_attribute y = b.first_attribute();
+    for (; x && y; x = x.next_attribute(), y = y.next_attribute())
+        if (std::strcmp(x.name(), y.name()) != 0 || std::strcmp(x.value(), y.value()) != 0)
+            return false;
+    return !x && !y;
+}
+
+// The node after `node` in document order, past its subtree when `overSubtree`; null after the
+// last.
+pugi::xml_node following(pugi::xml_node node, bool overSubtree)
+{
+    if (!overSubtree && node.first_child())
+        return node.first_child();
+    for (; node; node = node.parent())
+        if (node.next_sibling())
+            return node.next_sibling();
+    return {};
+}
+
+pugi::xml_node serialNumberOf(const pugi::xml_document& document)
+{
+    return document.document_element().child("BoardInfo").child("SerialNumber");
 }
 
 } // namespace base_eeprom_candidate
@@ -107,4 +139,39 @@ int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
     if (!CopySelfCalNode(whole, *base, *selfCal))
         return ERROR_BASEEEPROM_FILE_NULL;
     return checkBaseEepromCandidate(board, whole, *base, selfCal);
+}
+
+std::optional<std::string> serialNumberChange(const pugi::xml_document& held, const pugi::xml_document& changed)
+{
+    using namespace base_eeprom_candidate;
+    const pugi::xml_node heldSerial = serialNumberOf(held);
+    if (!heldSerial)
+        return std::nullopt;
+    pugi::xml_node a = held;
+    pugi::xml_node b = changed;
+    pugi::xml_node changedSerial;
+    while (a && b) {
+        if (!sameNode(a, b))
+            return std::nullopt;
+        const bool serial = a == heldSerial;
+        if (serial)
+            changedSerial = b;
+        a = following(a, serial);
+        b = following(b, serial);
+    }
+    if (a || b || changedSerial != serialNumberOf(changed))
+        return std::nullopt;
+    const pugi::xml_node text = changedSerial.first_child();
+    if (!text || text.next_sibling() || text.type() != pugi::node_pcdata ||
+        std::strlen(text.value()) > kE2PromSerialSize)
+        return std::nullopt;
+    return std::string(text.value());
+}
+
+int32_t checkSerialNumberChange(std::string_view serial)
+{
+    if (isEepromWord(serial))
+        return ERR_NONE;
+    return base_eeprom_candidate::refused(
+        ERROR_BASE_EEPROM_READ, fmt::format("its BoardInfo/SerialNumber \"{}\" is no hexadecimal word of at most 8 digits", serial));
 }

@@ -3,6 +3,9 @@
 #include "xml_wrapper/xpugi_document.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 class QorinBoard;
 
@@ -30,3 +33,18 @@ int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
 // does not split off, else checkBaseEepromCandidate's answer.
 int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& whole, xpugi::DocumentPtr& base,
                                  xpugi::DocumentPtr& selfCal);
+
+// The new text of the serial number ("BoardInfo/SerialNumber", the element the board and the
+// image header read it from) when `changed` is the board's base document `held` with that text
+// changed alone: the element keeps its name and attributes and holds one text of at most the
+// image header's serial field, and every other node, "Source" included, stands as in `held`.
+// None for any other change. Work is bounded by the size of the two documents; no recursion.
+std::optional<std::string> serialNumberChange(const pugi::xml_document& held, const pugi::xml_document& changed);
+
+// What the whole check answers for such a change of the document the board holds, which stands as
+// it is: the serial number checked as that check checks it, alone. 0 for a hexadecimal word of at
+// most eight digits (isEepromWord), else ERROR_BASE_EEPROM_READ, logged as the whole check logs
+// it. The board's other elements and its self-calibration part are the ones it holds, and the
+// image changes only in the serial number's bytes of its header and description, so it is not
+// built again; the base EEPROM write still refuses an image the board's memory cannot hold.
+int32_t checkSerialNumberChange(std::string_view serial);

@@ -10,6 +10,8 @@
 #include "xml_wrapper/xpugi_document.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace eeprom_part_sets {
 
@@ -63,6 +65,14 @@ struct Taken {
 
 int32_t takeBase(const QorinBoard& board, const xpugi::DocumentPtr& changed, Taken& taken)
 {
+    // The serial number changed alone leaves the rest of the board's documents as they stand.
+    if (const xpugi::DocumentPtr held = board.getBaseEepromXml())
+        if (const std::optional<std::string> serial = serialNumberChange(*held, *changed)) {
+            if (const int32_t refusal = checkSerialNumberChange(*serial); refusal != ERR_NONE)
+                return refusal;
+            taken.base = changed;
+            return ERR_NONE;
+        }
     xpugi::DocumentPtr whole = withoutSource(*changed);
     if (const xpugi::DocumentPtr selfCal = board.getSelfCalEepromXmlHandle())
         mergeSelfCalIntoBase(whole, selfCal);
@@ -113,12 +123,16 @@ int32_t take(const QorinBoard& board, int32_t type, const xpugi::DocumentPtr& ch
 }
 
 // Each document keeps its source; a self-calibration document the board had none of takes the
-// base document's.
+// base document's. The calibration nodes, which a new base document clears, are selected again as
+// a new self-calibration document selects them.
 void store(QorinBoard& board, Taken taken)
 {
     const int32_t baseSource = board.baseEeprom().getSource();
-    if (taken.base)
+    if (taken.base) {
         board.setBaseEepromXml(std::move(taken.base), baseSource);
+        if (!taken.selfCal && board.getPropertyDoc() != nullptr)
+            board.selectCalNodes();
+    }
     if (taken.selfCal)
         board.setSelfCalEepromXml(std::move(taken.selfCal),
                                   board.getSelfCalEepromXml() ? board.selfCalEeprom().getSource() : baseSource);

@@ -58,9 +58,35 @@ TEST_F(BoardLoadParameters, ADependentSettingEndsOkAfterTheSecondPass)
     // Used is refused until InputType, later in the document, holds "SE".
     const int result = load(channel("<Used>True</Used><Mode>voltage</Mode><Range>10 V</Range>"
                                     "<InputType>SE</InputType>"));
-    EXPECT_EQ(result, 0) << "every setting accepted in the end";
+    EXPECT_EQ(result, ERR_PARAM_INVALID) << "the first pass's refusal stays in the load's answer";
     EXPECT_EQ(settings.values["AI0/Used"], "True");
     EXPECT_NE(resultText().find("<Used>OK</Used>"), std::string::npos) << resultText();
+}
+
+// The load answers the fold of every code in the order the settings were set, over both passes:
+// a warning until an error comes, and each later error in place of an earlier one. The settings
+// taken beside a refusal stay applied.
+TEST_F(BoardLoadParameters, TheAnswerIsTheLastRefusalOfBothPasses)
+{
+    setProperties(0, kProperties);
+    storeDefaults(settings);
+    settings.values["AI0/Range"] = "1 V";
+    settings.refusals["AI0/Used"] = ERR_PARAM_INVALID;
+    settings.refusals["AI0/Range"] = WARNING_AI_HPIIRFILTER_TYPE_NOT_USED;
+    settings.refusals["AI0/InputType"] = ERR_INTERNAL_ERROR;
+    const std::string document = channel("<Used>False</Used><Mode>voltage</Mode><Range>10 V</Range>"
+                                         "<InputType>DIFF</InputType>");
+    // Used, which the board does not hold, is set again in the second pass after InputType's
+    // refusal, which the board holds already and which is not.
+    EXPECT_EQ(load(document), ERR_PARAM_INVALID);
+    EXPECT_EQ(settings.writes.back(), "AI0/Used=False");
+    EXPECT_EQ(settings.values["AI0/Range"], "10 V");
+    EXPECT_NE(resultText().find("<InputType>Error 100010"), std::string::npos) << resultText();
+
+    settings.refusals.erase("AI0/Used");
+    EXPECT_EQ(load(document), ERR_INTERNAL_ERROR);
+    settings.refusals.erase("AI0/InputType");
+    EXPECT_EQ(load(document), WARNING_AI_HPIIRFILTER_TYPE_NOT_USED) << "a warning stands when nothing is refused";
 }
 
 TEST_F(BoardLoadParameters, ValueMappingAndAcquisitionAlreadyStarted)
