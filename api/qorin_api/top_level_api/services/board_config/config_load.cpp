@@ -39,8 +39,9 @@ struct PendingSetting {
 // Key: target "/" item, byte-wise ordered.
 using PendingSettingMap = std::map<std::string, PendingSetting>;
 
-// One load: the verbosity and the fold of every code its settings answered, in the order they
-// were set, over both passes.
+// One load: the verbosity and each setting's latest code, in the order those codes came, so that
+// a setting the second pass takes in the end leaves no refusal and the answer is the refusal the
+// load met last.
 class LoadContext {
 public:
     bool verbose = false;
@@ -51,13 +52,25 @@ public:
         int code = InternalSetParamStruct_str(target, item, value);
         if (code == ERR_DAQ_ALREADY_STARTED)
             code = ERR_NONE;
-        folded_ = combineResult(folded_, code);
+        const auto [at, inserted] = latest_.try_emplace(target + "/" + item, codes_.size());
+        if (!inserted) {
+            codes_[at->second] = ERR_NONE;
+            at->second = codes_.size();
+        }
+        codes_.push_back(code);
         return code;
     }
-    int folded() const { return folded_; }
+    int folded() const
+    {
+        int result = ERR_NONE;
+        for (const int code : codes_)
+            result = combineResult(result, code);
+        return result;
+    }
 
 private:
-    int folded_ = ERR_NONE;
+    std::map<std::string, size_t> latest_;
+    std::vector<int> codes_;
 };
 
 pugi::xml_node appendResult(pugi::xml_node parent, const char* name)

@@ -13,12 +13,11 @@
 
 #include <string>
 
-// The fold (combineResult) of every code the settings answered, in the order they were set over
-// both passes: 0 when each was taken, else a warning until an error comes and then the last error,
-// that of a setting the second pass took in the end included. The settings taken stay applied
-// beside those refused. 0 with nothing in the slot; ERR_BOARD_NOT_FOUND above 128;
-// ERR_INTERNAL_ERROR for a document without its sections. The load results go to the board's
-// configuration result slot.
+// 0 when every setting was accepted in the end; else the fold (combineResult) of each setting's
+// final code in the order those codes came: a warning until an error comes, then the refusal
+// the load met last. The settings taken stay applied beside those refused. 0 with nothing in the
+// slot; ERR_BOARD_NOT_FOUND above 128; ERR_INTERNAL_ERROR for a document without its sections.
+// The load results go to the board's configuration result slot.
 int BoardLoadParameters(int nBoardNo);
 // A client's document: stored into the slot and loaded as above only when configLoadRefusal
 // admits it. Refused (ERR_INTERNAL_ERROR: it costs more than a load may, sets an item of the

@@ -58,14 +58,14 @@ TEST_F(BoardLoadParameters, ADependentSettingEndsOkAfterTheSecondPass)
     // Used is refused until InputType, later in the document, holds "SE".
     const int result = load(channel("<Used>True</Used><Mode>voltage</Mode><Range>10 V</Range>"
                                     "<InputType>SE</InputType>"));
-    EXPECT_EQ(result, ERR_PARAM_INVALID) << "the first pass's refusal stays in the load's answer";
+    EXPECT_EQ(result, 0) << "every setting accepted in the end";
     EXPECT_EQ(settings.values["AI0/Used"], "True");
     EXPECT_NE(resultText().find("<Used>OK</Used>"), std::string::npos) << resultText();
 }
 
-// The load answers the fold of every code in the order the settings were set, over both passes:
-// a warning until an error comes, and each later error in place of an earlier one. The settings
-// taken beside a refusal stay applied.
+// The load answers the fold of each setting's final code in the order those codes came, over
+// both passes: a warning until an error comes, and each later refusal in place of an earlier one.
+// The settings taken beside a refusal stay applied.
 TEST_F(BoardLoadParameters, TheAnswerIsTheLastRefusalOfBothPasses)
 {
     setProperties(0, kProperties);
