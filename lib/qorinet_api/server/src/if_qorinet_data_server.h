@@ -46,4 +46,7 @@ public:
     virtual int32_t canStopped(uint32_t board, uint32_t channel) = 0;
     virtual int32_t uartStarted(uint32_t board, uint32_t channel) = 0;
     virtual int32_t uartStopped(uint32_t board, uint32_t channel) = 0;
+    // Returns once the server thread handled every event posted before the call (0), or -8 when
+    // it did not within its bound: a channel those events stopped is no longer read then.
+    virtual int32_t awaitEvents() = 0;
 };

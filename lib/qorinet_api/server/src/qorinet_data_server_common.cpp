@@ -168,6 +168,20 @@ int32_t QorinetDataServerCommon::uartStopped(uint32_t board, uint32_t channel)
     return postBoardChannel(EventUartStopped, board, channel);
 }
 
+int32_t QorinetDataServerCommon::awaitEvents()
+{
+    const State state = threadState();
+    if (state != Starting && state != Running)
+        return 0;
+    const int32_t result = events_.send(EventAwait, nullptr, 0, kEventReplyLimit);
+    if (result == uni::kUniTimeout) {
+        channelLogger().log(uni::log::UniLogSeverityLevel::ERROR,
+                            "the data server thread did not take the events before it within {} ms",
+                            kEventReplyLimit.count());
+    }
+    return result;
+}
+
 int32_t QorinetDataServerCommon::boardField(uint32_t board, int32_t BoardStreamRecord::*field)
 {
     std::shared_lock lock(boardLock_);

@@ -33,6 +33,8 @@ public:
         EventDaqConfig = 17,
         EventBoardRole = 18,
         EventStartCheck = 19,
+        // Handled as it comes, after every event before it: what awaitEvents waits for.
+        EventAwait = 20,
         EventStartAcquisition = 33,
         EventStopAcquisition = 34,
         EventCanStarted = 49,
@@ -70,6 +72,7 @@ public:
     int32_t canStopped(uint32_t board, uint32_t channel) override;
     int32_t uartStarted(uint32_t board, uint32_t channel) override;
     int32_t uartStopped(uint32_t board, uint32_t channel) override;
+    int32_t awaitEvents() override;
 
     bool isCanStreaming() const { return canStreaming_; }
     bool isUartStreaming() const { return uartStreaming_; }

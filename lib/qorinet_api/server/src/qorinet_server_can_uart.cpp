@@ -222,9 +222,25 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
 void QORINetServer::releaseSessionBuses(IfQorinetDataServer& data)
 {
     const HxcorEntryPoints& api = hxcorEntryPoints;
+    const std::vector<BusRelease> releases = busChannels_.takeReleases();
+    // The data server stops reading a channel before the library stops it: its read of a
+    // stopped channel fails, and the library logs every failed call. Nobody streams them now.
+    bool told = false;
+    for (const BusRelease& release : releases) {
+        if (release.step != BusRelease::Step::Stop)
+            continue;
+        const auto channel = static_cast<uint32_t>(release.channel);
+        if (release.bus == SessionBus::Can)
+            data.canStopped(release.board, channel);
+        else
+            data.uartStopped(release.board, channel);
+        told = true;
+    }
+    if (told)
+        data.awaitEvents();
     std::string results;
     std::optional<std::pair<uint32_t, bool>> boardOpen;
-    for (const BusRelease& release : busChannels_.takeReleases()) {
+    for (const BusRelease& release : releases) {
         // The buses of a board the library holds closed were closed with it.
         if (!boardOpen || boardOpen->first != release.board)
             boardOpen = {release.board, boardIsOpen(release.board)};
@@ -232,19 +248,13 @@ void QORINetServer::releaseSessionBuses(IfQorinetDataServer& data)
             continue;
         const int b = static_cast<int>(release.board);
         const bool can = release.bus == SessionBus::Can;
-        const auto channel = static_cast<uint32_t>(release.channel);
-        int result = 0;
         if (release.step == BusRelease::Step::Stop) {
-            result = can ? callEntry(api.KaLoStopCAN, b, release.channel)
-                         : callEntry(api.KaLoStopDmaUart, b, release.channel);
-            if (result == 0 && can)
-                data.canStopped(release.board, channel);
-            else if (result == 0)
-                data.uartStopped(release.board, channel);
+            const int result = can ? callEntry(api.KaLoStopCAN, b, release.channel)
+                                   : callEntry(api.KaLoStopDmaUart, b, release.channel);
             results += fmt::format("{}{} stop bid:{} chid:{} --> {}", results.empty() ? "" : ", ",
                                    can ? "CAN" : "UART", release.board, release.channel, result);
         } else {
-            result = can ? callEntry(api.KaLoCloseCAN, b) : callEntry(api.KaLoCloseDmaUart, b);
+            const int result = can ? callEntry(api.KaLoCloseCAN, b) : callEntry(api.KaLoCloseDmaUart, b);
             results += fmt::format("{}{} close bid:{} --> {}", results.empty() ? "" : ", ", can ? "CAN" : "UART",
                                    release.board, result);
         }

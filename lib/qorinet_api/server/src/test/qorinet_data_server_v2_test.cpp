@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -525,6 +526,39 @@ TEST_F(DataServerV2Test, ChannelStopsRecomputeTheCanAndUartStreams)
         EXPECT_EQ(server->isUartStreaming(), step.uart) << step.board << "/" << step.channel;
         EXPECT_FALSE(server->isStreaming()) << "a UART start leaves acquisition streaming alone";
     }
+}
+
+// What the node's session end relies on before it stops the channels in the library: once
+// awaitEvents returns, the stops posted before it are applied and the thread reads them no more.
+// The thread is held in a read meanwhile, so the wait cannot end before it took the stops.
+TEST_F(DataServerV2Test, AwaitEventsReturnsOnceTheStopsBeforeItHoldTheReads)
+{
+    startServer(1);
+    const auto reads = [&] {
+        return library->with([](auto& b) { return std::make_pair(b[0].canReadCalls, b[0].uartReadCalls); });
+    };
+    server->canStarted(0, 0);
+    server->uartStarted(0, 1);
+    ASSERT_TRUE(eventually([&] { return reads().first > 0 && reads().second > 0; }));
+
+    std::optional<qn_datafake::LibraryHold> hold(*library);
+    ASSERT_TRUE(eventually([&] { return library->busReadsUnderWay() > 0; }));
+    server->canStopped(0, 0);
+    server->uartStopped(0, 1);
+    auto awaited = std::async(std::launch::async, [&] { return server->awaitEvents(); });
+    EXPECT_EQ(awaited.wait_for(50ms), std::future_status::timeout) << "returned while the thread was held";
+    hold.reset();
+    EXPECT_EQ(awaited.get(), 0);
+    const auto taken = reads();
+    // Passes enough to read in, were the channels still marked: without a client a pass waits
+    // 20 ms for its connection.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(reads(), taken);
+    EXPECT_FALSE(server->isCanStreaming());
+    EXPECT_FALSE(server->isUartStreaming());
+
+    server->stop();
+    EXPECT_EQ(server->awaitEvents(), 0) << "a stopped server has nothing to wait for";
 }
 
 TEST_F(DataServerV2Test, FillLimitFollowsTheStartedStreams)
