@@ -25,10 +25,10 @@ each start answers and what streams:
 Stage "can_update": board 5, the CAN board, which has no sample stream, is opened, updated and
 closed, and no log, the daemon's or the library's, holds a record at ERROR: the board's
 configuration for the data stream is no fault.
-Stage "session_ends": sessions that leave board 5's CAN channel 0 and board 0's UART channel 0
-started end, by the close notice or a dropped connection, with a data connection or without:
-the node stops them, and the library's command log holds no failed CAN or UART call, no read
-of a channel the node had stopped among them.
+Stage "session_ends": sessions start board 5's CAN channel 0 and board 0's UART channel 0, stop
+them or leave them to the node, and end by the close notice or a dropped connection, with a data
+connection or without: the library's command log holds no failed CAN or UART call, no read of a
+channel the node had stopped among them.
 Stage "can_overflow": board 5's classic CAN channel 0 in loop-back; ten frames written come back
 whole, then frames written faster than the node reads them overflow the simulated receive ring,
 and the CAN stream ends with a unit of 32 zero bytes, the node's log naming ERR_STATUS_OVERWRITE,
@@ -443,9 +443,11 @@ def can_overflow(control, data):
     stop_and_close(control, CAN_BOARD)
 
 
-CMD_UART_OPEN, CMD_UART_START = 96, 100
+CMD_UART_OPEN, CMD_UART_START, CMD_UART_STOP = 96, 100, 101
 UART_BOARD = 0
-SESSION_ENDS = ((True, True), (True, False), (False, True), (False, False))
+# (the client stops its channels, ends by the close notice, has a data connection)
+SESSION_ENDS = tuple((stops, notice, data) for stops in (False, True) for notice in (True, False)
+                     for data in (True, False))
 
 
 FAILED_CALL = re.compile(r", E, +(\w+),")
@@ -474,13 +476,16 @@ def stage_session_ends(program, workdir, port):
             expect("CAN0 " + item, control.set_text("BoardID%d/CAN0" % CAN_BOARD, item, "True"))
         expect("CAN board CMD_UPDATE_PARAM_ALL", control.set_i32(CAN_BOARD, nc.UPDATE_PARAM_ALL, 0))
         control.close()
-        for by_notice, with_data in SESSION_ENDS * 2:
+        for stops, by_notice, with_data in SESSION_ENDS:
             control = nc.approve(address, port)
             data = nc.data_connection(address, port) if with_data else None
             expect("CMD_CAN_OPEN", can_result(control, CMD_CAN_OPEN, CAN_BOARD))
             expect("CMD_CAN_START", can_result(control, CMD_CAN_START, CAN_BOARD, 0))
             expect("CMD_UART_OPEN", can_result(control, CMD_UART_OPEN, UART_BOARD))
             expect("CMD_UART_START", can_result(control, CMD_UART_START, UART_BOARD, 0))
+            if stops:
+                expect("CMD_CAN_STOP", can_result(control, CMD_CAN_STOP, CAN_BOARD, 0))
+                expect("CMD_UART_STOP", can_result(control, CMD_UART_STOP, UART_BOARD, 0))
             if by_notice:
                 control.close()
             else:

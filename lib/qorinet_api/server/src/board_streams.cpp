@@ -302,7 +302,7 @@ int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forwa
     const auto read = hxcorEntryPoints.KaLoReadDmaUartRawFrame;
     const auto release = hxcorEntryPoints.KaLoFreeDmaUartRawFrame;
     for (uint32_t board = 0; board < boards.size(); ++board) {
-        if (!boards[board].uartActive)
+        if (!boards[board].uartActive || boards[board].busReadsHeld)
             continue;
         if (read == nullptr)
             return datalib::kNoLibrary;

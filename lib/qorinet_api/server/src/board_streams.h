@@ -39,6 +39,8 @@ struct BoardStreamRecord {
     std::array<bool, 4> uartChannelActive {};
     int32_t reservedValue = 3;
     int32_t uartPacketCount = 0;
+    // While the node stops one of the board's channels: neither bus is read.
+    bool busReadsHeld = false;
 };
 
 using BoardStreamTable = std::vector<BoardStreamRecord>;

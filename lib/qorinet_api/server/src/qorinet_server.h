@@ -265,8 +265,8 @@ private:
     void handleErrorToString(uint32_t length);
     void handleCanUartCommand(uint32_t command, uint32_t length);
     void handleCanUartWrite(uint32_t command, uint32_t length);
-    // The session's end: stops and closes what it started and opened on CAN and UART, data
-    // told of every channel stopped and no longer reading it before the library stops it.
+    // The session's end: stops and closes what it started and opened on CAN and UART, telling
+    // data of every channel stopped, whose bus reads it holds meanwhile.
     void releaseSessionBuses(IfQorinetDataServer& data);
     void postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result);
     // Before a start reaches the library: the data server's refusal of a start that cannot
