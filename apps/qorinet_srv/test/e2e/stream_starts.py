@@ -6,10 +6,12 @@ Stage "starts", on one daemon of the default simulated node, a table of acquisit
 each start answers and what streams:
 - rings that stream at their rate are kept as the client left them and stream whole: 1024 blocks
   of 10, 15 or 19 scans at 200,000 S/s, of 5 or 9 at 100,000 S/s, 4 blocks of 1000 at
-  100,000 S/s; the board's own 32 blocks of 100 scans at 200,000 S/s (16 ms) are lengthened to
-  the 200 that hold 100 ms and stream; the same 32 blocks set by the client, and blocks of 2
-  scans, which no ring the board takes makes hold 17 ms, answer ERR_BUFFER_INVALID_BLOCK_COUNT and
-  nothing streams;
+  100,000 S/s; a ring below 17 ms is lengthened to the blocks that hold 100 ms and streams,
+  whether its count is the board's or the client's, and the count read back says so: the
+  board's own 32 blocks of 100 scans at 200,000 S/s (16 ms) and the same 32 written back by the
+  client become 200, 2 blocks of 1000 the client wrote become 20; blocks of 2 scans, which no
+  ring the board takes makes hold 17 ms, answer ERR_BUFFER_INVALID_BLOCK_COUNT and nothing
+  streams;
 - a client that set no block size since the boards opened streams blocks of the boards' own 1024
   scans, at their own 1000 S/s;
 - with boards 0 and 1 at OperationMode Master, neither started, the CAN board starts and its
@@ -23,6 +25,10 @@ each start answers and what streams:
 Stage "can_update": board 5, the CAN board, which has no sample stream, is opened, updated and
 closed, and no log, the daemon's or the library's, holds a record at ERROR: the board's
 configuration for the data stream is no fault.
+Stage "session_ends": sessions start board 5's CAN channel 0 and board 0's UART channel 0, stop
+them or leave them to the node, and end by the close notice or a dropped connection, with a data
+connection or without: the library's command log holds no failed CAN or UART call, no read of a
+channel the node had stopped among them.
 Stage "can_overflow": board 5's classic CAN channel 0 in loop-back; ten frames written come back
 whole, then frames written faster than the node reads them overflow the simulated receive ring,
 and the CAN stream ends with a unit of 32 zero bytes, the node's log naming ERR_STATUS_OVERWRITE,
@@ -32,6 +38,7 @@ Everything but the stages (framing, approval, namespaces, the daemon) is node_cl
 beside this script. Exits with 0 when the stage passed, 1 when a check failed, 77 when the
 private namespaces cannot be made."""
 import os
+import re
 import socket
 import struct
 import sys
@@ -41,7 +48,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import node_client as nc  # noqa: E402
 from node_client import CheckFailed, check, expect  # noqa: E402
-from healthy_session import error_records, node_log  # noqa: E402
+from healthy_session import COMMAND_LOGGER, LIBRARY_LINE, error_records, library_logs, node_log  # noqa: E402
 
 ERROR_OPERATIONMODE_NOT_VALID = 190612
 ERR_BUFFER_INVALID_BLOCK_COUNT = 0x0701
@@ -192,8 +199,10 @@ SET_UPS = (
         [(0, 0)], [0], {0: 4}),
     Row("the board's 32 blocks of 100 scans at 200,000 S/s (16 ms), lengthened", {0: Board(FAST_RATE, 100)},
         [(0, 0)], [0], {0: 200}),
-    Row("32 blocks of 100 scans at 200,000 S/s set by the client (16 ms)", {0: Board(FAST_RATE, 100, 32)},
-        [(0, ERR_BUFFER_INVALID_BLOCK_COUNT)], [], {0: 32}),
+    Row("the board's own count of 32 blocks of 100 scans at 200,000 S/s written back by the client, lengthened",
+        {0: Board(FAST_RATE, 100, 32)}, [(0, 0)], [0], {0: 200}),
+    Row("2 blocks of 1000 scans at 200,000 S/s set by the client (10 ms), lengthened", {0: Board(FAST_RATE, 1000, 2)},
+        [(0, 0)], [0], {0: 20}),
     Row("blocks of 2 scans at 200,000 S/s: no ring the board takes holds 17 ms", {0: Board(FAST_RATE, 2)},
         [(0, ERR_BUFFER_INVALID_BLOCK_COUNT)], [], {0: 32}),
     Row("no block size set since the boards opened: their own blocks of 1024 scans",
@@ -434,6 +443,63 @@ def can_overflow(control, data):
     stop_and_close(control, CAN_BOARD)
 
 
+CMD_UART_OPEN, CMD_UART_START, CMD_UART_STOP = 96, 100, 101
+UART_BOARD = 0
+# (the client stops its channels, ends by the close notice, has a data connection)
+SESSION_ENDS = tuple((stops, notice, data) for stops in (False, True) for notice in (True, False)
+                     for data in (True, False))
+
+
+FAILED_CALL = re.compile(r", E, +(\w+),")
+
+
+def bus_call_failures(workdir):
+    """The failed CAN and UART calls of the library's command log, one line each."""
+    failures = []
+    for path in library_logs(workdir):
+        for line in path.read_text(errors="replace").splitlines():
+            parsed = LIBRARY_LINE.match(line)
+            failed = FAILED_CALL.search(parsed.group(4)) if parsed and parsed.group(2) == COMMAND_LOGGER else None
+            if failed and re.search("CAN|Uart", failed.group(1)):
+                failures.append(parsed.group(4))
+    return failures
+
+
+def stage_session_ends(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        nc.discover(port, nc.START_SECONDS)
+        address = daemon.address(port)
+        control = nc.approve(address, port)
+        for board in (UART_BOARD, CAN_BOARD):
+            expect("board %d CMD_OPEN_BOARD" % board, control.set_i32(board, nc.OPEN_BOARD, 0))
+        for item in ("Used", "Loopback"):
+            expect("CAN0 " + item, control.set_text("BoardID%d/CAN0" % CAN_BOARD, item, "True"))
+        expect("CAN board CMD_UPDATE_PARAM_ALL", control.set_i32(CAN_BOARD, nc.UPDATE_PARAM_ALL, 0))
+        control.close()
+        for stops, by_notice, with_data in SESSION_ENDS:
+            control = nc.approve(address, port)
+            data = nc.data_connection(address, port) if with_data else None
+            expect("CMD_CAN_OPEN", can_result(control, CMD_CAN_OPEN, CAN_BOARD))
+            expect("CMD_CAN_START", can_result(control, CMD_CAN_START, CAN_BOARD, 0))
+            expect("CMD_UART_OPEN", can_result(control, CMD_UART_OPEN, UART_BOARD))
+            expect("CMD_UART_START", can_result(control, CMD_UART_START, UART_BOARD, 0))
+            if stops:
+                expect("CMD_CAN_STOP", can_result(control, CMD_CAN_STOP, CAN_BOARD, 0))
+                expect("CMD_UART_STOP", can_result(control, CMD_UART_STOP, UART_BOARD, 0))
+            if by_notice:
+                control.close()
+            else:
+                nc.reset(control.sock)
+            if data is not None:
+                data.close()
+        # The last session has ended once the next one is approved.
+        nc.approve(address, port).close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+    failures = bus_call_failures(workdir)
+    check(not failures, "%d failed CAN and UART calls in the command log, the first:\n  %s" %
+          (len(failures), "\n  ".join(failures[:10])))
+
+
 def stage_can_overflow(program, workdir, port):
     run_client(program, workdir, port, (can_overflow,))
     ends = [line for line in node_log(workdir).read_text(errors="replace").splitlines()
@@ -442,5 +508,5 @@ def stage_can_overflow(program, workdir, port):
 
 
 if __name__ == "__main__":
-    sys.exit(nc.script_main({"starts": stage_starts, "can_overflow": stage_can_overflow, "can_update": stage_can_update},
-                            "qn_stream_starts_"))
+    sys.exit(nc.script_main({"starts": stage_starts, "can_overflow": stage_can_overflow, "can_update": stage_can_update,
+                             "session_ends": stage_session_ends}, "qn_stream_starts_"))

@@ -202,7 +202,7 @@ uint32_t ringBlocksFor(double rate, int32_t blockScans, int32_t spanMs)
     return static_cast<uint32_t>(std::min(std::ceil(rate * spanMs / (1000.0 * blockScans)), double {INT32_MAX}));
 }
 
-RingOutcome prepareRing(uint32_t board, bool countSetByClient, const uni::log::ChannelLogger& logger)
+RingOutcome prepareRing(uint32_t board, const uni::log::ChannelLogger& logger)
 {
     const int b = static_cast<int>(board);
     int blockScans = 0;
@@ -226,8 +226,6 @@ RingOutcome prepareRing(uint32_t board, bool countSetByClient, const uni::log::C
                    kRingSpanNeededMs, why);
         return RingOutcome {datalib::kErrBufferInvalidBlockCount, false};
     };
-    if (countSetByClient)
-        return refuse("the client set its block count");
     const uint32_t given = ringBlocksFor(rate, blockScans, kRingSpanGivenMs);
     uint32_t lengthened = given;
     if (datalib::setI32(b, datalib::kBufferBlockCount, static_cast<int>(given)) != 0) {
@@ -304,7 +302,7 @@ int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forwa
     const auto read = hxcorEntryPoints.KaLoReadDmaUartRawFrame;
     const auto release = hxcorEntryPoints.KaLoFreeDmaUartRawFrame;
     for (uint32_t board = 0; board < boards.size(); ++board) {
-        if (!boards[board].uartActive)
+        if (!boards[board].uartActive || boards[board].busReadsHeld)
             continue;
         if (read == nullptr)
             return datalib::kNoLibrary;

@@ -39,6 +39,8 @@ struct BoardStreamRecord {
     std::array<bool, 4> uartChannelActive {};
     int32_t reservedValue = 3;
     int32_t uartPacketCount = 0;
+    // While the node stops one of the board's channels: neither bus is read.
+    bool busReadsHeld = false;
 };
 
 using BoardStreamTable = std::vector<BoardStreamRecord>;
@@ -115,12 +117,14 @@ struct RingOutcome {
     bool lengthened = false;
 };
 // Before the library starts the board's acquisition for the node's client. A ring that holds
-// kRingSpanNeededMs at the board's rate is left as it is. A shorter one is lengthened
-// (block count, then the buffer update) to the blocks that hold kRingSpanGivenMs, or where
-// the board takes no such count to those that hold kRingSpanNeededMs; a block count the
-// client set is kept, and a ring that cannot stream is answered ERR_BUFFER_INVALID_BLOCK_COUNT.
-// A board without a ring, or not idle, is left to the library.
-RingOutcome prepareRing(uint32_t board, bool countSetByClient, const uni::log::ChannelLogger& logger);
+// kRingSpanNeededMs at the board's rate is left as it is, whoever set its count. A shorter one
+// is lengthened (block count, then the buffer update) to the blocks that hold kRingSpanGivenMs,
+// or where the board takes no such count to those that hold kRingSpanNeededMs, whether its count
+// is the board's own or one a client wrote (a tool that writes back every setting it read writes
+// the board's own): the count read back then tells what streams. A ring that no count the board
+// takes makes stream is answered ERR_BUFFER_INVALID_BLOCK_COUNT. A board without a ring, or not
+// idle, is left to the library.
+RingOutcome prepareRing(uint32_t board, const uni::log::ChannelLogger& logger);
 
 // False when a block at the address would read outside the library's buffer.
 bool blockFitsBuffer(const BoardStreamRecord& record, int64_t address);

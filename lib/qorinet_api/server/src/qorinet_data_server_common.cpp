@@ -168,6 +168,33 @@ int32_t QorinetDataServerCommon::uartStopped(uint32_t board, uint32_t channel)
     return postBoardChannel(EventUartStopped, board, channel);
 }
 
+int32_t QorinetDataServerCommon::holdBusReads(uint32_t board)
+{
+    const State state = threadState();
+    if (state != Starting && state != Running) {
+        eventBusReadsHeld(board, true);
+        return 0;
+    }
+    const int32_t result = events_.send(EventHoldBusReads, &board, sizeof board, kEventReplyLimit);
+    if (result == uni::kUniTimeout) {
+        // The hold still comes before the resume: the reads meanwhile may meet the stop.
+        channelLogger().log(uni::log::UniLogSeverityLevel::ERROR,
+                            "the data server thread did not hold the bus reads of board {} within {} ms", board,
+                            kEventReplyLimit.count());
+    }
+    return result;
+}
+
+int32_t QorinetDataServerCommon::resumeBusReads(uint32_t board)
+{
+    const State state = threadState();
+    if (state != Starting && state != Running)
+        eventBusReadsHeld(board, false);
+    else
+        events_.post(EventResumeBusReads, &board, sizeof board);
+    return 0;
+}
+
 int32_t QorinetDataServerCommon::boardField(uint32_t board, int32_t BoardStreamRecord::*field)
 {
     std::shared_lock lock(boardLock_);
@@ -277,6 +304,12 @@ int32_t QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payloa
         break;
     case EventUartStopped:
         eventUartStopped(first, static_cast<int32_t>(second));
+        break;
+    case EventHoldBusReads:
+        eventBusReadsHeld(first, true);
+        break;
+    case EventResumeBusReads:
+        eventBusReadsHeld(first, false);
         break;
     case EventConfigure:
         eventConfigure(payload, length);
@@ -420,6 +453,12 @@ void QorinetDataServerCommon::eventUartStopped(uint32_t board, int32_t channel)
     logChannelChange("UART stopped", board, channel);
 }
 
+void QorinetDataServerCommon::eventBusReadsHeld(uint32_t board, bool held)
+{
+    if (board < boards_.size())
+        boards_[board].busReadsHeld = held;
+}
+
 void QorinetDataServerCommon::markAcqEnded(uint32_t board)
 {
     boards_[board].acqActive = false;
@@ -453,6 +492,8 @@ int32_t QorinetDataServerCommon::forwardCanFramesChecked(uint32_t board)
 
 int32_t QorinetDataServerCommon::readAndForwardCan(uint32_t board, bool checked)
 {
+    if (boards_[board].busReadsHeld)
+        return 0;
     return board_streams::readCanFrames(
         board, canBuffer_, checked,
         [this](uint32_t which, const void* data, uint32_t length) {

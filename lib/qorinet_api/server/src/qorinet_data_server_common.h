@@ -33,6 +33,8 @@ public:
         EventDaqConfig = 17,
         EventBoardRole = 18,
         EventStartCheck = 19,
+        EventHoldBusReads = 20,
+        EventResumeBusReads = 21,
         EventStartAcquisition = 33,
         EventStopAcquisition = 34,
         EventCanStarted = 49,
@@ -70,6 +72,8 @@ public:
     int32_t canStopped(uint32_t board, uint32_t channel) override;
     int32_t uartStarted(uint32_t board, uint32_t channel) override;
     int32_t uartStopped(uint32_t board, uint32_t channel) override;
+    int32_t holdBusReads(uint32_t board) override;
+    int32_t resumeBusReads(uint32_t board) override;
 
     bool isCanStreaming() const { return canStreaming_; }
     bool isUartStreaming() const { return uartStreaming_; }
@@ -184,6 +188,7 @@ private:
     void eventCanStopped(uint32_t board, int32_t channel);
     void eventUartStarted(uint32_t board, int32_t channel);
     void eventUartStopped(uint32_t board, int32_t channel);
+    void eventBusReadsHeld(uint32_t board, bool held);
     int32_t readAndForwardCan(uint32_t board, bool checked);
     int32_t boardField(uint32_t board, int32_t BoardStreamRecord::*field);
     int32_t postBoardChannel(EventId id, uint32_t board, uint32_t channel);

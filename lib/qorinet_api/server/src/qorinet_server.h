@@ -77,11 +77,10 @@ struct QORINetBoardDetails {
     std::string properties;
     std::string baseEepromRevision;
     std::string connectorEepromRevision;
-    // The last block size of a client's set-parameter request that the library accepted, and
-    // whether one set the block count of the board's ring (which the node then keeps), both
-    // until the board's close, reset or re-initialisation.
+    // The last block size of a client's set-parameter request that the library accepted, until
+    // the board's close, reset or re-initialisation. Its block count is the library's to keep:
+    // the start lengthens a short ring whoever set its count.
     uint32_t blockSize = 0;
-    bool blockCountSet = false;
 };
 
 // The approved client, as its client-information message described it.
@@ -267,7 +266,7 @@ private:
     void handleCanUartCommand(uint32_t command, uint32_t length);
     void handleCanUartWrite(uint32_t command, uint32_t length);
     // The session's end: stops and closes what it started and opened on CAN and UART, telling
-    // data of every channel stopped.
+    // data of every channel stopped, whose bus reads it holds meanwhile.
     void releaseSessionBuses(IfQorinetDataServer& data);
     void postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result);
     // Before a start reaches the library: the data server's refusal of a start that cannot
@@ -276,8 +275,6 @@ private:
     int32_t prepareStart(uint32_t board);
     // The last block size the client set for the board (0 before any).
     uint32_t clientBlockSize(uint32_t board);
-    // Whether a client set the block count of the board's ring.
-    bool clientBlockCountSet(uint32_t board);
     // After a set-parameter command that closes, resets or re-initialises boards, whatever it
     // answered: their buses are closed, and the library has put their rings back to the board's
     // own block size and count, so that their streams then have the library's block size.

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,8 +142,14 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
     const int b = static_cast<int>(board);
     const int ch = static_cast<int>(channel);
     const HxcorEntryPoints& api = hxcorEntryPoints;
+    IfQorinetDataServer& data = selectedDataServer();
+    // A stop's notice follows the library's answer: until it is taken, the data server's read of
+    // the stopped channel would fail, and the library logs every failed call.
+    const bool stopsBus = command == CMD_CAN_STOP || command == CMD_UART_STOP;
 
     beginCommand(command);
+    if (stopsBus)
+        data.holdBusReads(board);
     int result = 0;
     int errorCount = 0;
     switch (command) {
@@ -206,17 +213,18 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
     }
     replyFromBuffer(command, replyLength);
 
-    if (result != 0)
-        return;
-    IfQorinetDataServer& data = selectedDataServer();
-    if (command == CMD_CAN_START)
-        data.canStarted(board, channel);
-    else if (command == CMD_CAN_STOP)
-        data.canStopped(board, channel);
-    else if (command == CMD_UART_START)
-        data.uartStarted(board, channel);
-    else if (command == CMD_UART_STOP)
-        data.uartStopped(board, channel);
+    if (result == 0) {
+        if (command == CMD_CAN_START)
+            data.canStarted(board, channel);
+        else if (command == CMD_CAN_STOP)
+            data.canStopped(board, channel);
+        else if (command == CMD_UART_START)
+            data.uartStarted(board, channel);
+        else if (command == CMD_UART_STOP)
+            data.uartStopped(board, channel);
+    }
+    if (stopsBus)
+        data.resumeBusReads(board);
 }
 
 void QORINetServer::releaseSessionBuses(IfQorinetDataServer& data)
@@ -224,17 +232,25 @@ void QORINetServer::releaseSessionBuses(IfQorinetDataServer& data)
     const HxcorEntryPoints& api = hxcorEntryPoints;
     std::string results;
     std::optional<std::pair<uint32_t, bool>> boardOpen;
+    std::set<uint32_t> held;
     for (const BusRelease& release : busChannels_.takeReleases()) {
-        // The buses of a board the library holds closed were closed with it.
         if (!boardOpen || boardOpen->first != release.board)
             boardOpen = {release.board, boardIsOpen(release.board)};
-        if (!boardOpen->second)
-            continue;
-        const int b = static_cast<int>(release.board);
         const bool can = release.bus == SessionBus::Can;
         const auto channel = static_cast<uint32_t>(release.channel);
+        if (!boardOpen->second) {
+            // The buses of a board the library holds closed were stopped and closed with it.
+            if (release.step == BusRelease::Step::Stop && can)
+                data.canStopped(release.board, channel);
+            else if (release.step == BusRelease::Step::Stop)
+                data.uartStopped(release.board, channel);
+            continue;
+        }
+        const int b = static_cast<int>(release.board);
         int result = 0;
         if (release.step == BusRelease::Step::Stop) {
+            if (held.insert(release.board).second)
+                data.holdBusReads(release.board);
             result = can ? callEntry(api.KaLoStopCAN, b, release.channel)
                          : callEntry(api.KaLoStopDmaUart, b, release.channel);
             if (result == 0 && can)
@@ -249,6 +265,8 @@ void QORINetServer::releaseSessionBuses(IfQorinetDataServer& data)
                                    release.board, result);
         }
     }
+    for (const uint32_t board : held)
+        data.resumeBusReads(board);
     if (!results.empty())
         unilogger_qns().log(uni::log::UniLogSeverityLevel::INFO, "##SRV## session end: {}", results);
 }

@@ -321,7 +321,7 @@ int32_t QORINetServer::prepareStart(uint32_t board)
     IfQorinetDataServer& data = selectedDataServer();
     if (const int32_t refusal = data.startRefusal(board); refusal != 0)
         return refusal;
-    const board_streams::RingOutcome ring = board_streams::prepareRing(board, clientBlockCountSet(board), unilogger_qns());
+    const board_streams::RingOutcome ring = board_streams::prepareRing(board, unilogger_qns());
     if (ring.lengthened)
         data.configureDaq(board, clientBlockSize(board));
     return ring.result;
@@ -345,17 +345,9 @@ void QORINetServer::forgetBoardsTakenDown(uint32_t board, uint32_t code)
         busChannels_.forgetBoard(board);
     std::lock_guard<std::mutex> hold(stateLock_);
     for (uint32_t each = 0; each < boardDetails_.size(); ++each) {
-        if (all || each == board) {
+        if (all || each == board)
             boardDetails_[each].blockSize = 0;
-            boardDetails_[each].blockCountSet = false;
-        }
     }
-}
-
-bool QORINetServer::clientBlockCountSet(uint32_t board)
-{
-    std::lock_guard<std::mutex> hold(stateLock_);
-    return board < boardDetails_.size() && boardDetails_[board].blockCountSet;
 }
 
 void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result)
@@ -387,13 +379,6 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
         std::lock_guard<std::mutex> hold(stateLock_);
         if (board < boardDetails_.size())
             boardDetails_[board].blockSize = static_cast<uint32_t>(value);
-        break;
-    }
-    case CMD_BUFFER_BLOCK_COUNT:
-    case CMD_BUFFER_0_BLOCK_COUNT: {
-        std::lock_guard<std::mutex> hold(stateLock_);
-        if (board < boardDetails_.size())
-            boardDetails_[board].blockCountSet = true;
         break;
     }
     case CMD_BOARD_REINIT:

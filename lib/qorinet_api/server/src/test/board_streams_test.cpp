@@ -151,10 +151,10 @@ TEST(BoardStreams, RingBlocksHoldTheSpanAtTheRate)
 }
 
 // A ring that streams at its rate is kept whatever its count, the set-ups that streamed whole
-// before the rings were checked among them; a shorter one the client left at the board's count
-// is lengthened, to 100 ms where the board takes it, else to the 17 ms the stream needs; a
-// count the client set is kept and its start answered, as is a ring no count makes stream;
-// every other board is the library's to answer.
+// before the rings were checked among them; a shorter one is lengthened, to 100 ms where the
+// board takes it, else to the 17 ms the stream needs, whether its count is the board's or one a
+// client wrote; a ring no count makes stream has its start answered; every other board is the
+// library's to answer.
 TEST(BoardStreams, ARingIsKeptLengthenedOrItsStartAnswered)
 {
     struct Case {
@@ -162,7 +162,6 @@ TEST(BoardStreams, ARingIsKeptLengthenedOrItsStartAnswered)
         std::string rate;
         int blockScans;
         int blockCount;
-        bool countSet;
         int result;
         bool lengthened;
         int blockCountAfter;
@@ -171,29 +170,32 @@ TEST(BoardStreams, ARingIsKeptLengthenedOrItsStartAnswered)
         int updateResult = 0;
     };
     const Case cases[] = {
-        {"51 ms: 200,000 S/s, 1024 blocks of 10", "200000", 10, 1024, true, 0, false, 1024, {}},
-        {"77 ms: 200,000 S/s, 1024 blocks of 15", "200000", 15, 1024, true, 0, false, 1024, {}},
-        {"97 ms: 200,000 S/s, 1024 blocks of 19", "200000", 19, 1024, true, 0, false, 1024, {}},
-        {"51 ms: 100,000 S/s, 1024 blocks of 5", "100000", 5, 1024, true, 0, false, 1024, {}},
-        {"92 ms: 100,000 S/s, 1024 blocks of 9", "100000", 9, 1024, true, 0, false, 1024, {}},
-        {"40 ms: 100,000 S/s, 4 blocks of 1000", "100000", 1000, 4, true, 0, false, 4, {}},
-        {"26 ms: 200,000 S/s, 1024 blocks of 5", "200000", 5, 1024, true, 0, false, 1024, {}},
-        {"20 ms: 200,000 S/s, 1024 blocks of 4", "200000", 4, 1024, true, 0, false, 1024, {}},
-        {"18 ms: 200,000 S/s, 36 blocks of 100", "200000", 100, 36, true, 0, false, 36, {}},
-        {"40 ms: 200,000 S/s, 8 blocks of 1000, the board's count", "200000", 1000, 8, false, 0, false, 8, {}},
-        {"33 s: the board's own ring at 1,000 S/s", "1000", 1024, 32, false, 0, false, 32, {}},
-        {"16 ms, the board's count: 100 ms", "200000", 100, 32, false, 0, true, 200, {200}},
-        {"11 ms at 150,000 S/s, the board's count: 100 ms", "150000", 50, 32, false, 0, true, 300, {300}},
-        {"0.6 ms, the board's count, 100 ms beyond what the board takes: 17 ms", "200000", 4, 32, false, 0, true,
-         850, {850}},
-        {"16 ms, the count the client set", "200000", 100, 32, true, kErrBufferInvalidBlockCount, false, 32, {}},
-        {"5 ms, the client's count", "200000", 1, 1024, true, kErrBufferInvalidBlockCount, false, 1024, {}},
-        {"0.3 ms, the board's count, 17 ms beyond what it takes", "200000", 2, 32, false,
-         kErrBufferInvalidBlockCount, false, 32, {}},
-        {"an acquiring board is the library's to answer", "200000", 100, 32, false, 0, false, 32, {}, kAcqStarted},
-        {"a board without a ring", "200000", 0, 32, false, 0, false, 32, {}},
-        {"a rate that is no number", "fast", 100, 32, false, 0, false, 32, {}},
-        {"a buffer update that fails puts the ring back", "200000", 100, 32, false, kErrBufferNotAssigned, false, 32,
+        {"51 ms: 200,000 S/s, 1024 blocks of 10", "200000", 10, 1024, 0, false, 1024, {}},
+        {"77 ms: 200,000 S/s, 1024 blocks of 15", "200000", 15, 1024, 0, false, 1024, {}},
+        {"97 ms: 200,000 S/s, 1024 blocks of 19", "200000", 19, 1024, 0, false, 1024, {}},
+        {"51 ms: 100,000 S/s, 1024 blocks of 5", "100000", 5, 1024, 0, false, 1024, {}},
+        {"92 ms: 100,000 S/s, 1024 blocks of 9", "100000", 9, 1024, 0, false, 1024, {}},
+        {"40 ms: 100,000 S/s, 4 blocks of 1000", "100000", 1000, 4, 0, false, 4, {}},
+        {"26 ms: 200,000 S/s, 1024 blocks of 5", "200000", 5, 1024, 0, false, 1024, {}},
+        {"20 ms: 200,000 S/s, 1024 blocks of 4", "200000", 4, 1024, 0, false, 1024, {}},
+        {"18 ms: 200,000 S/s, 36 blocks of 100", "200000", 100, 36, 0, false, 36, {}},
+        {"17 ms, the line itself: 200,000 S/s, 34 blocks of 100", "200000", 100, 34, 0, false, 34, {}},
+        {"40 ms: 200,000 S/s, 8 blocks of 1000", "200000", 1000, 8, 0, false, 8, {}},
+        {"33 s: the board's own ring at 1,000 S/s", "1000", 1024, 32, 0, false, 32, {}},
+        {"16 ms: 32 blocks of 100, the board's count or written back: 100 ms", "200000", 100, 32, 0, true, 200,
+         {200}},
+        {"16.5 ms, just below the line: 33 blocks of 100", "200000", 100, 33, 0, true, 200, {200}},
+        {"10 ms: 2 blocks of 1000 a client wrote: 100 ms", "200000", 1000, 2, 0, true, 20, {20}},
+        {"11 ms at 150,000 S/s: 100 ms", "150000", 50, 32, 0, true, 300, {300}},
+        {"0.6 ms, 100 ms beyond what the board takes: 17 ms", "200000", 4, 32, 0, true, 850, {850}},
+        {"5 ms: 1024 blocks of 1, 17 ms beyond what the board takes", "200000", 1, 1024, kErrBufferInvalidBlockCount,
+         false, 1024, {}},
+        {"0.3 ms: 32 blocks of 2, 17 ms beyond what the board takes", "200000", 2, 32, kErrBufferInvalidBlockCount,
+         false, 32, {}},
+        {"an acquiring board is the library's to answer", "200000", 100, 32, 0, false, 32, {}, kAcqStarted},
+        {"a board without a ring", "200000", 0, 32, 0, false, 32, {}},
+        {"a rate that is no number", "fast", 100, 32, 0, false, 32, {}},
+        {"a buffer update that fails puts the ring back", "200000", 100, 32, kErrBufferNotAssigned, false, 32,
          {200, 32}, kAcqIdle, kErrBufferNotAssigned},
     };
     for (const Case& c : cases) {
@@ -208,7 +210,7 @@ TEST(BoardStreams, ARingIsKeptLengthenedOrItsStartAnswered)
             b[0].bufferUpdateResult = c.updateResult;
             return 0;
         });
-        const streams::RingOutcome outcome = streams::prepareRing(0, c.countSet, unilogger_qndsv2());
+        const streams::RingOutcome outcome = streams::prepareRing(0, unilogger_qndsv2());
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.lengthened, c.lengthened);
         EXPECT_EQ(library.with([](auto& b) { return b[0].blockCount; }), c.blockCountAfter);
@@ -227,19 +229,19 @@ TEST(BoardStreams, TheRingsLengtheningAndTheRefusalsAreToldWithTheirFigures)
         }
         b[0].blockScans = 100;
         b[1].blockScans = 2;
-        b[2].blockScans = 100;
+        b[2].blockScans = 1000;
+        b[2].blockCount = 2;
         return 0;
     });
-    streams::prepareRing(0, false, unilogger_qndsv2());
-    streams::prepareRing(1, false, unilogger_qndsv2());
-    streams::prepareRing(2, true, unilogger_qndsv2());
+    streams::prepareRing(0, unilogger_qndsv2());
+    streams::prepareRing(1, unilogger_qndsv2());
+    streams::prepareRing(2, unilogger_qndsv2());
     EXPECT_EQ(log.messages("qndsv2"),
               (std::vector<std::string> {
                   "ring of board 0 lengthened from 32 to 200 blocks of 100 scans: 100.0 ms at 200000 S/s",
                   "start of board 1 refused: its ring of 32 blocks of 2 scans holds 0.3 ms at 200000 S/s, the data "
                   "stream needs 17 ms, and the board takes no 1700 blocks",
-                  "start of board 2 refused: its ring of 32 blocks of 100 scans holds 16.0 ms at 200000 S/s, the data "
-                  "stream needs 17 ms, and the client set its block count"}));
+                  "ring of board 2 lengthened from 2 to 20 blocks of 1000 scans: 100.0 ms at 200000 S/s"}));
 }
 
 } // namespace board_streams_test

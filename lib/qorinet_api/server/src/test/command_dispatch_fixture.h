@@ -47,6 +47,8 @@ public:
     int32_t canStopped(uint32_t b, uint32_t c) override { return note("canStopped {} {}", b, c); }
     int32_t uartStarted(uint32_t b, uint32_t c) override { return note("uartStarted {} {}", b, c); }
     int32_t uartStopped(uint32_t b, uint32_t c) override { return note("uartStopped {} {}", b, c); }
+    int32_t holdBusReads(uint32_t b) override { return note("holdBusReads {}", b); }
+    int32_t resumeBusReads(uint32_t b) override { return note("resumeBusReads {}", b); }
 
     // What startRefusal answers.
     int32_t refusal = 0;

@@ -68,6 +68,9 @@ struct FakeBoard {
     // Scripted reads; empty scripts deliver nothing.
     std::deque<std::pair<int, std::vector<uint8_t>>> canReads;
     std::deque<std::pair<int, std::vector<uint8_t>>> uartReads;
+    // Every read asked, scripted or not.
+    int canReadCalls = 0;
+    int uartReadCalls = 0;
     std::vector<uint8_t> uartHeld;
     std::vector<int> uartFreed;
     std::deque<std::pair<int, int>> waits;  // (result, count) of the sampler's wait
@@ -77,6 +80,15 @@ struct FakeBoard {
     int largestBlockCount = 1024;  // a larger count is refused with ERR_SET_VALUE
     int bufferUpdateResult = 0;
     std::vector<int> bufferUpdates;  // the block count at each buffer update
+};
+
+// Counts a read from its call to its return.
+struct BusReadUnderWay {
+    explicit BusReadUnderWay(std::atomic<int>& count) : count(count) { ++count; }
+    ~BusReadUnderWay() { --count; }
+    BusReadUnderWay(const BusReadUnderWay&) = delete;
+    BusReadUnderWay& operator=(const BusReadUnderWay&) = delete;
+    std::atomic<int>& count;
 };
 
 class FakeDataLibrary {
@@ -137,6 +149,8 @@ public:
     void wakeWaiters() { waitSignal_.notify_all(); }
     // Integer queries under way, also those still waiting for the library's lock.
     int integerQueriesUnderWay() const { return integerQueries_.load(); }
+    // CAN and UART reads under way, also those still waiting for the library's lock.
+    int busReadsUnderWay() const { return busReads_.load(); }
     // Availability queries begun, of every board: a polling server asks once a pass per board.
     int availabilityQueries() const { return availabilityQueries_.load(); }
 
@@ -301,9 +315,12 @@ private:
     }
     static int readCan(int b, PBOARD_CAN_FD_FRAME_NG frames, int maximum, int* count)
     {
+        const BusReadUnderWay underWay {current()->busReads_};
         std::lock_guard lock(current()->mutex_);
         FakeBoard* fake = board(b);
         *count = 0;
+        if (fake != nullptr)
+            ++fake->canReadCalls;
         if (fake == nullptr || fake->canReads.empty())
             return 0;
         auto [result, bytes] = std::move(fake->canReads.front());
@@ -316,9 +333,12 @@ private:
     }
     static int readUart(int b, void** items, int* count)
     {
+        const BusReadUnderWay underWay {current()->busReads_};
         std::lock_guard lock(current()->mutex_);
         FakeBoard* fake = board(b);
         *count = 0;
+        if (fake != nullptr)
+            ++fake->uartReadCalls;
         if (fake == nullptr || fake->uartReads.empty())
             return 0;
         auto [result, bytes] = std::move(fake->uartReads.front());
@@ -340,6 +360,7 @@ private:
     std::condition_variable waitSignal_;
     std::atomic<int> integerQueries_{0};
     std::atomic<int> availabilityQueries_{0};
+    std::atomic<int> busReads_{0};
     std::vector<FakeBoard> boards_;
 };
 

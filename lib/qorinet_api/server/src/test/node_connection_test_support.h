@@ -392,6 +392,8 @@ public:
     int32_t canStopped(uint32_t, uint32_t) override { return 0; }
     int32_t uartStarted(uint32_t, uint32_t) override { return 0; }
     int32_t uartStopped(uint32_t, uint32_t) override { return 0; }
+    int32_t holdBusReads(uint32_t) override { return 0; }
+    int32_t resumeBusReads(uint32_t) override { return 0; }
     void configure(const uni::IpAddressPairVec&, const qorinet_api::QORINetPorts&) override {}
     bool listenFailed() const override { return cannotListen; }
     int32_t start() override { return 0; }

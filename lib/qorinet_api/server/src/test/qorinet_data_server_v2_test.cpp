@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -525,6 +526,49 @@ TEST_F(DataServerV2Test, ChannelStopsRecomputeTheCanAndUartStreams)
         EXPECT_EQ(server->isUartStreaming(), step.uart) << step.board << "/" << step.channel;
         EXPECT_FALSE(server->isStreaming()) << "a UART start leaves acquisition streaming alone";
     }
+}
+
+// What the node relies on when it stops a channel in the library, whose notice follows the
+// library's answer: once holdBusReads returns, no CAN or UART read of the board is under way or
+// comes, the other boards' go on, and the resume, taken after the notice, reads only what still
+// streams. The thread is held in a read meanwhile, so the hold cannot return before it took it.
+TEST_F(DataServerV2Test, HeldBusReadsOfABoardWaitForTheStopsNoticeAndTheResume)
+{
+    startServer(2);
+    const auto reads = [&](size_t board) {
+        return library->with([board](auto& b) { return b[board].canReadCalls + b[board].uartReadCalls; });
+    };
+    server->canStarted(0, 0);
+    server->uartStarted(0, 1);
+    server->canStarted(1, 0);
+    ASSERT_TRUE(eventually([&] { return reads(0) > 0 && reads(1) > 0; }));
+
+    std::optional<qn_datafake::LibraryHold> hold(*library);
+    ASSERT_TRUE(eventually([&] { return library->busReadsUnderWay() > 0; }));
+    auto held = std::async(std::launch::async, [&] { return server->holdBusReads(0); });
+    EXPECT_EQ(held.wait_for(50ms), std::future_status::timeout) << "returned while the thread was in a read";
+    hold.reset();
+    EXPECT_EQ(held.get(), 0);
+    const int heldAt = reads(0);
+    const int otherAt = reads(1);
+    // Without a client a pass waits 20 ms for its connection: passes enough to read in.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(reads(0), heldAt);
+    EXPECT_GT(reads(1), otherAt);
+
+    server->resumeBusReads(0);
+    EXPECT_TRUE(eventually([&] { return reads(0) > heldAt; }));
+
+    ASSERT_EQ(server->holdBusReads(0), 0);
+    server->canStopped(0, 0);
+    server->uartStopped(0, 1);
+    server->resumeBusReads(0);
+    barrier();
+    const int stoppedAt = reads(0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(reads(0), stoppedAt);
+    EXPECT_TRUE(server->isCanStreaming()) << "board 1 still streams";
+    EXPECT_FALSE(server->isUartStreaming());
 }
 
 TEST_F(DataServerV2Test, FillLimitFollowsTheStartedStreams)

@@ -106,10 +106,12 @@ TEST_F(QORINetCanUartTest, StartAndStopNoticesOnlyOnSuccess)
         {84, 0, {"+84", "StartCAN 1 2", "-84", "canStarted 1 2"}},
         {84, -2, {"+84", "StartCAN 1 2", "-84"}},
         {84, 9, {"+84", "StartCAN 1 2", "-84"}},
-        {85, 0, {"+85", "StopCAN 1 2", "-85", "canStopped 1 2"}},
+        {85, 0, {"+85", "holdBusReads 1", "StopCAN 1 2", "-85", "canStopped 1 2", "resumeBusReads 1"}},
+        {85, 1028, {"+85", "holdBusReads 1", "StopCAN 1 2", "-85", "resumeBusReads 1"}},
         {100, 0, {"+100", "StartDmaUart 1 2", "-100", "uartStarted 1 2"}},
         {100, -1, {"+100", "StartDmaUart 1 2", "-100"}},
-        {101, 0, {"+101", "StopDmaUart 1 2", "-101", "uartStopped 1 2"}},
+        {101, 0, {"+101", "holdBusReads 1", "StopDmaUart 1 2", "-101", "uartStopped 1 2", "resumeBusReads 1"}},
+        {101, -1, {"+101", "holdBusReads 1", "StopDmaUart 1 2", "-101", "resumeBusReads 1"}},
         {80, 0, {"+80", "OpenCAN 1", "-80"}},
         {96, 3, {"+96", "OpenDmaUart 1", "-96"}},
         {97, 0, {"+97", "CloseDmaUart 1", "-97"}},
@@ -244,7 +246,8 @@ protected:
         Entries busCalls;
         for (std::string& entry : callLog().take()) {
             for (const char* prefix : {"StopCAN", "CloseCAN", "StopDmaUart", "CloseDmaUart", "canStopped", "uartStopped",
-                                       "StartCAN", "OpenCAN", "StartDmaUart", "OpenDmaUart"}) {
+                                       "holdBusReads", "resumeBusReads", "StartCAN", "OpenCAN", "StartDmaUart",
+                                       "OpenDmaUart"}) {
                 if (entry.rfind(prefix, 0) == 0)
                     busCalls.push_back(entry);
             }
@@ -267,30 +270,31 @@ TEST_F(QORINetSessionBusesTest, TheEndStopsWhatTheSessionStartedAndClosesWhatItO
     const std::vector<Case> cases = {
         {"two channels started, one stopped",
          {{80, words({1})}, {84, words({1, 0})}, {84, words({1, 2})}, {85, words({1, 2})}},
-         {"StopCAN 1 0", "canStopped 1 0", "CloseCAN 1"}},
+         {"holdBusReads 1", "StopCAN 1 0", "canStopped 1 0", "CloseCAN 1", "resumeBusReads 1"}},
         {"every channel started, one stopped",
          {{80, words({1})}, {84, words({1, all})}, {85, words({1, 3})}},
-         {"StopCAN 1 -1", "canStopped 1 4294967295", "CloseCAN 1"}},
+         {"holdBusReads 1", "StopCAN 1 -1", "canStopped 1 4294967295", "CloseCAN 1", "resumeBusReads 1"}},
         {"a warning counts as done",
          {{80, words({0}), -1}, {84, words({0, 1}), -2}},
-         {"StopCAN 0 1", "canStopped 0 1", "CloseCAN 0"}},
+         {"holdBusReads 0", "StopCAN 0 1", "canStopped 0 1", "CloseCAN 0", "resumeBusReads 0"}},
         {"a start of which some channels failed", {{80, words({1})}, {84, words({1, all}), 773}},
-         {"StopCAN 1 -1", "canStopped 1 4294967295", "CloseCAN 1"}},
+         {"holdBusReads 1", "StopCAN 1 -1", "canStopped 1 4294967295", "CloseCAN 1", "resumeBusReads 1"}},
         {"refused open and start", {{80, words({1}), 1026}, {84, words({1, 0}), 1026}}, {}},
         {"opened only", {{80, words({1})}}, {"CloseCAN 1"}},
         {"closed by the session", {{80, words({1})}, {84, words({1, 0})}, {81, words({1})}}, {}},
         {"a close that failed is tried again",
          {{80, words({1})}, {84, words({1, 0})}, {81, words({1}), 1026}},
-         {"StopCAN 1 0", "canStopped 1 0", "CloseCAN 1"}},
+         {"holdBusReads 1", "StopCAN 1 0", "canStopped 1 0", "CloseCAN 1", "resumeBusReads 1"}},
         {"the board closed by the session", {{80, words({1})}, {84, words({1, 0})}, {32, closeBoard(1)}}, {}},
         {"UART", {{96, words({0})}, {100, words({0, 0})}},
-         {"StopDmaUart 0 0", "uartStopped 0 0", "CloseDmaUart 0"}},
+         {"holdBusReads 0", "StopDmaUart 0 0", "uartStopped 0 0", "CloseDmaUart 0", "resumeBusReads 0"}},
         {"UART closed by the session", {{96, words({0})}, {100, words({0, 0})}, {97, words({0})}}, {}},
         {"both buses of two boards, board by board",
          {{80, words({1})}, {84, words({1, 1})}, {96, words({0})}, {100, words({0, all})}, {80, words({0})},
           {84, words({0, 0})}},
-         {"StopCAN 0 0", "canStopped 0 0", "CloseCAN 0", "StopDmaUart 0 -1", "uartStopped 0 4294967295",
-          "CloseDmaUart 0", "StopCAN 1 1", "canStopped 1 1", "CloseCAN 1"}},
+         {"holdBusReads 0", "StopCAN 0 0", "canStopped 0 0", "CloseCAN 0", "StopDmaUart 0 -1",
+          "uartStopped 0 4294967295", "CloseDmaUart 0", "holdBusReads 1", "StopCAN 1 1", "canStopped 1 1", "CloseCAN 1",
+          "resumeBusReads 0", "resumeBusReads 1"}},
     };
     for (const Ending ending : {Ending::Notice, Ending::Dropped}) {
         for (const Case& c : cases) {
@@ -307,14 +311,15 @@ TEST_F(QORINetSessionBusesTest, AStopTheLibraryRefusesIsNotAnnounced)
 {
     run({{80, words({1})}, {84, words({1, 0})}});
     script().stopResult = 1028;
-    EXPECT_EQ(end(Ending::Notice), (Entries {"StopCAN 1 0", "CloseCAN 1"}));
+    EXPECT_EQ(end(Ending::Notice), (Entries {"holdBusReads 1", "StopCAN 1 0", "CloseCAN 1", "resumeBusReads 1"}));
 }
 
+// Their channels were stopped with the board: the data server reads them no more.
 TEST_F(QORINetSessionBusesTest, BoardsTheLibraryHoldsClosedAreNotAsked)
 {
     run({{80, words({1})}, {84, words({1, 0})}, {96, words({0})}});
     script().openValue = 0;
-    EXPECT_EQ(end(Ending::Dropped), Entries {});
+    EXPECT_EQ(end(Ending::Dropped), Entries {"canStopped 1 0"});
 }
 
 // The running session's channels are left alone by a client it refuses, and the same client
@@ -335,7 +340,8 @@ TEST_F(QORINetSessionBusesTest, ARefusedClientAndATakeOverLeaveTheChannelsRunnin
     for (const std::string& entry : callLog().take())
         EXPECT_EQ(entry.find("CAN"), std::string::npos) << entry;
 
-    EXPECT_EQ(end(Ending::Notice), (Entries {"StopCAN 1 0", "canStopped 1 0", "CloseCAN 1"}));
+    EXPECT_EQ(end(Ending::Notice),
+              (Entries {"holdBusReads 1", "StopCAN 1 0", "canStopped 1 0", "CloseCAN 1", "resumeBusReads 1"}));
 }
 
 } // namespace qorinet_server_can_uart_test

@@ -226,46 +226,43 @@ TEST_F(QORINetDispatchTest, BlockSizeIsTheLowWordAndFeedsTheNextUpdate)
     EXPECT_EQ(server->boardDetails().at(1).blockSize, 0x300u);
 }
 
-// A block size and count the library took from the client are the client's until the board's
-// ring is the board's own again: after its close, reset or re-initialisation, or those of all
-// boards, whatever the library answered them.
-TEST_F(QORINetDispatchTest, TheClientsRingIsKnownUntilTheRingIsTheBoardsAgain)
+// A block size the library took from the client is the client's until the board's ring is the
+// board's own again: after its close, reset or re-initialisation, or those of all boards,
+// whatever the library answered them. A block count is the library's alone.
+TEST_F(QORINetDispatchTest, TheClientsBlockSizeIsKnownUntilTheRingIsTheBoardsAgain)
 {
-    const auto rings = [this] {
+    const auto sizes = [this] {
         // The post-processing runs after the reply: a second request orders it.
         ask(99, {});
-        std::vector<std::pair<uint32_t, bool>> held;
+        std::vector<uint32_t> held;
         for (const auto& details : server->boardDetails())
-            held.emplace_back(details.blockSize, details.blockCountSet);
+            held.push_back(details.blockSize);
         return held;
     };
-    using Rings = std::vector<std::pair<uint32_t, bool>>;
-    const auto setBoth = [this](uint32_t board) {
-        ask(32, words({board, 258, 10}));
-        ask(32, words({board, 263, 8}));
-    };
+    using Sizes = std::vector<uint32_t>;
     script().result = 776;
-    ask(32, words({0, 263, 1025}));
+    ask(32, words({0, 258, 10}));
     script().result = 0;
-    EXPECT_EQ(rings(), (Rings {{0, false}, {0, false}})) << "a count the library refused";
+    EXPECT_EQ(sizes(), (Sizes {0, 0})) << "a size the library refused";
     ask(32, words({0, 263, 8}));
     ask(32, words({1, 1537, 8}));
     ask(32, words({1, 1536, 0x400}));
-    EXPECT_EQ(rings(), (Rings {{0, true}, {0x400, true}}));
+    EXPECT_EQ(sizes(), (Sizes {0, 0x400}));
     for (const uint32_t code : {2u, 3u, 1056u}) {
         for (const int result : {0, 1}) {
-            setBoth(1);
+            ask(32, words({0, 258, 10}));
+            ask(32, words({1, 258, 10}));
             script().result = result;
             ask(32, words({1, code, 0}));
             script().result = 0;
-            EXPECT_EQ(rings(), (Rings {{0, true}, {0, false}})) << "board 1's command " << code << " answered " << result;
+            EXPECT_EQ(sizes(), (Sizes {10, 0})) << "board 1's command " << code << " answered " << result;
         }
     }
     for (const uint32_t code : {1105u, 1106u}) {
-        setBoth(0);
-        setBoth(1);
+        ask(32, words({0, 258, 10}));
+        ask(32, words({1, 258, 10}));
         ask(32, words({0, code, 0}));
-        EXPECT_EQ(rings(), (Rings {{0, false}, {0, false}})) << "command " << code << " of all boards";
+        EXPECT_EQ(sizes(), (Sizes {0, 0})) << "command " << code << " of all boards";
     }
 }
 
