@@ -718,8 +718,8 @@ private:
         bool positionFree = true;
         Requirement requirement;
         while (peek().kind == XPathToken::openBracket) {
-            onlyFirst = count == 0 && predicateIsFirst();
-            ++count;
+            if (count++ == 0)
+                onlyFirst = predicateIsFirst();
             const PredicateKind kind = predicate(predicates);
             picksOne = kind.picksOne || picksOne;
             positionFree = kind.positionFree && positionFree;
@@ -822,7 +822,8 @@ private:
         }
         NodeTest any = anyNode(attributes ? document_.attributes : document_.elements);
         any.nameBytes = name.size();
-        any.name = true;
+        // "prefix:*" tests a namespace, not a name.
+        any.name = !name.ends_with('*');
         return any;
     }
 
