@@ -7,24 +7,37 @@
 //
 // And every class of texts over the shapes that cost it most (xpath_cost_classes.h), each at the
 // largest tree the bound admits within what one client document may hold (its nodes, bytes and
-// levels), and the largest union of a merged tree's leaves it admits, sorted at its worst order
-// and at a random one: the CPU time of each is what a request the node answers may cost at most,
-// the dearest of them within 0.3 s. The counters give the tree's size, the charge, and the time of
-// a unit.
+// levels), and the largest union of the leaves of a merged tree (wide, or narrow) it admits,
+// sorted at its worst order and at a random one: the CPU time of each is what a request the node
+// answers may cost at most, the dearest of them within 0.3 s. The counters give the tree's size,
+// the charge, and the time of a unit.
+//
+// And texts clients ask of the documents the library holds for the boards of the default node
+// (unions taken first or last, the ancestors, siblings and followers of a name's elements): the
+// library's answer through the exported getter beside pugixml alone on the same document, with
+// the charge and whether the library refused it.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "driver_bench_environment.h"
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
+#include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
 #include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/src/test/xpath_cost_classes.h"
 #include "qorin_api/top_level_api/src/test/xpath_sort_adversary.h"
@@ -164,17 +177,17 @@ void BM_AdmittedAtTheBound(benchmark::State& state, const char* text, const Shap
         static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A client's union of leaves of the tree of 20 x 32 x 16 elements it may merge into a board's
-// document, which pugixml sorts before it takes the first: the largest union the bound admits
-// (to within a sixteenth), its leaves in the order that costs the sort the most and in a random
-// order. The bound cannot tell the two apart; the first costs pugixml n n / 4 comparisons.
-const xpath_sort_adversary::LeafTree kMergedTree {20, 32, 16};
+// A client's union of leaves of a tree it may merge into a board's document (20 x 32 x 16
+// elements, or 64 x 8 x 8, where a comparison walks few siblings), which pugixml sorts before it
+// takes the first: the largest union the bound admits (to within a sixteenth), its leaves in the
+// order that costs the sort the most and in a random order. The bound cannot tell the two apart;
+// the first costs pugixml n n / 4 comparisons.
+const xpath_sort_adversary::LeafTree kMergedTrees[] = {{20, 32, 16}, {64, 8, 8}};
 
-size_t largestAdmittedUnion(const pugi::xml_node& root)
+size_t largestAdmittedUnion(const xpath_sort_adversary::LeafTree& tree, const pugi::xml_node& root)
 {
-    const auto admits = [&root](size_t leaves) {
-        return leaves <= kMergedTree.leaves() &&
-               isAffordableClientXPath(kMergedTree.firstOfLeaves(leaves, false), root);
+    const auto admits = [&](size_t leaves) {
+        return leaves <= tree.leaves() && isAffordableClientXPath(tree.firstOfLeaves(leaves, false), root);
     };
     size_t leaves = 1;
     while (admits(2 * leaves))
@@ -187,12 +200,20 @@ size_t largestAdmittedUnion(const pugi::xml_node& root)
 
 void BM_UnionSortedAtTheBound(benchmark::State& state)
 {
-    static const xpugi::DocumentPtr tree = kMergedTree.build();
-    const pugi::xml_node root = tree->document_element();
-    static const size_t leaves = largestAdmittedUnion(root);
-    const bool worst = state.range(0) == 0;
-    state.SetLabel(worst ? "the sort's worst order" : "a random order");
-    const std::string text = kMergedTree.firstOfLeaves(leaves, worst);
+    const xpath_sort_adversary::LeafTree& tree = kMergedTrees[state.range(0)];
+    static std::map<int64_t, std::pair<xpugi::DocumentPtr, size_t>> built;
+    auto found = built.find(state.range(0));
+    if (found == built.end()) {
+        xpugi::DocumentPtr document = tree.build();
+        const size_t leaves = largestAdmittedUnion(tree, document->document_element());
+        found = built.emplace(state.range(0), std::make_pair(std::move(document), leaves)).first;
+    }
+    const pugi::xml_node root = found->second.first->document_element();
+    const size_t leaves = found->second.second;
+    const bool worst = state.range(1) == 0;
+    state.SetLabel(fmt::format("{} x {} x {}, {}", tree.a, tree.b, tree.c,
+                               worst ? "the sort's worst order" : "a random order"));
+    const std::string text = tree.firstOfLeaves(leaves, worst);
     if (!isAffordableClientXPath(text, root)) {
         state.SkipWithError("refused");
         return;
@@ -206,9 +227,110 @@ void BM_UnionSortedAtTheBound(benchmark::State& state)
     state.counters["per_unit"] = benchmark::Counter(
         static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UnionSortedAtTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnionSortedAtTheBound)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The driver on the boards of the default node, started once for the rows that ask its documents.
+struct DefaultNode : qn_bench::DriverBenchEnvironment {
+    DefaultNode() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    {
+        int boards = 0;
+        if (const int result = KaLoDriverInit(&boards); result != 0)
+            throw std::runtime_error("start-up failed: " + std::to_string(result));
+    }
+    ~DefaultNode() { KaLoDriverDeInit(); }
+    DefaultNode(const DefaultNode&) = delete;
+    DefaultNode& operator=(const DefaultNode&) = delete;
+
+    static DefaultNode& started()
+    {
+        static DefaultNode node;
+        return node;
+    }
+};
+
+// The document of "BoardID<n>/boardproperties" or "BoardID<n>/baseeeprom" as the getter reads it.
+std::shared_ptr<pugi::xml_document> documentOf(int board, bool properties)
+{
+    const int32_t type = properties ? 31 : 29;
+    std::shared_ptr<pugi::xml_document> document;
+    if (GetXmlTargetDocument(document, board, 0, type) != ERR_NONE)
+        return nullptr;
+    if (std::shared_ptr<pugi::xml_document> shown = eepromDocumentGate().shownDocument({type, board, 0}))
+        document = std::move(shown);
+    return document;
+}
+
+// pugixml's answer of the text, of the type it has.
+size_t pugixmlAnswer(const pugi::xpath_query& query, const pugi::xml_node& context)
+{
+    switch (query.return_type()) {
+    case pugi::xpath_type_node_set: return query.evaluate_node_set(context).first() ? 1 : 0;
+    case pugi::xpath_type_number: return static_cast<size_t>(query.evaluate_number(context));
+    case pugi::xpath_type_boolean: return query.evaluate_boolean(context) ? 1 : 0;
+    default: return query.evaluate_string(context).size();
+    }
+}
+
+void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bool properties, bool library)
+{
+    DefaultNode::started();
+    const std::shared_ptr<pugi::xml_document> document = documentOf(board, properties);
+    if (!document) {
+        state.SkipWithError("no such document");
+        return;
+    }
+    const pugi::xml_node root = document->document_element();
+    const std::string target = fmt::format("BoardID{}/{}", board, properties ? "boardproperties" : "baseeeprom");
+    std::vector<char> answer(4U << 20U);
+    int result = 0;
+    if (library) {
+        std::string t = target;
+        std::string item = text;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(result = KaLoGetParamXML_str(t.data(), item.data(), answer.data(),
+                                                                  static_cast<uint32_t>(answer.size())));
+    } else {
+        const pugi::xpath_query query(text);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(pugixmlAnswer(query, root));
+    }
+    state.counters["charge"] = static_cast<double>(chargeOf(text, root));
+    state.counters["refused"] = library && result == ERR_PARAM_INVALID ? 1 : 0;
+}
+
+const struct {
+    const char* text;
+    std::vector<int> boards;
+    bool properties = true;
+} kShippedTexts[] = {
+    {"(//ID0 | //ID1)[1]", {10}},
+    {"(//ID0 | //ID1)[last()]", {10}},
+    {"(//ID0 | //ID1)[2]", {10}},
+    {"(//Entry | //Mode)[1]", {10}},
+    {"(//@Default | //@Unit)[1]", {10}},
+    {"(//ID0/.. | //ID1/..)[1]", {10}},
+    {"(//*[@Default] | //*[@Unit])[1]", {0, 1, 3, 7, 8, 9, 14, 15, 16, 20}},
+    {"(//*[@Default] | //*[@Unit])[1]", {3}, false},
+    {"(//ID0/ancestor::*)[1]", {0, 1, 3, 9, 20}},
+    {"(//ID0/following-sibling::*)[1]", {0, 1, 3, 9, 20}},
+    {"(//Range/following::*)[1]", {0, 1, 3, 9}},
+};
 
 const bool kRegistered = [] {
+    for (const auto& shipped : kShippedTexts)
+        for (const int board : shipped.boards)
+            for (const bool library : {true, false})
+                benchmark::RegisterBenchmark(fmt::format("BM_ShippedDocument/{} on BoardID{}/{} {}", shipped.text, board,
+                                                         shipped.properties ? "boardproperties" : "baseeeprom",
+                                                         library ? "through the library" : "by pugixml alone")
+                                                 .c_str(),
+                                             BM_ShippedDocument, shipped.text, board, shipped.properties, library)
+                    ->Unit(benchmark::kMillisecond);
     for (const xpath_cost_classes::ExpressionClass& expressionClass : xpath_cost_classes::expressionClasses())
         for (const xpath_cost_classes::Expressions& row : expressionClass.rows)
             for (const Shape* shape : row.shapes)

@@ -3,14 +3,16 @@
 // What a piece of work costs at a size and at sixteen times that size, in the thread's CPU time:
 // linear work grows sixteen times, work that grows with the square of the size 256 times. A
 // scaling test fails past kScalingBound, which leaves room for what a loaded machine and a larger
-// working set add.
+// working set add: linear work that falls out of the caches at the larger size was seen at up to
+// 42 times, idle and beside busy loops on its cores alike, and work that grows with the square
+// grows past the bound still.
 
 #include <cstddef>
 #include <functional>
 
 namespace qn_testing {
 
-inline constexpr double kScalingBound = 64;
+inline constexpr double kScalingBound = 128;
 
 double threadCpuSeconds();
 

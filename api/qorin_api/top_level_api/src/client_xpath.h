@@ -15,11 +15,12 @@
 #include <string>
 #include <string_view>
 
-// A unit of the charge costs pugixml up to some 3.5 ns (a walk through a board's document for
-// each of its elements, the sort of a union at its worst order a third of that): what the bound
-// admits costs the node no more than 0.3 s (the XPath benchmark measures each class of texts at
-// the largest tree the bound admits, and the largest union of leaves it admits at the sort's
-// worst order), and every text users ask of a board's documents is admitted.
+// A unit of the charge costs pugixml up to some 2.5 ns (a walk through a board's document for
+// each of its elements, the predicates of many keys that each walk many parts, the sort of a
+// union at its worst order): what the bound admits costs the node no more than 0.2 s and so
+// keeps room under 0.3 s for a loaded machine (the XPath benchmark measures each class of texts
+// at the largest tree the bound admits, and the largest union of leaves it admits at the sort's
+// worst order), and the texts users ask of a board's documents are admitted.
 inline constexpr size_t kMaxClientXPathWork = 80'000'000;
 
 bool isAffordableClientXPath(std::string_view expression, const pugi::xml_node& context);

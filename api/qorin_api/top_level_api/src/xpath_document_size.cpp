@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -42,6 +43,12 @@ struct OpenText {
     NamedNodes* named = nullptr;
     StringValueText text;
     size_t descendants = 0;
+    // Its children, and those of this node or of one it lies in at most; the names counted that
+    // have an element below it, and among its children (a bit each).
+    size_t children = 0;
+    size_t around = 0;
+    uint32_t namesBelow = 0;
+    uint32_t namesOfChildren = 0;
 
     void append(size_t bytes)
     {
@@ -58,6 +65,8 @@ struct OpenText {
         text.pieces += after.pieces;
     }
 };
+
+static_assert(kMostCountedNames <= 32, "a name counted is a bit of a word");
 
 // The counts of the names asked for, each name once.
 std::vector<NamedNodes> namedNodesOf(const std::vector<std::string_view>& names)
@@ -165,17 +174,32 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
                 add(namedParent->childValues, {1, bytes, 0});
         }
         NamedNodes* named = nullptr;
+        const size_t around = open.empty() ? 0 : open.back().around;
         if (current.type() == pugi::node_element) {
             ++size.elements;
             named = entryOf(size.named, current.name(), nameBytes);
             if (named != nullptr) {
+                const size_t index = static_cast<size_t>(named - size.named.data());
                 ++named->elements;
                 ++named->elementValues.nodes;
-                named->nestedElements += openOfName[static_cast<size_t>(named - size.named.data())] > 0 ? 1 : 0;
+                named->nestedElements += openOfName[index] > 0 ? 1 : 0;
+                named->depth = std::max(named->depth, depth);
+                named->around = std::max(named->around, around);
+                // The nodes around it that no element of the name lay in before.
+                const uint32_t bit = 1U << index;
+                if (!open.empty() && (open.back().namesOfChildren & bit) == 0) {
+                    open.back().namesOfChildren |= bit;
+                    named->siblings = saturatingAdd(named->siblings, open.back().children);
+                }
+                for (size_t i = open.size(); i > 0 && (open[i - 1].namesBelow & bit) == 0; --i) {
+                    open[i - 1].namesBelow |= bit;
+                    ++named->ancestors;
+                }
             }
         }
         size_t attributes = 0;
         size_t attributeNames = 0;
+        uint32_t owned = 0;
         for (const pugi::xml_attribute& attribute : current.attributes()) {
             ++size.nodes;
             ++size.attributes;
@@ -185,6 +209,7 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
             if (NamedNodes* namedAttribute = entryOf(size.named, attribute.name(), attributeName)) {
                 ++namedAttribute->attributes;
                 namedAttribute->attributeValueBytes = saturatingAdd(namedAttribute->attributeValueBytes, valueBytes);
+                owned |= 1U << static_cast<size_t>(namedAttribute - size.named.data());
             }
             size.stringValues = saturatingAdd(size.stringValues, valueBytes + 1);
             size.stringValueNodes = saturatingAdd(size.stringValueNodes, 1);
@@ -199,6 +224,17 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
             size.documentChildren = children;
         if (named != nullptr)
             named->widest = std::max(named->widest, children);
+        for (size_t i = 0; owned != 0 && i < size.named.size(); ++i) {
+            if ((owned & (1U << i)) != 0) {
+                NamedNodes& owner = size.named[i];
+                ++owner.owners;
+                owner.ownerDepth = std::max(owner.ownerDepth, depth);
+                owner.ownerAround = std::max(owner.ownerAround, around);
+                owner.ownerAttributes = std::max(owner.ownerAttributes, attributes);
+            }
+        }
+        size.mostChildren = std::max(size.mostChildren, children);
+        size.mostAttributes = std::max(size.mostAttributes, attributes);
         ancestry += 1 + attributes;
         ancestryNames += attributeNames;
         size.width = std::max(size.width, children + attributes);
@@ -211,7 +247,11 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
                 ++openOfName[static_cast<size_t>(named - size.named.data())];
             elementsAround += current.type() == pugi::node_element ? 1 : 0;
             ++depth;
-            open.push_back({.owner = {attributes, attributeNames}, .named = named, .text = {}});
+            open.push_back({.owner = {attributes, attributeNames},
+                            .named = named,
+                            .text = {},
+                            .children = children,
+                            .around = std::max(around, children)});
             current = child;
             continue;
         }

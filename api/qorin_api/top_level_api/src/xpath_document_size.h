@@ -18,7 +18,9 @@ struct StringValuesOf {
 };
 
 // The elements and the attributes of one name, and their string values each taken once (the
-// bytes of the attributes' values), and the children of the elements with theirs.
+// bytes of the attributes' values), and the children of the elements with theirs; where the
+// elements lie (how deep, the children of one node around them: what a comparison of their
+// document order walks) and the nodes they lie in; and the elements that carry the attributes.
 struct NamedNodes {
     std::string name;
     size_t elements = 0;
@@ -29,6 +31,14 @@ struct NamedNodes {
     StringValuesOf elementValues {};
     StringValuesOf childValues {};
     size_t attributeValueBytes = 0;
+    size_t depth = 0;     // nodes on the path from the document node to an element, at most
+    size_t around = 0;    // children of one node that an element lies in, at most
+    size_t ancestors = 0; // nodes that an element lies in, each once
+    size_t siblings = 0;  // children of the elements' parents, each parent once
+    size_t owners = 0;    // elements with an attribute of the name
+    size_t ownerDepth = 0;
+    size_t ownerAround = 0;
+    size_t ownerAttributes = 0; // attributes of one of them, at most
 };
 
 // What one XPath evaluation may have to walk in a document.
@@ -39,6 +49,8 @@ struct XPathDocumentSize {
     size_t stringValueNodes = 0; // ... the nodes they walk
     size_t depth = 0;        // nodes on the longest path from the document node down
     size_t width = 0;        // children and attributes of one node, at most
+    size_t mostChildren = 0;   // children of one node, at most
+    size_t mostAttributes = 0; // attributes of one node, at most
     size_t ancestry = 0;     // a node with its ancestors and their attributes, at most
     size_t textBytes = 0;    // the bytes of all names and values: no string taken from the document is longer
     size_t parents = 0;      // nodes with children

@@ -3,7 +3,9 @@
 #include "qorin_api/top_level_api/src/xpath_tokens.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -22,12 +24,21 @@ constexpr size_t kDuplicateCheckBytes = 24;
 constexpr size_t kResultEntryBytes = 16;
 // Visiting a node costs this much on top of the bytes of the name it is tested against; a
 // name test compares up to 32 bytes in the time of one visit. A node that passes is pushed onto
-// the step's set besides.
+// the step's set besides, which grows by half when full: into memory malloc maps afresh once
+// the set is large.
 constexpr size_t kVisitWork = 2;
-constexpr size_t kPushWork = 2;
-// A walk through the tree reads its nodes where they lie among their attributes, which keep them
-// apart in memory: every eight attributes it passes cost it a visit more.
+constexpr size_t kPushWork = 8;
+// Each evaluation of a step makes a node set and asks its left part for its contexts, each
+// evaluation of a predicate makes a context, through pugixml's calls, whatever they find.
+constexpr size_t kStepWork = 4;
+constexpr size_t kPredicateWork = 2;
+// A walk through the tree reads its nodes where they lie among their attributes and the bytes of
+// names and values, which keep them apart in memory: every eight attributes and every 256 bytes
+// it passes cost it a visit more. A walk along children or siblings jumps over what each holds:
+// a visit more each, a miss of the cache at most.
 constexpr size_t kAttributesPerVisit = 8;
+constexpr size_t kBytesPerVisit = 256;
+constexpr size_t kJumpWork = 2;
 constexpr size_t kNameBytesPerVisit = 32;
 // A string value walks its node's subtree through calls of pugixml's library, some six a node:
 // a node of that walk costs this much.
@@ -48,14 +59,23 @@ constexpr size_t kCopiedBytesPerWork = 32;
 constexpr size_t kCopiesOfAMovingString = 2;
 // pugixml puts a node set it does not know in order into document order by a pass that finds
 // whether it is in order (or in reverse), then a quicksort that takes the median of three as its
-// pivot, loops on the larger part and sorts runs of up to 16 entries by insertion. A client
-// chooses the order the sort meets (the branches of a union stand in the order written), and
-// McIlroy's adversary makes it n n / 4 comparisons: each partition of a part of s entries compares
-// s + 3 times and leaves a part of s - 2 to loop on at worst, since its pivot and another entry of
-// the three go aside (the sets it sorts hold each node once), and a run of 16 compares 120 times.
-// So no order costs more than n n / 4 + 8 n comparisons, with the pass n n / 4 + 9 n.
+// pivot, loops on the larger part and sorts runs of up to 16 entries by insertion. No order
+// costs it more than n n / 4 + 8 n comparisons, with the pass n n / 4 + 9 n: a partition of s
+// entries compares s + 3 times and leaves s - 2 to loop on at most, since the pivot and another
+// of the three go aside (a set holds each node once), so C(s) <= s + 3 + C(a) + C(b) with
+// a + b = s - 1, a, b >= 1, which the extreme a = 1 makes s s / 4 + 8 s at most by induction,
+// and a run of s <= 16 compares s (s - 1) / 2 <= s s / 4 + 8 s times. Any order may come: a
+// union's branches stand in the order written, and even two runs in document order, as two
+// predicates can split a name's elements, or a step from several contexts, cost a constant part
+// of n n / 4. A comparison (document_order_comparator) climbs from both nodes to where their
+// paths meet, twice at most (each loop steps both, so 2 d iterations for nodes d nodes deep),
+// and walks the siblings there from both at once until one meets the other or the later one's
+// list ends: no more than half the siblings, or the attributes of one element for two of its
+// attributes. pugixml's faster order through the parse buffer holds only for nodes parsed in
+// place, which the library's documents, copied and merged, hold none of.
 constexpr size_t kSortQuarterSquare = 4;
 constexpr size_t kSortPasses = 9;
+constexpr size_t kComparisonWork = 12;
 // A number written as text: pugixml writes every digit, up to 309 before the point.
 constexpr size_t kNumberTextBytes = 400;
 constexpr size_t kBooleanTextBytes = 5;
@@ -64,30 +84,43 @@ constexpr int kMaxNesting = 32;
 
 enum class Type { nodes, string, number, boolean };
 
-// Nodes, each taken once: how many, the work of their string values, and how many of them one
-// node of the set they are kin of has at most. Unknown: the document's.
+// Nodes, each taken once: how many, the work of their string values, how many of them one
+// node of the set they are kin of has at most, and where they lie: the nodes on the path from
+// the document node to one of them and what a comparison of the order of two of them walks
+// along siblings (or attributes), at most. Unknown: the document's.
 struct Nodes {
     size_t count = kSaturated;
     size_t values = kSaturated;
     size_t perNode = kSaturated;
+    size_t depth = kSaturated;
+    size_t apart = kSaturated;
 };
 
 Nodes bothOf(const Nodes& a, const Nodes& b)
 {
-    return {add(a.count, b.count), add(a.values, b.values), std::max(a.perNode, b.perNode)};
+    return {add(a.count, b.count), add(a.values, b.values), std::max(a.perNode, b.perNode), std::max(a.depth, b.depth),
+            std::max(a.apart, b.apart)};
 }
 
 Nodes leastOf(const Nodes& a, const Nodes& b)
 {
-    return {std::min(a.count, b.count), std::min(a.values, b.values), std::min(a.perNode, b.perNode)};
+    return {std::min(a.count, b.count), std::min(a.values, b.values), std::min(a.perNode, b.perNode),
+            std::min(a.depth, b.depth), std::min(a.apart, b.apart)};
+}
+
+// What a comparison walks along the siblings of a node that has that many children.
+size_t siblingsWalked(size_t children)
+{
+    return children / 2 + 1;
 }
 
 // What is known of the nodes a set may hold over all its evaluations (each its own one), of
-// their children, and of their siblings (the children of their parents).
+// their children, of their siblings (the children of their parents), and of the nodes they lie in.
 struct Kin {
     Nodes own;
     Nodes children;
     Nodes siblings;
+    Nodes ancestors;
 };
 
 // How often an expression is evaluated in one evaluation of the whole, how often one node is
@@ -96,6 +129,7 @@ struct Family {
     size_t evals = 1;
     size_t mult = 1;
     Kin contexts;
+    bool attributes = false; // ... attributes among the contexts
 };
 
 // The order a node set stands in as built: in document order (or in reverse) as pugixml knows
@@ -103,19 +137,61 @@ struct Family {
 // which its pass finds before it would sort; or in any order, a client's choice.
 enum class Order { known, knownReverse, inOrder, any };
 
+// The entries of a node set: of one evaluation, and of all of them.
+struct Sizes {
+    size_t each = 0;
+    size_t total = 0;
+};
+
+Sizes leastOf(const Sizes& a, const Sizes& b)
+{
+    return {std::min(a.each, b.each), std::min(a.total, b.total)};
+}
+
+// A node of the name (an attribute of it) that a node set holds only where its context has
+// such a child (attribute): a predicate of it passes no more nodes than have one.
+struct Requirement {
+    const NamedNodes* named = nullptr;
+    bool attribute = false;
+};
+
 // What an expression yields over the evaluations of its family.
 struct Value {
     Type type = Type::number;
     Family family;
     size_t each = 0;      // node set: entries of one evaluation
     size_t total = 0;     // ... of all evaluations
+    // ... where pugixml evaluates the set for its first node in document order (a string value,
+    // a filter's "[1]") or for any (a boolean, a predicate): a step then stops its walk of a
+    // context at the node it finds.
+    Sizes first;
+    Sizes any;
+    Requirement needs;
     size_t mult = 0;      // ... evaluations whose set one node is in, at most
     Order order = Order::any; // ... as built
     bool disjoint = false; // ... no entry within another's subtree
     bool documentNode = false; // ... the document node alone
+    bool attributes = false;   // ... attributes among its nodes
     Kin kin;              // ... of the nodes it may hold
     size_t text = 0;      // string: bytes of one evaluation's
     size_t textAll = 0;   // ... of all evaluations
+
+    Sizes all() const { return {each, total}; }
+    void setSizes(const Sizes& sizes)
+    {
+        each = sizes.each;
+        total = sizes.total;
+        first = sizes;
+        any = sizes;
+    }
+    // None of them, however evaluated, more than that.
+    void limitSizes(const Sizes& sizes)
+    {
+        each = std::min(each, sizes.each);
+        total = std::min(total, sizes.total);
+        first = leastOf(first, sizes);
+        any = leastOf(any, sizes);
+    }
 };
 
 enum class Axis {
@@ -167,6 +243,8 @@ struct NodeTest {
     size_t passing = 0;
     Kin kin {};
     bool disjoint = false;
+    bool name = false;                 // a name test
+    const NamedNodes* named = nullptr; // ... of a name the measure counted
 };
 
 // What walking an axis costs: the nodes of one context's walk, the contexts whose walks visit
@@ -181,7 +259,8 @@ Walk walkOf(Axis axis, const XPathDocumentSize& document)
 {
     const size_t n = document.nodes;
     // The walks through the tree read no attributes, but pass them.
-    const size_t tree = add(n - document.attributes, document.attributes / kAttributesPerVisit);
+    const size_t tree = add(add(n - document.attributes, document.attributes / kAttributesPerVisit),
+                            document.textBytes / kBytesPerVisit);
     const size_t depth = document.depth;
     const size_t width = document.width;
     switch (axis) {
@@ -251,7 +330,7 @@ public:
                               copyWork(document.documentCopies))),
           stringValues_(add(add(document.stringValues, mul(kStringValueNodeWork - 1, document.stringValueNodes)),
                             copyWork(document.valueCopies))),
-          orderStep_(add(add(mul(4, document.depth), document.width), 1))
+          apart_(std::max(siblingsWalked(document.mostChildren), document.mostAttributes))
     {
     }
 
@@ -259,7 +338,7 @@ public:
     {
         // The document is measured for each evaluation: one walk of its nodes.
         work_ = document_.nodes;
-        const Value value = expression({1, 1, {{1, oneStringValue_, 1}, {}, {}}});
+        const Value value = expression({1, 1, {{1, oneStringValue_, 1, kSaturated, kSaturated}, {}, {}, {}}});
         if (peek().kind != XPathToken::end)
             fail();
         if (value.type == Type::nodes)
@@ -314,6 +393,13 @@ private:
 
     size_t nodes() const { return document_.nodes; }
 
+    // What one comparison of the document order of two of these nodes costs at most.
+    size_t orderStep(const Nodes& nodes) const
+    {
+        return add(add(mul(2, std::min(nodes.depth, document_.depth)), std::min(nodes.apart, apart_)),
+                   kComparisonWork);
+    }
+
     // The string values of every entry of a node set, each taken once.
     size_t stringValuesOf(const Value& set) const
     {
@@ -356,13 +442,27 @@ private:
         if (level == Operators::equality || level == Operators::relational) {
             compare(left, right, level == Operators::relational);
             result.type = Type::boolean;
+            result.needs = comparedRequirement(left, right);
         } else if (level == Operators::orLevel || level == Operators::andLevel) {
             result.type = Type::boolean;
+            if (level == Operators::andLevel)
+                result.needs = left.needs.named != nullptr ? left.needs : right.needs;
         } else {
             numberOf(left);
             numberOf(right);
         }
         return result;
+    }
+
+    // A comparison of a node set with a string, a number or another node set holds only where
+    // the set holds a node.
+    static Requirement comparedRequirement(const Value& left, const Value& right)
+    {
+        const auto of = [](const Value& set, const Value& other) {
+            return set.type == Type::nodes && other.type != Type::boolean ? set.needs : Requirement {};
+        };
+        const Requirement requirement = of(left, right);
+        return requirement.named != nullptr ? requirement : of(right, left);
     }
 
     void compare(const Value& left, const Value& right, bool relational)
@@ -433,13 +533,21 @@ private:
         Value both;
         both.type = Type::nodes;
         both.family = left.family;
-        both.each = std::min(nodes(), add(left.each, right.each));
         both.kin = {bothOf(left.kin.own, right.kin.own), bothOf(left.kin.children, right.kin.children),
-                    bothOf(left.kin.siblings, right.kin.siblings)};
+                    bothOf(left.kin.siblings, right.kin.siblings), bothOf(left.kin.ancestors, right.kin.ancestors)};
         both.order = Order::any;
+        both.attributes = left.attributes || right.attributes;
         both.mult = std::min(add(left.mult, right.mult), left.family.evals);
-        both.total = std::min(add(left.total, right.total), mul(both.mult, nodes()));
-        charge(add(left.family.evals, mul(2, add(left.total, right.total))));
+        // However evaluated, the branches are evaluated alike.
+        const auto sum = [this, &both](const Sizes& a, const Sizes& b) {
+            return Sizes {std::min(nodes(), add(a.each, b.each)),
+                          std::min(add(a.total, b.total), mul(both.mult, nodes()))};
+        };
+        both.setSizes(sum(left.all(), right.all()));
+        both.first = sum(left.first, right.first);
+        both.any = sum(left.any, right.any);
+        // The right set appended to the left, and each entry looked up among those before it.
+        charge(add(left.family.evals, mul(kDuplicateCheckWork, add(left.total, right.total))));
         hold(mul(add(left.each, right.each), kEntryBytes + kDuplicateCheckBytes));
         return both;
     }
@@ -469,7 +577,7 @@ private:
         default:
             break;
         }
-        return continued(step(oneNode(family, family.mult)));
+        return continued(step(oneNode(family, family.mult), false, true));
     }
 
     // One node for each evaluation, the same one at most `mult` times: the family's context.
@@ -478,12 +586,12 @@ private:
         Value value;
         value.type = Type::nodes;
         value.family = family;
-        value.each = 1;
-        value.total = family.evals;
+        value.setSizes({1, family.evals});
         value.mult = mult;
         value.order = Order::known;
         value.disjoint = true;
         value.kin = family.contexts;
+        value.attributes = family.attributes;
         return value;
     }
 
@@ -493,8 +601,10 @@ private:
         charge(family.evals);
         Value value = oneNode(family, family.evals);
         value.documentNode = true;
-        value.kin.own = {1, oneStringValue_, 1};
-        value.kin.children = {document_.documentChildren, kSaturated, document_.documentChildren};
+        value.kin.own = {1, oneStringValue_, 1, 1, 1};
+        value.kin.children = {document_.documentChildren, kSaturated, document_.documentChildren, 2,
+                              siblingsWalked(document_.documentChildren)};
+        value.kin.ancestors = {0, 0, 0, 0, 0};
         return value;
     }
 
@@ -581,9 +691,11 @@ private:
         return shape;
     }
 
-    // Below "//" the step's axis is merged with descendant-or-self::node() (stepBelow).
-    Value step(const Value& input, bool merged = false)
+    // Below "//" the step's axis is merged with descendant-or-self::node() (stepBelow). A step
+    // from the family's context (the first of a relative path) says what a predicate of it asks.
+    Value step(const Value& input, bool merged = false, bool fromContext = false)
     {
+        charge(mul(input.family.evals, kStepWork));
         if (accept(XPathToken::dot))
             return walk(input, merged ? Axis::descendantOrSelf : Axis::self, anyNode(nodes()), nullptr);
         if (accept(XPathToken::dotDot))
@@ -600,18 +712,45 @@ private:
         const NodeTest test = nodeTest(axis);
         Family predicates;
         Value selected = walk(input, axis, test, &predicates);
+        size_t count = 0;
+        bool onlyFirst = false;
         bool picksOne = false;
         bool positionFree = true;
+        Requirement requirement;
         while (peek().kind == XPathToken::openBracket) {
+            if (count++ == 0)
+                onlyFirst = predicateIsFirst();
             const PredicateKind kind = predicate(predicates);
             picksOne = kind.picksOne || picksOne;
             positionFree = kind.positionFree && positionFree;
+            if (kind.needs.named != nullptr)
+                requirement = kind.needs;
         }
-        // Of what each context's walk gives, one node at most.
-        if (picksOne) {
-            selected.each = std::min(selected.each, input.each);
-            selected.total = std::min(selected.total, input.total);
+        // Of what each context's walk gives, one node at most: one a predicate picks by its
+        // position, or the first pushed where pugixml stops the walk there (an attribute of a
+        // name; a step whose one predicate is "[1]"). Evaluated for its first node, a step along a
+        // forward axis stops at the first it pushes, where it has no predicates or one context;
+        // evaluated for any node, every step stops at the first its predicates pass.
+        const Sizes perContext = input.all();
+        if (picksOne || (axis == Axis::attribute && test.name) || (count == 1 && onlyFirst))
+            selected.limitSizes(perContext);
+        const bool reverse = axis == Axis::ancestor || axis == Axis::ancestorOrSelf || axis == Axis::preceding ||
+                             axis == Axis::precedingSibling;
+        if (!reverse && (count == 0 || input.each <= 1))
+            selected.first = leastOf(selected.first, perContext);
+        selected.any = leastOf(selected.any, perContext);
+        // A predicate that asks for a child (attribute) of a name passes no more nodes than have one.
+        if (const NamedNodes* named = requirement.named) {
+            const Nodes having = requirement.attribute
+                                     ? Nodes {named->owners, kSaturated, kSaturated, named->ownerDepth,
+                                              siblingsWalked(named->ownerAround)}
+                                     : Nodes {named->elements, kSaturated, kSaturated, named->depth,
+                                              siblingsWalked(named->around)};
+            selected.limitSizes({having.count, mul(selected.mult, having.count)});
+            selected.kin.own = leastOf(selected.kin.own, having);
         }
+        if (fromContext && (axis == Axis::child || axis == Axis::attribute) && test.named != nullptr)
+            selected.needs = {test.named, axis == Axis::attribute};
         // A context's descendants picked by position may come before those an outer context
         // picked (its last one, say).
         const bool descendants = axis == Axis::descendant || axis == Axis::descendantOrSelf;
@@ -643,7 +782,10 @@ private:
         return nodeTest;
     }
 
-    NodeTest anyNode(size_t passing) const { return {0, passing, {{passing, stringValues_, 1}, {}, {}}, false}; }
+    NodeTest anyNode(size_t passing) const
+    {
+        return {0, passing, {{passing, stringValues_, 1, kSaturated, kSaturated}, {}, {}, {}}, false};
+    }
 
     // The elements (or attributes) of that name; of every name where the measure did not count it.
     NodeTest named(std::string_view name, bool attributes) const
@@ -651,21 +793,37 @@ private:
         for (const NamedNodes& counted : document_.named) {
             if (counted.name != name)
                 continue;
+            // Their attributes lie where their owners do, and compare among those of one owner.
             if (attributes)
-                return {name.size(), counted.attributes,
+                return {name.size(),
+                        counted.attributes,
                         {{counted.attributes,
-                          add(mul(kStringValueNodeWork, counted.attributes), counted.attributeValueBytes), 1},
-                         {0, 0, 0},
+                          add(mul(kStringValueNodeWork, counted.attributes), counted.attributeValueBytes), 1,
+                          counted.ownerDepth, std::max(siblingsWalked(counted.ownerAround), counted.ownerAttributes)},
+                         {0, 0, 0, 0, 0},
+                         {},
                          {}},
-                        true};
-            return {name.size(), counted.elements,
-                    {{counted.elements, valuesWork(counted.elementValues), 1},
-                     {counted.children, valuesWork(counted.childValues), counted.widest},
-                     {}},
-                    counted.nestedElements == 0};
+                        true,
+                        true,
+                        &counted};
+            // Their children lie in them and where they lie, their siblings where they lie, and the
+            // nodes they lie in above them.
+            const size_t around = siblingsWalked(counted.around);
+            return {name.size(),
+                    counted.elements,
+                    {{counted.elements, valuesWork(counted.elementValues), 1, counted.depth, around},
+                     {counted.children, valuesWork(counted.childValues), counted.widest, add(counted.depth, 1),
+                      siblingsWalked(std::max(counted.around, counted.widest))},
+                     {counted.siblings, kSaturated, kSaturated, counted.depth, around},
+                     {counted.ancestors, kSaturated, kSaturated, counted.depth, around}},
+                    counted.nestedElements == 0,
+                    true,
+                    &counted};
         }
         NodeTest any = anyNode(attributes ? document_.attributes : document_.elements);
         any.nameBytes = name.size();
+        // "prefix:*" tests a namespace, not a name.
+        any.name = !name.ends_with('*');
         return any;
     }
 
@@ -689,18 +847,29 @@ private:
             walked = {siblingWidest, siblingWidest};
         if (axis == Axis::parent)
             walked.contextsPerNode = siblingWidest;
-        // The nodes the walks reach: the contexts themselves, their children, their siblings, or
-        // the nodes that have children for their parents.
-        const size_t reachable = std::min(nodes(), axis == Axis::self     ? input.kin.own.count
-                                                   : axis == Axis::child  ? input.kin.children.count
-                                                   : siblings             ? input.kin.siblings.count
-                                                   : axis == Axis::parent ? document_.parents
-                                                                          : nodes());
+        // The nodes the walks reach: the contexts themselves, their children, their siblings, the
+        // nodes they lie in, or the nodes that have children for their parents.
+        const size_t ancestors = axis == Axis::ancestorOrSelf
+                                     ? add(input.kin.ancestors.count, input.kin.own.count)
+                                     : input.kin.ancestors.count;
+        const size_t reachable =
+            std::min(nodes(), axis == Axis::self                                         ? input.kin.own.count
+                              : axis == Axis::child                                      ? input.kin.children.count
+                              : siblings                                                 ? input.kin.siblings.count
+                              : axis == Axis::parent && !input.attributes                ? std::min(document_.parents, ancestors)
+                              : axis == Axis::parent                                     ? ancestors
+                              : axis == Axis::ancestor || axis == Axis::ancestorOrSelf ? ancestors
+                                                                                         : nodes());
         const size_t passing = std::min(test.passing, reachable);
-        // The contexts whose walks visit one node, over all evaluations.
+        // The contexts whose walks visit one node, over all evaluations; the walks through the tree
+        // pass what lies between the nodes.
         const size_t reach = std::min(mul(input.mult, walked.contextsPerNode), input.total);
-        const size_t visits = std::min(mul(input.total, walked.perContext), mul(reach, reachable));
-        charge(add(input.total, mul(visits, kVisitWork + test.nameBytes / kNameBytesPerVisit)));
+        const bool throughTree = axis == Axis::descendant || axis == Axis::descendantOrSelf ||
+                                 axis == Axis::following || axis == Axis::preceding;
+        const size_t visits = std::min(mul(input.total, walked.perContext),
+                                       mul(reach, throughTree ? walked.perContext : reachable));
+        const size_t jump = axis == Axis::child || siblings ? kJumpWork : 0;
+        charge(add(input.total, mul(visits, kVisitWork + jump + test.nameBytes / kNameBytesPerVisit)));
         charge(mul(input.total, walked.climbs));
         const size_t pushedByOne = std::min(walked.perContext, passing);
         const size_t eachBefore = std::min(mul(input.each, pushedByOne), mul(walked.contextsPerNode, passing));
@@ -714,34 +883,48 @@ private:
         Value output;
         output.type = Type::nodes;
         output.family = input.family;
-        output.each = std::min(passing, eachBefore);
         output.kin = kinAlong(axis, input.kin, test.kin);
         output.mult = std::min(reach, input.family.evals);
-        output.total = std::min(pushes, mul(output.mult, passing));
+        output.setSizes({std::min(passing, eachBefore), std::min(pushes, mul(output.mult, passing))});
+        output.needs = input.needs;
         output.order = orderAlong(axis, input);
+        // An attribute context gives itself along the axes that take their context with them.
+        output.attributes = axis == Axis::attribute ||
+                            (input.attributes && (axis == Axis::self || axis == Axis::ancestorOrSelf ||
+                                                  axis == Axis::descendantOrSelf));
         output.disjoint = output.each <= 1 || test.disjoint || axis == Axis::attribute ||
                           ((axis == Axis::child || axis == Axis::self) && input.disjoint);
         if (predicates != nullptr)
-            *predicates = {pushes, std::min(reach, pushes), output.kin};
+            *predicates = {pushes, std::min(reach, pushes), output.kin, output.attributes};
         return output;
     }
 
     // What is known of a step's nodes: of those that pass its test, and of the contexts' children
     // for its children, of the contexts' siblings for their siblings and for their parents'
-    // children, of the contexts for itself.
+    // children, of the nodes the contexts lie in for their parents and ancestors, of the contexts
+    // for itself and for what the children and attributes lie in.
     static Kin kinAlong(Axis axis, const Kin& contexts, const Kin& passing)
     {
+        const Nodes around = bothOf(contexts.own, contexts.ancestors);
         switch (axis) {
         case Axis::self:
             return {leastOf(passing.own, contexts.own), leastOf(passing.children, contexts.children),
-                    contexts.siblings};
+                    leastOf(passing.siblings, contexts.siblings), leastOf(passing.ancestors, contexts.ancestors)};
         case Axis::child:
-            return {leastOf(passing.own, contexts.children), passing.children, contexts.children};
+            return {leastOf(passing.own, contexts.children), passing.children,
+                    leastOf(passing.siblings, contexts.children), leastOf(passing.ancestors, around)};
+        case Axis::attribute: return {passing.own, passing.children, {}, leastOf(passing.ancestors, around)};
         case Axis::followingSibling:
         case Axis::precedingSibling:
-            return {leastOf(passing.own, contexts.siblings), passing.children, contexts.siblings};
+            return {leastOf(passing.own, contexts.siblings), passing.children,
+                    leastOf(passing.siblings, contexts.siblings), leastOf(passing.ancestors, contexts.ancestors)};
         case Axis::parent:
-            return {passing.own, leastOf(passing.children, contexts.siblings), {}};
+            return {leastOf(passing.own, contexts.ancestors), leastOf(passing.children, contexts.siblings), {},
+                    leastOf(passing.ancestors, contexts.ancestors)};
+        case Axis::ancestor:
+            return {leastOf(passing.own, contexts.ancestors), {}, {}, leastOf(passing.ancestors, contexts.ancestors)};
+        case Axis::ancestorOrSelf:
+            return {leastOf(passing.own, around), {}, {}, leastOf(passing.ancestors, contexts.ancestors)};
         default:
             return passing;
         }
@@ -771,6 +954,7 @@ private:
     struct PredicateKind {
         bool positionFree;
         bool picksOne;
+        Requirement needs; // ... of a child or an attribute of its node
     };
 
     PredicateKind predicate(const Family& family)
@@ -779,11 +963,28 @@ private:
         const bool picksOne = picksOnePosition();
         const bool outerAsksPosition = asksPosition_;
         asksPosition_ = false;
-        const bool positionFree = expression(family).type != Type::number && !asksPosition_;
+        const Value value = expression(family);
+        const bool positionFree = value.type != Type::number && !asksPosition_;
         asksPosition_ = outerAsksPosition;
         expect(XPathToken::closeBracket);
-        charge(family.evals);
-        return {positionFree, picksOne};
+        charge(mul(family.evals, kPredicateWork));
+        return {positionFree, picksOne, value.type == Type::number || value.type == Type::string ? Requirement {}
+                                                                                                 : value.needs};
+    }
+
+    // Whether the predicate that starts here is "[1]", which pugixml's evaluation takes for the
+    // first node alone ("[position() = 1]" as well).
+    bool predicateIsFirst() const
+    {
+        size_t at = at_;
+        if (tokens_[at].kind != XPathToken::openBracket)
+            return false;
+        ++at;
+        if (tokens_[at].kind == XPathToken::function && tokens_[at].text == "position" &&
+            tokens_[at + 1].kind == XPathToken::closeParen && tokens_[at + 2].kind == XPathToken::equal)
+            at += 3;
+        return tokens_[at].kind == XPathToken::number && std::strtod(std::string(tokens_[at].text).c_str(), nullptr) == 1.0 &&
+               tokens_[at + 1].kind == XPathToken::closeBracket;
     }
 
     // Whether the predicate's text, from here, is a number or last(), or position() compared to
@@ -802,19 +1003,22 @@ private:
         return isFunction(at, "last") && tokens_[at + 2].kind == XPathToken::closeBracket;
     }
 
-    // What finding the first entry in document order compares, over all evaluations.
-    size_t firstWork(const Value& set) const
+    // What finding the first entry in document order compares, over all evaluations of the set
+    // as evaluated.
+    size_t firstWork(const Value& set, const Sizes& sizes) const
     {
-        return set.order == Order::known || set.order == Order::knownReverse ? 0 : mul(set.total, orderStep_);
+        return set.order == Order::known || set.order == Order::knownReverse || sizes.each <= 1
+                   ? 0
+                   : mul(sizes.total, orderStep(set.kin.own));
     }
 
     // What putting a set in document order compares, over all evaluations: the pass that finds
     // whether it is, and for a set in any order the sort at its worst.
-    size_t sortWork(const Value& set) const
+    size_t sortWork(const Value& set, const Sizes& sizes) const
     {
-        if (set.each <= 1 || set.order != Order::any)
-            return firstWork(set);
-        return mul(mul(set.total, add(set.each / kSortQuarterSquare, kSortPasses)), orderStep_);
+        if (sizes.each <= 1 || set.order != Order::any)
+            return firstWork(set, sizes);
+        return mul(mul(sizes.total, add(sizes.each / kSortQuarterSquare, kSortPasses)), orderStep(set.kin.own));
     }
 
     Value filtered(const Family& family)
@@ -825,16 +1029,23 @@ private:
                 fail();
                 break;
             }
-            const PredicateKind kind = predicate({value.total, value.mult, value.kin});
-            // A predicate that asks for a position is applied in document order.
+            // pugixml evaluates the set of "(...)[1]" for its first node.
+            const Sizes sorted = predicateIsFirst() ? value.first : value.all();
+            const PredicateKind kind = predicate({value.total, value.mult, value.kin, value.attributes});
+            const Sizes one {std::min<size_t>(value.each, 1), std::min(value.total, value.family.evals)};
+            // A predicate that asks for a position is applied in document order, and then, where
+            // the filter is evaluated for its first node or for any, stops at the first it passes;
+            // one that asks for none does so for any node, and for the first where the set is in
+            // order.
             if (!kind.positionFree) {
-                charge(sortWork(value));
+                charge(sortWork(value, sorted));
                 value.order = Order::known;
             }
-            if (kind.picksOne) {
-                value.each = std::min<size_t>(value.each, 1);
-                value.total = std::min(value.total, value.family.evals);
-            }
+            if (kind.picksOne)
+                value.limitSizes(one);
+            value.any = leastOf(value.any, one);
+            if (value.order == Order::known)
+                value.first = leastOf(value.first, one);
         }
         return value;
     }
@@ -856,8 +1067,8 @@ private:
         case XPathToken::variable:
             // Clients define none; whatever one holds, it is no more than the document.
             value.type = Type::nodes;
-            value.each = nodes();
-            value.total = mul(family.evals, nodes());
+            value.setSizes({nodes(), mul(family.evals, nodes())});
+            value.attributes = true;
             value.mult = family.evals;
             return value;
         case XPathToken::openParen:
@@ -896,7 +1107,7 @@ private:
             return value;
         case Type::nodes: {
             // The first entry in document order, and its string value.
-            charge(firstWork(value));
+            charge(firstWork(value, value.first));
             const size_t values = std::min(mul(evals, std::min(oneStringValue_, value.kin.own.values)),
                                            mul(value.mult, std::min(stringValues_, value.kin.own.values)));
             charge(values);
@@ -988,7 +1199,7 @@ private:
                 if (arguments[0].type != Type::nodes)
                     fail();
                 else
-                    charge(firstWork(arguments[0]));
+                    charge(firstWork(arguments[0], arguments[0].first));
                 mult = arguments[0].mult;
             }
             // local-name() and namespace-uri() look for the prefix's end in the node's name; a
@@ -1079,8 +1290,7 @@ private:
             charge(mul(evals, nodes()));
             hold(mul(nodes(), kEntryBytes));
             Value found = ofType(family, Type::nodes);
-            found.each = nodes();
-            found.total = mul(evals, nodes());
+            found.setSizes({nodes(), mul(evals, nodes())});
             found.mult = evals;
             return found;
         }
@@ -1093,11 +1303,10 @@ private:
     // are not copied.
     const XPathDocumentSize& document_;
     // The work of one string value (the document's, at most), of the string values of all nodes
-    // taken once, and of one step of a comparison of document order (up from both nodes to
-    // where their paths meet, along the siblings).
+    // taken once, and what a comparison of document order walks along siblings or attributes.
     size_t oneStringValue_;
     size_t stringValues_;
-    size_t orderStep_;
+    size_t apart_;
     size_t at_ = 0;
     std::unordered_map<size_t, PredicateShape> predicateShapes_;
     bool asksPosition_ = false;

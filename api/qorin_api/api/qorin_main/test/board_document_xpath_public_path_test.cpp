@@ -1,7 +1,9 @@
 // What users ask of a board's documents through the XML getter (the first or the last node of a
-// "//" path or of a union, the nodes before or after one named node, two small sets compared,
-// the children of every element of a name compared with their siblings, every element compared
-// with one named one),
+// "//" path or of a union, the first, the second and the last of a union of names, of their
+// parents, of the elements carrying one attribute or another, the first of the ancestors, the
+// siblings or the followers of a name's elements, the nodes before or after one named node, two
+// small sets compared, the children of every element of a name compared with their siblings,
+// every element compared with one named one),
 // on every document the library ships for a board: each board of the default configuration and
 // one board of each entry of the catalogue, its property document and its EEPROM documents (the
 // base document as "baseeeprom" reads it, its self-calibration part included).
@@ -51,6 +53,16 @@ const char* const kTexts[] = {
     "(//Range/*)[1]",
     "//Range/*[not(. = preceding-sibling::*)]",
     "//*[. = //SerialNumber]",
+    "(//ID0 | //ID1)[1]",
+    "(//ID0 | //ID1)[last()]",
+    "(//ID0 | //ID1)[2]",
+    "(//Entry | //Mode)[1]",
+    "(//@Default | //@Unit)[1]",
+    "(//ID0/.. | //ID1/..)[1]",
+    "(//*[@Default] | //*[@Unit])[1]",
+    "(//ID0/ancestor::*)[1]",
+    "(//ID0/following-sibling::*)[1]",
+    "(//Range/following::*)[1]",
 };
 
 // The documents of a board, by item and target type.

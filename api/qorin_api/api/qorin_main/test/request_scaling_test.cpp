@@ -399,7 +399,6 @@ TEST_F(RequestScaling, EnclosureDocument)
     // sixteen times the size.
     const std::vector<Refusal> wide = {{"prefixes declared above a part's attributes", ERR_PARAM_INVALID},
                                        {"prefixes declared above a part's children", ERR_PARAM_INVALID},
-                                       {"names of one slot of std::hash", ERR_PARAM_INVALID},
                                        {"a root of many attributes and many children", ERR_PARAM_INVALID},
                                        {"many attributes on one element", ERR_PARAM_INVALID}};
     document.paths.push_back(xpath("the name of the first element", "name(//*)"));

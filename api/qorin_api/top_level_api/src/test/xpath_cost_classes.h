@@ -62,6 +62,30 @@ inline const Shape kChannels {"channels of a board's document", 16, [](size_t ch
     return xpugi::parseDocument(text, parsed);
 }};
 
+// Keys of eight attributes, as many parts beside them that hold a child each, and a key of 128
+// attributes for every eight: a document a client may set whole, whose keys each ask a path from
+// the root in a predicate that every part's predicate answers in turn.
+inline const Shape kKeysBesideParts {"keys of attributes beside parts", 16, [](size_t count) {
+    xpugi::DocumentPtr document = xpugi::newDocument();
+    pugi::xml_node root = document->append_child("SerialNumber");
+    const auto key = [&root](const char* name, int attributes) {
+        pugi::xml_node element = root.append_child(name);
+        for (int a = 0; a < attributes; ++a) {
+            std::string attribute = "a";
+            attribute += std::to_string(a);
+            element.append_attribute(attribute.c_str()) = a;
+        }
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (i % 8 == 0)
+            key("k128", 128);
+        key("k8", 8);
+    }
+    for (size_t i = 0; i < count; ++i)
+        root.append_child("s").append_child("t").append_child("y");
+    return document;
+}};
+
 inline Shape resized(const Shape& shape, size_t size)
 {
     return {shape.what, size, shape.build};
@@ -151,7 +175,12 @@ inline const std::vector<ExpressionClass>& expressionClasses()
         {"AbsolutePathsInPredicates",
          {{{"count(//*[. = //SerialNumber])", "count(//*[count(//*) > 1])", "count(//*[. = /*])"},
            {&kElementsOfOneParentOf128, &kBranches, &kRootOfAttributesAndChildrenOf128, &kElementsApart, &kChannels},
-           0.001}}},
+           0.001},
+          // Each evaluation of a step and of a predicate costs pugixml's calls, whatever it finds,
+          // and each node pushed the memory its set grows into.
+          {{"count((/*/k128 | /*/k8)[/*/s[t/y/z]])", "count(/*/k8[count(/*/s) > 0])", "count(/*/k8[/*/s[1 = 2]])"},
+           {&kKeysBesideParts},
+           0.0003}}},
         {"Lang",
          {{{"count(//node()[lang('x')])"}, {&kChainOf250, &kAttributesOfOneElement, &kRootOfAttributesAndChildrenOf256}}}},
         {"Names",

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <bit>
 #include <string>
 
 namespace xpath_cost_scaling_test {
@@ -63,22 +64,34 @@ TEST_P(XPathCostScaling, CostsInProportionToTheCharge)
     }
 }
 
-// pugixml's sort of a union of a tree's leaves costs it as it is charged at the order that costs
-// it most, four times as many leaves costing sixteen times as much; at a random order it costs
-// a small part of that, so the order found is the sort's worst for pugixml itself.
+// The order the adversary finds costs pugixml's sort the most, and the charge follows it. Counted
+// on the copy of pugixml's sort: the adversary's order takes at least n n / 4 comparisons, a
+// random one no more than 3 n log2 n, over eight times fewer at 2,048 leaves (the proof's ratio
+// n / (12 log2 n) is 14 there, the count 44). On pugixml itself, in its CPU time: four times the
+// leaves cost no more than the charge's growth allows with the margin of every scaling test, and
+// the worst order costs more than twice a random one (some eight times, as counted), so that the
+// copy sorts as pugixml does.
 TEST(XPathSortCost, TheWorstOrderCostsAsCharged)
 {
-    const xpath_sort_adversary::LeafTree tree {8, 16, 16};
+    using namespace xpath_sort_adversary;
+    const LeafTree tree {8, 16, 16};
+    const size_t n = tree.leaves();
+    const size_t worst = comparisonsOf(worstOrder(n));
+    const size_t random = comparisonsOf(randomOrder(n));
+    EXPECT_GE(worst, n * n / 4);
+    EXPECT_LE(random, 3 * n * static_cast<size_t>(std::bit_width(n)));
+    EXPECT_GT(worst, 8 * random) << worst << " comparisons at the worst order, " << random << " at a random one";
+
     const xpugi::DocumentPtr document = tree.build();
     const pugi::xml_node root = document->document_element();
     const auto chargeOf = [&root](const std::string& text) {
         return xpathEvaluationCost(text, xpathDocumentSize(root, xpathTestedNames(text))).work;
     };
-    const std::string small = tree.firstOfLeaves(tree.leaves() / 4, true);
-    const std::string large = tree.firstOfLeaves(tree.leaves(), true);
+    const std::string small = tree.firstOfLeaves(n / 4, true);
+    const std::string large = tree.firstOfLeaves(n, true);
     const pugi::xpath_query smallQuery(small.c_str());
     const pugi::xpath_query largeQuery(large.c_str());
-    const pugi::xpath_query randomQuery(tree.firstOfLeaves(tree.leaves(), false).c_str());
+    const pugi::xpath_query randomQuery(tree.firstOfLeaves(n, false).c_str());
     size_t answers = 0;
     const auto on = [&answers, &root](const pugi::xpath_query& query) {
         return [&answers, &root, &query] { answers += evaluated(query, root); };
@@ -88,7 +101,7 @@ TEST(XPathSortCost, TheWorstOrderCostsAsCharged)
     EXPECT_LT(cost.largeCpu, qn_testing::kScalingBound * chargeGrowth * cost.smallCpu)
         << cost.smallCpu << " s, then " << cost.largeCpu << " s at four times the leaves (" << answers << ")";
     const qn_testing::ScalingCost orders = qn_testing::scalingCost(on(randomQuery), on(largeQuery));
-    EXPECT_GT(orders.largeCpu, 8 * orders.smallCpu)
+    EXPECT_GT(orders.largeCpu, 2 * orders.smallCpu)
         << "a random order " << orders.smallCpu << " s, the worst " << orders.largeCpu << " s";
 }
 

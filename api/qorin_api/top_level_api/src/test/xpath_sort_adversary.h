@@ -121,6 +121,86 @@ inline size_t comparisonsOf(std::vector<size_t> order)
     return comparisons;
 }
 
+// The turns of the loops of pugixml's comparison of the document order of two nodes
+// (document_order_comparator, for nodes not parsed in place): along the attributes of one
+// element, up the tree from both nodes to where their paths meet, and along the siblings there
+// from both at once until one meets the other or the later one's list ends.
+inline size_t orderSteps(const pugi::xpath_node& lhs, const pugi::xpath_node& rhs)
+{
+    size_t steps = 0;
+    pugi::xml_node ln = lhs.node();
+    pugi::xml_node rn = rhs.node();
+    if (lhs.attribute() && rhs.attribute()) {
+        if (lhs.parent() == rhs.parent()) {
+            for (pugi::xml_attribute a = lhs.attribute(); a && a != rhs.attribute(); a = a.next_attribute())
+                ++steps;
+            return steps + 1;
+        }
+        ln = lhs.parent();
+        rn = rhs.parent();
+    } else if (lhs.attribute()) {
+        if (lhs.parent() == rhs.node())
+            return steps;
+        ln = lhs.parent();
+    } else if (rhs.attribute()) {
+        if (rhs.parent() == lhs.node())
+            return steps;
+        rn = rhs.parent();
+    }
+    if (ln == rn)
+        return steps;
+    const auto siblings = [&steps](pugi::xml_node l, pugi::xml_node r) {
+        if (!l.parent())
+            return steps;
+        for (pugi::xml_node ls = l, rs = r; ls && rs && ls != r && rs != l; ls = ls.next_sibling(), rs = rs.next_sibling())
+            ++steps;
+        return steps + 1;
+    };
+    pugi::xml_node lp = ln;
+    pugi::xml_node rp = rn;
+    for (; lp && rp && lp.parent() != rp.parent(); lp = lp.parent(), rp = rp.parent())
+        ++steps;
+    if (lp && rp)
+        return siblings(lp, rp);
+    for (; lp; lp = lp.parent(), ln = ln.parent())
+        ++steps;
+    for (; rp; rp = rp.parent(), rn = rn.parent())
+        ++steps;
+    if (ln == rn)
+        return steps;
+    for (; ln.parent() != rn.parent(); ln = ln.parent(), rn = rn.parent())
+        ++steps;
+    return siblings(ln, rn);
+}
+
+// What pugixml's ordering of the nodes costs, standing in that order: its pass over neighbours,
+// then (in no order) its sort, each comparison with the steps it takes.
+struct OrderWork {
+    size_t comparisons = 0;
+    size_t steps = 0;
+};
+
+inline OrderWork orderWork(const std::vector<pugi::xpath_node>& nodes, const std::vector<size_t>& order)
+{
+    OrderWork work;
+    const Less less = [&](size_t x, size_t y) {
+        ++work.comparisons;
+        work.steps += orderSteps(nodes[x], nodes[y]);
+        return x < y;
+    };
+    std::vector<size_t> entries = order;
+    if (entries.size() < 2)
+        return work;
+    // The pass stops at the first neighbours that disagree with the first two.
+    const bool first = less(entries[0], entries[1]);
+    size_t i = 2;
+    while (i < entries.size() && less(entries[i - 1], entries[i]) == first)
+        ++i;
+    if (i < entries.size())
+        pugixmlSort(entries.data(), entries.data() + entries.size(), less);
+    return work;
+}
+
 // The union of the paths of the ranks from..to in that order, nested in halves so that neither
 // the text's parentheses nor pugixml's evaluation go deeper than log2(n).
 inline void appendUnion(std::string& text, const std::vector<size_t>& order, size_t from, size_t to,

@@ -126,7 +126,7 @@ TEST(XPathEvaluationCost, ChargesTheMemoryOfEveryNodeSetBuilt)
 }
 
 // lang() and namespace-uri() walk every ancestor of each node they are asked about; a
-// comparison of document order walks up the tree and along the siblings.
+// comparison of document order walks up the tree from both nodes.
 TEST(XPathEvaluationCost, ChargesTheAncestorsAFunctionWalks)
 {
     constexpr size_t kDepth = 2000;
@@ -134,8 +134,10 @@ TEST(XPathEvaluationCost, ChargesTheAncestorsAFunctionWalks)
     makeChain(document, kDepth);
     const XPathDocumentSize size = xpathDocumentSize(document);
     for (const char* expression : {"count(.//*[lang('x')])", "count(//*[namespace-uri() = ''])",
-                                   "count((//c | //c)[1])", "string(//c | /c)"})
+                                   "count((//c | //c)[last()])"})
         EXPECT_GE(xpathEvaluationCost(expression, size).work, kDepth * kDepth) << expression;
+    // The first of the deepest and the top one: one comparison, up the whole chain.
+    EXPECT_GE(xpathEvaluationCost("string((//c)[last()] | /c)", size).work, 2 * kDepth);
 }
 
 // An axis walk that climbs the tree is charged its climbs from every context: preceding::
@@ -232,11 +234,41 @@ bool inDocumentOrder(const pugi::xpath_node_set& nodes, const std::unordered_map
     return true;
 }
 
+// The entries of a node set as pugixml builds it, by their document order.
+std::vector<size_t> ranksOf(const pugi::xpath_node_set& nodes, const std::unordered_map<const void*, size_t>& order)
+{
+    std::vector<size_t> ranks;
+    for (const pugi::xpath_node& node : nodes)
+        ranks.push_back(order.at(node.attribute() ? static_cast<const void*>(node.attribute().internal_object())
+                                                  : static_cast<const void*>(node.node().internal_object())));
+    return ranks;
+}
+
+// What pugixml's ordering of a node set standing as it built it costs: its entries indexed by
+// their document order for the comparisons, and the ranks in the order built.
+xpath_sort_adversary::OrderWork orderWorkOf(const pugi::xpath_node_set& nodes,
+                                            const std::unordered_map<const void*, size_t>& order)
+{
+    std::vector<size_t> ranks = ranksOf(nodes, order);
+    std::vector<size_t> byRank(ranks);
+    std::sort(byRank.begin(), byRank.end());
+    std::unordered_map<size_t, size_t> index;
+    for (size_t i = 0; i < byRank.size(); ++i)
+        index[byRank[i]] = i;
+    std::vector<pugi::xpath_node> inOrder(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        inOrder[index[ranks[i]]] = nodes[i];
+    for (size_t& rank : ranks)
+        rank = index[rank];
+    return xpath_sort_adversary::orderWork(inOrder, ranks);
+}
+
 // A filter that asks for a position puts its set in document order first. A set pugixml knows to
 // be in order (a "//name" is one step from one node) costs nothing; one in order as built, which
 // a pass of comparisons finds, a comparison an entry; one in any order, the sort at the order
 // that costs it most: n n / 4 comparisons, each walking up the tree and along the siblings.
-// What the bound takes for in order is, as pugixml builds it.
+// What the bound takes for in order is, as pugixml builds it, and every set is charged at least
+// what pugixml's comparisons take at the order it is built in.
 TEST(XPathEvaluationCost, FiltersAreChargedTheSortAtItsWorstWhereTheSetMayBeOutOfOrder)
 {
     constexpr size_t kGroups = 32;
@@ -269,28 +301,33 @@ TEST(XPathEvaluationCost, FiltersAreChargedTheSortAtItsWorstWhereTheSetMayBeOutO
         {"//p/..", Order::any, false},
         {"//p/following-sibling::p[1]", Order::any, false},
         {"//p/ancestor::*", Order::any, true},
+        {"//p/@x | //g", Order::any, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}{}", c.set, c.nested ? " in nested groups" : ""));
         pugi::xml_document document;
         makeGroups(document, kGroups, kEach, c.nested);
-        const std::string filter = fmt::format("({})[1]", c.set);
+        const std::string filter = fmt::format("({})[last()]", c.set);
         const XPathDocumentSize size = xpathDocumentSize(document, xpathTestedNames(filter));
-        const size_t orderStep = 4 * size.depth + size.width + 1;
         const size_t sort = xpathEvaluationCost(filter, size).work - xpathEvaluationCost(c.set, size).work;
         const pugi::xpath_node_set nodes = pugi::xpath_query(c.set).evaluate_node_set(document);
         ASSERT_GE(nodes.size(), kGroups);
+        // pugixml orders what it does not know in order, as it stands.
+        if (nodes.type() == pugi::xpath_node_set::type_unsorted) {
+            const xpath_sort_adversary::OrderWork work = orderWorkOf(nodes, documentOrder(document));
+            EXPECT_GE(sort, work.comparisons + work.steps);
+        }
         switch (c.order) {
         case Order::known:
             EXPECT_LE(sort, 4 * size.nodes);
             break;
         case Order::asBuilt:
-            EXPECT_GE(sort, (nodes.size() - 1) * orderStep);
-            EXPECT_LE(sort, 4 * size.nodes * orderStep);
+            // A pass, at the dearest comparison of the document.
+            EXPECT_LE(sort, nodes.size() * (2 * size.depth + size.width + 12) + 4 * size.nodes);
             EXPECT_TRUE(inDocumentOrder(nodes, documentOrder(document)));
             break;
         case Order::any:
-            EXPECT_GE(sort, nodes.size() * nodes.size() / 4 * orderStep);
+            EXPECT_GE(sort, nodes.size() * nodes.size() / 4);
             break;
         }
     }
@@ -298,6 +335,83 @@ TEST(XPathEvaluationCost, FiltersAreChargedTheSortAtItsWorstWhereTheSetMayBeOutO
     pugi::xml_document nested;
     makeGroups(nested, kGroups, kEach, true);
     EXPECT_FALSE(inDocumentOrder(pugi::xpath_query("//g/p").evaluate_node_set(nested), documentOrder(nested)));
+}
+
+// "(...)[1]" has pugixml evaluate the set for its first node: a step along a forward axis without
+// predicates, or with some from one context, stops each context's walk at the first node it
+// gives, so that a union of such paths sorts a node a branch (a context). So does a string value,
+// name() and their kin. What pugixml then holds is a small part of what the whole set holds, and
+// the bound charges no sort of the whole; a step along a reverse axis, or with predicates from
+// several contexts, gives all it finds, and is charged the sort of it.
+TEST(XPathEvaluationCost, ChargesTheSetEvaluatedForItsFirstNodeAsPugixmlEvaluatesIt)
+{
+    pugi::xml_document document;
+    makeGroups(document, 32, 32);
+    const auto costOf = [&document](const std::string& text) {
+        return xpathEvaluationCost(text, xpathDocumentSize(document, xpathTestedNames(text))).work;
+    };
+    const auto allocated = [&document](const std::string& text) {
+        const pugi::xpath_query query(text.c_str());
+        const AllocatedBytes counting;
+        evaluated(query, document.document_element());
+        return counting.bytes();
+    };
+    const size_t nodes = xpathDocumentSize(document).nodes;
+    // Each branch from one context, or one node of each of 32 contexts, against some thousand.
+    const struct {
+        const char* set;
+        bool shrinks; // ... what pugixml holds of it: its steps have no predicates to apply
+    } cases[] = {{"//p | //g", true}, {"//g/p | //p", true}, {"//g/following::* | //p", true},
+                 {"//*[@x] | //*[not(@x)]", false}, {"//p[@x] | //G/g", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        const std::string first = fmt::format("({})[1]", c.set);
+        const std::string all = fmt::format("({})[last()]", c.set);
+        EXPECT_GE(costOf(all), costOf(first) + 1000 * 1000 / 4);
+        EXPECT_LE(costOf(first), costOf(fmt::format("count({})", c.set)) + 4 * nodes + 33 * (33 / 4 + 9) * 64);
+        EXPECT_LE(costOf(fmt::format("name({})", c.set)), costOf(fmt::format("count({})", c.set)) + 4 * nodes + 33 * 64);
+        if (c.shrinks)
+            EXPECT_LT(8 * allocated(first), allocated(all));
+    }
+    for (const char* set : {"//p/ancestor::*", "//g/p/preceding-sibling::*", "//g/p/preceding::p", "//p/@x/..",
+                            "//p/following-sibling::*"}) {
+        SCOPED_TRACE(set);
+        const pugi::xpath_node_set nodes = pugi::xpath_query(set).evaluate_node_set(document);
+        EXPECT_GE(costOf(fmt::format("({})[1]", set)), costOf(set) + nodes.size() * nodes.size() / 4);
+    }
+}
+
+// A predicate that holds only where its node has a child or an attribute of a name passes no
+// more nodes than have one, and the sort of them is charged so; one that may hold without (not(),
+// or, a comparison with a boolean, a count) is charged the sort of every node its step gives, as
+// many as pugixml's set holds.
+TEST(XPathEvaluationCost, PredicatesThatAskForAChildOrAnAttributePassNoMoreNodesThanHaveOne)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("r");
+    for (size_t i = 0; i < 1000; ++i) {
+        pugi::xml_node e = root.append_child("e");
+        if (i % 100 == 0) {
+            e.append_attribute("x") = "1";
+            e.append_child("q").append_child("s");
+        }
+    }
+    const auto costOf = [&document](const std::string& text) {
+        return xpathEvaluationCost(text, xpathDocumentSize(document, xpathTestedNames(text))).work;
+    };
+    const size_t every = costOf("(//*[true()] | //e[true()])[last()]");
+    for (const char* predicate : {"@x", "@x = '1'", "@x != '2'", "@x > 0", "q", "q/s", "@x and q", "q = q", "(q)[1]"}) {
+        SCOPED_TRACE(predicate);
+        EXPECT_LE(costOf(fmt::format("(//*[{}] | //e[{}])[last()]", predicate, predicate)), every / 10);
+    }
+    for (const char* predicate : {"not(@x)", "@x or true()", "@x = false()", "string(@x) = ''", "count(@x) = 0",
+                                  "not(q)", "q or true()"}) {
+        SCOPED_TRACE(predicate);
+        const std::string set = fmt::format("//*[{}] | //e[{}]", predicate, predicate);
+        const size_t held = pugi::xpath_query(set.c_str()).evaluate_node_set(document).size();
+        ASSERT_GE(held, 990u);
+        EXPECT_GE(costOf(fmt::format("({})[last()]", set)), held * held / 4);
+    }
 }
 
 // pugixml's sort compares n n / 4 times at the order McIlroy's adversary finds for it, and no
@@ -316,22 +430,77 @@ TEST(XPathSortAdversary, FindsTheOrderThatCostsTheSortTheSquareOfItsEntries)
 
 // A union of a tree's leaves, which a filter puts in document order, is charged the sort at the
 // order that costs it most, whatever order the text names them in: the adversary's order and a
-// random one are charged alike, and at least the comparisons pugixml makes at the first, each
-// walking up the tree and along the siblings.
+// random one are charged alike, and at least what pugixml's comparisons take at the first, each
+// walking up the tree and along the siblings or the attributes, counted on copies of pugixml's
+// sort and comparison. A node wider than the leaves' parents elsewhere in the document makes
+// their comparisons no dearer.
 TEST(XPathEvaluationCost, ChargesTheSortOfAUnionItsWorstOrder)
 {
     using xpath_sort_adversary::LeafTree;
-    for (const LeafTree& tree : {LeafTree {4, 8, 16}, LeafTree {1, 1, 512}, LeafTree {64, 4, 2}}) {
+    const auto leavesOf = [](const pugi::xml_node& root, bool attributes) {
+        std::vector<pugi::xpath_node> leaves;
+        for (const pugi::xpath_node& leaf : pugi::xpath_query(attributes ? "/*/a/b/c/@*" : "/*/a/b/c").evaluate_node_set(root))
+            leaves.push_back(leaf);
+        return leaves;
+    };
+    for (const LeafTree& tree : {LeafTree {4, 8, 16}, LeafTree {1, 1, 512}, LeafTree {64, 4, 2}, LeafTree {8, 8, 8}}) {
         SCOPED_TRACE(tree.leaves());
-        const xpugi::DocumentPtr document = tree.build();
         const std::string worst = tree.firstOfLeaves(tree.leaves(), true);
         const std::string random = tree.firstOfLeaves(tree.leaves(), false);
-        const XPathDocumentSize size = xpathDocumentSize(*document, xpathTestedNames(worst));
-        const size_t orderStep = 4 * size.depth + size.width + 1;
-        const size_t charge = xpathEvaluationCost(worst, size).work;
-        EXPECT_EQ(charge, xpathEvaluationCost(random, size).work);
-        EXPECT_GE(charge, xpath_sort_adversary::comparisonsOf(xpath_sort_adversary::worstOrder(tree.leaves())) *
-                              orderStep);
+        const auto chargeOf = [](const std::string& text, const xpugi::DocumentPtr& document) {
+            return xpathEvaluationCost(text, xpathDocumentSize(*document, xpathTestedNames(text))).work;
+        };
+        const xpugi::DocumentPtr document = tree.build();
+        const size_t charge = chargeOf(worst, document);
+        EXPECT_EQ(charge, chargeOf(random, document));
+        const xpath_sort_adversary::OrderWork work = xpath_sort_adversary::orderWork(
+            leavesOf(document->document_element(), false), xpath_sort_adversary::worstOrder(tree.leaves()));
+        EXPECT_GE(charge, work.comparisons + work.steps);
+        // The sort beside a node of 3,000 children.
+        const xpugi::DocumentPtr wide = tree.build();
+        pugi::xml_node children = wide->document_element().append_child("w");
+        for (size_t i = 0; i < 3000; ++i)
+            children.append_child("x");
+        const std::string set = "count" + worst.substr(0, worst.size() - 3);
+        EXPECT_EQ(chargeOf(worst, wide) - chargeOf(set, wide), charge - chargeOf(set, document));
+    }
+    // Attributes of one element compare along its attributes.
+    xpugi::DocumentPtr document = xpugi::newDocument();
+    pugi::xml_node leaf = document->append_child("SerialNumber").append_child("a").append_child("b").append_child("c");
+    for (size_t i = 0; i < 600; ++i)
+        leaf.append_attribute(fmt::format("n{}", i).c_str()) = "";
+    const std::vector<size_t> order = xpath_sort_adversary::worstOrder(600);
+    const std::string text = xpath_sort_adversary::firstOfUnion(order, [](size_t rank) { return fmt::format("/*/a/b/c/@n{}", rank); });
+    const xpath_sort_adversary::OrderWork work = xpath_sort_adversary::orderWork(leavesOf(*document, true), order);
+    EXPECT_GE(xpathEvaluationCost(text, xpathDocumentSize(*document, xpathTestedNames(text))).work,
+              work.comparisons + work.steps);
+}
+
+// A node set grows by half when full, in blocks malloc hands out afresh once it is large, and a
+// predicate's sets are made anew for each context: what pugixml allocates for the sets it
+// builds stays within a few bytes for each unit charged, however many contexts build them, and
+// whatever the predicates' paths find (each evaluation of a step and of a predicate is charged
+// besides). Keys of eight attributes beside parts that hold a child each, as a client may set them.
+TEST(XPathEvaluationCost, ChargesThePushesOfEverySetAsTheMemoryTheyGrow)
+{
+    constexpr size_t kBytesPerUnit = 8;
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("r");
+    for (size_t i = 0; i < 300; ++i) {
+        pugi::xml_node key = root.append_child("k8");
+        for (int a = 0; a < 8; ++a)
+            key.append_attribute(fmt::format("a{}", a).c_str()) = a;
+    }
+    for (size_t i = 0; i < 3000; ++i)
+        root.append_child("s").append_child("t");
+    for (const char* expression : {"count(/*/s)", "count(//s/t)", "count(/*/k8[count(/*/s) > 0])",
+                                   "count(/*/k8[/*/s[t/y/z]])", "count((/*/k8 | /*/s)[/*/s[w]])",
+                                   "count(/*/k8[count(/*/s/t) > 1])", "count(//k8[count(//t/..) > 1])"}) {
+        const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(root, xpathTestedNames(expression)));
+        const pugi::xpath_query query(expression);
+        const AllocatedBytes allocated;
+        evaluated(query, root);
+        EXPECT_LE(allocated.bytes(), kBytesPerUnit * cost.work) << expression << ", charged " << cost.work;
     }
 }
 
