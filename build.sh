@@ -160,6 +160,7 @@ start_background_builds() {
     echo "Build time (ThreadSanitizer, beside the ASan+UBSan tests): $(elapsed "$start")" \
       "(CPU $(( $(cpu_seconds "$builder") - cpu ))s)" >>"$tsan_log"
     echo "$status" >"$tsan_status"
+    renice -n 19 -p "$builder" >/dev/null # beside the ThreadSanitizer tests
     start=$(date +%s) cpu=$(cpu_seconds "$builder")
     build_ci_fuzz >"$fuzz_log" 2>&1
     echo "Build time (fuzz harnesses, beside the tests): $(elapsed "$start")" \
@@ -172,7 +173,15 @@ start_background_builds() {
   trap 'exit 129' HUP
 }
 
+# With the tests before it done, the run waits for the background build: it takes back a full
+# share of the cores, which another load there would otherwise keep from it (raising a priority
+# back takes the privilege to; without it the build goes on as it was).
+hurry_background_builds() {
+  renice -n 0 -g "$background_builds" >/dev/null 2>&1 || true
+}
+
 finish_tsan_build() {
+  [ -s "$tsan_status" ] || hurry_background_builds
   while [ ! -s "$tsan_status" ] && kill -0 "$background_builds" 2>/dev/null; do
     sleep 1
   done
@@ -182,6 +191,7 @@ finish_tsan_build() {
 
 finish_fuzz_build() {
   local status=0
+  hurry_background_builds
   wait "$background_builds" || status=$?
   trap - EXIT TERM HUP
   cat "$fuzz_log"
