@@ -19,10 +19,11 @@
 #include <vector>
 
 // What one of pugixml's comparisons costs besides the turns of its walks: two looks for an order
-// through the parse buffer, the attributes' checks, the calls. A turn up the tree or along siblings
+// through the parse buffer (each reads the header of the node's memory page), the attributes'
+// checks, the calls; some 30 ns, with a unit of some 2 ns. A turn up the tree or along siblings
 // costs a unit; one along the attributes of an element costs more, each through a call of
 // pugixml's library.
-inline constexpr size_t kOrderComparisonWork = 12;
+inline constexpr size_t kOrderComparisonWork = 15;
 inline constexpr size_t kAttributeTurnWork = 3;
 
 struct XPathOrderWork {
