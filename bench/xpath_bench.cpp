@@ -7,21 +7,23 @@
 //
 // And every class of texts over the shapes that cost it most (xpath_cost_classes.h), each at the
 // largest tree the bound admits within what one client document may hold (its nodes, bytes and
-// levels), and the largest union of the leaves of a merged tree (wide, or narrow) it admits,
-// sorted at its worst order and at a random one: the CPU time of each is what a request the node
-// answers may cost at most, the dearest of them within 0.3 s. The counters give the tree's size,
-// the charge, and the time of a unit.
+// levels), and the largest unions of merged trees it admits, their sorts counted on the document,
+// at the order that costs pugixml's sort most and others (with the bound's own time for each): the
+// CPU time of each is what a request the node answers may cost at most, the dearest of them within
+// 0.3 s. The counters give the tree's size, the charge, and the time of a unit.
 //
 // And texts clients ask of the documents the library holds for the boards of the default node
-// (unions taken first or last, the ancestors, siblings and followers of a name's elements): the
-// library's answer through the exported getter beside pugixml alone on the same document, with
-// the charge and whether the library refused it.
+// (unions taken first or last, the ancestors, siblings, followers and the nodes before a name's
+// elements): the library's answer through the exported getter beside pugixml alone on the same
+// document and the bound alone, with the static charge, the charge with the sorts counted on the
+// document, and whether the library refused it.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -177,62 +179,127 @@ void BM_AdmittedAtTheBound(benchmark::State& state, const char* text, const Shap
         static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A client's union of leaves of a tree it may merge into a board's document (20 x 32 x 16
-// elements, or 64 x 8 x 8, where a comparison walks few siblings), which pugixml sorts before it
-// takes the first: the largest union the bound admits (to within a sixteenth), its leaves in the
-// order that costs the sort the most and in a random order. The bound cannot tell the two apart;
-// the first costs pugixml n n / 4 comparisons.
-const xpath_sort_adversary::LeafTree kMergedTrees[] = {{20, 32, 16}, {64, 8, 8}};
+// Sets a client's union may stand in any order, of trees it may merge into a board's document:
+// the leaves of 20 x 32 x 16 or 64 x 8 x 8 elements in the order that costs pugixml's sort the
+// most, in a random order, and cut by two predicates into two runs interleaved as costs it most;
+// the children of one element that each hold 64 (apart in memory), and the attributes of one
+// element, in the worst order. Each at the largest size the bound admits (to within a sixteenth),
+// where the sort's charge is its count on the document: pugixml's evaluation of the text, and the
+// bound's own time for it (the static charge, the set evaluated ahead and its sort counted).
+struct SortCase {
+    xpugi::DocumentPtr document;
+    std::string text;
+};
 
-size_t largestAdmittedUnion(const xpath_sort_adversary::LeafTree& tree, const pugi::xml_node& root)
+struct SortShape {
+    const char* what;
+    size_t most;
+    std::function<SortCase(size_t)> make;
+};
+
+SortCase leavesOf(const xpath_sort_adversary::LeafTree& tree, const std::vector<size_t>& order)
 {
-    const auto admits = [&](size_t leaves) {
-        return leaves <= tree.leaves() && isAffordableClientXPath(tree.firstOfLeaves(leaves, false), root);
-    };
-    size_t leaves = 1;
-    while (admits(2 * leaves))
-        leaves *= 2;
-    for (size_t step = leaves / 2; step >= std::max<size_t>(1, leaves / 16); step /= 2)
-        if (admits(leaves + step))
-            leaves += step;
-    return leaves;
+    return {tree.build(), xpath_sort_adversary::firstOfUnion(order, [&tree](size_t rank) { return tree.path(rank); })};
 }
 
-void BM_UnionSortedAtTheBound(benchmark::State& state)
+SortCase twoRunsOf(const xpath_sort_adversary::LeafTree& tree, size_t n)
 {
-    const xpath_sort_adversary::LeafTree& tree = kMergedTrees[state.range(0)];
-    static std::map<int64_t, std::pair<xpugi::DocumentPtr, size_t>> built;
-    auto found = built.find(state.range(0));
-    if (found == built.end()) {
-        xpugi::DocumentPtr document = tree.build();
-        const size_t leaves = largestAdmittedUnion(tree, document->document_element());
-        found = built.emplace(state.range(0), std::make_pair(std::move(document), leaves)).first;
+    SortCase made {tree.build(), "(//c[@k = 'a'] | //c[@k = 'b'])[last()]"};
+    const std::vector<size_t> order = xpath_sort_adversary::twoRunWorstOrder(n, n / 2);
+    std::vector<pugi::xml_node> leaves;
+    for (const pugi::xpath_node& leaf : pugi::xpath_query("//c").evaluate_node_set(*made.document))
+        leaves.push_back(leaf.node());
+    for (size_t entry = 0; entry < n; ++entry)
+        leaves[order[entry]].append_attribute("k") = entry < n / 2 ? "a" : "b";
+    return made;
+}
+
+SortCase spreadChildren(size_t n)
+{
+    SortCase made {xpugi::newDocument(), {}};
+    pugi::xml_node root = made.document->append_child("SerialNumber");
+    for (size_t i = 0; i < n; ++i) {
+        pugi::xml_node child = root.append_child("a");
+        for (size_t k = 0; k < 64; ++k)
+            child.append_child("s");
     }
-    const pugi::xml_node root = found->second.first->document_element();
-    const size_t leaves = found->second.second;
-    const bool worst = state.range(1) == 0;
-    state.SetLabel(fmt::format("{} x {} x {}, {}", tree.a, tree.b, tree.c,
-                               worst ? "the sort's worst order" : "a random order"));
-    const std::string text = tree.firstOfLeaves(leaves, worst);
-    if (!isAffordableClientXPath(text, root)) {
+    made.text = xpath_sort_adversary::firstOfUnion(xpath_sort_adversary::worstOrder(n),
+                                                   [](size_t rank) { return fmt::format("/*/a[{}]", rank + 1); });
+    return made;
+}
+
+SortCase attributesOfOne(size_t n)
+{
+    SortCase made {xpugi::newDocument(), {}};
+    pugi::xml_node element = made.document->append_child("SerialNumber").append_child("a");
+    for (size_t i = 0; i < n; ++i)
+        element.append_attribute(fmt::format("n{}", i).c_str()) = "";
+    made.text = xpath_sort_adversary::firstOfUnion(xpath_sort_adversary::worstOrder(n),
+                                                   [](size_t rank) { return fmt::format("/*/a/@n{}", rank); });
+    return made;
+}
+
+const xpath_sort_adversary::LeafTree kWideTree {20, 32, 16};
+const xpath_sort_adversary::LeafTree kNarrowTree {64, 8, 8};
+
+const SortShape kSortShapes[] = {
+    {"leaves of 20 x 32 x 16, the sort's worst order", kWideTree.leaves(),
+     [](size_t n) { return leavesOf(kWideTree, xpath_sort_adversary::worstOrder(n)); }},
+    {"leaves of 20 x 32 x 16, a random order", kWideTree.leaves(),
+     [](size_t n) { return leavesOf(kWideTree, xpath_sort_adversary::randomOrder(n)); }},
+    {"leaves of 20 x 32 x 16 in two runs at their worst", kWideTree.leaves(),
+     [](size_t n) { return twoRunsOf(kWideTree, n); }},
+    {"leaves of 64 x 8 x 8, the sort's worst order", kNarrowTree.leaves(),
+     [](size_t n) { return leavesOf(kNarrowTree, xpath_sort_adversary::worstOrder(n)); }},
+    {"children of one element holding 64 each, the sort's worst order", 3000, spreadChildren},
+    {"attributes of one element, the sort's worst order", 3000, attributesOfOne},
+};
+
+bool sortAdmitted(const SortCase& made)
+{
+    return isAffordableClientXPath(made.text, made.document->document_element());
+}
+
+// The shape at its largest admitted size, found once for its rows.
+const std::pair<SortCase, size_t>& sortAtTheBound(const SortShape& shape)
+{
+    static std::map<const SortShape*, std::pair<SortCase, size_t>> found;
+    auto at = found.find(&shape);
+    if (at == found.end()) {
+        size_t n = 16;
+        while (2 * n <= shape.most && sortAdmitted(shape.make(2 * n)))
+            n *= 2;
+        for (size_t step = n / 2; step >= std::max<size_t>(1, n / 16); step /= 2)
+            if (n + step <= shape.most && sortAdmitted(shape.make(n + step)))
+                n += step;
+        at = found.emplace(&shape, std::make_pair(shape.make(n), n)).first;
+    }
+    return at->second;
+}
+
+void BM_SortCountedAtTheBound(benchmark::State& state, const SortShape* shape, bool bound)
+{
+    const auto& [made, n] = sortAtTheBound(*shape);
+    const pugi::xml_node root = made.document->document_element();
+    if (!sortAdmitted(made)) {
         state.SkipWithError("refused");
         return;
     }
-    const pugi::xpath_query query(text.c_str());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(query.evaluate_node_set(root).size());
-    const size_t charge = chargeOf(text.c_str(), root);
-    state.counters["size"] = static_cast<double>(leaves);
+    const pugi::xpath_query query(made.text.c_str());
+    size_t charge = 0;
+    for (auto _ : state) {
+        if (bound)
+            benchmark::DoNotOptimize(charge = clientXPathCost(made.text, root, kMaxClientXPathWork).work);
+        else
+            benchmark::DoNotOptimize(evaluated(query, root));
+    }
+    charge = clientXPathCost(made.text, root, kMaxClientXPathWork).work;
+    state.counters["size"] = static_cast<double>(n);
     state.counters["charge"] = static_cast<double>(charge);
+    state.counters["static"] = static_cast<double>(chargeOf(made.text.c_str(), root));
     state.counters["per_unit"] = benchmark::Counter(
         static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UnionSortedAtTheBound)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
 
 // The driver on the boards of the default node, started once for the rows that ask its documents.
 struct DefaultNode : qn_bench::DriverBenchEnvironment {
@@ -276,7 +343,11 @@ size_t pugixmlAnswer(const pugi::xpath_query& query, const pugi::xml_node& conte
     }
 }
 
-void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bool properties, bool library)
+// Through the exported getter, by pugixml alone, or the bound alone (its charge, the sorts it
+// counts on the document among it).
+enum class Answerer { library, pugixml, bound };
+
+void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bool properties, Answerer answerer)
 {
     DefaultNode::started();
     const std::shared_ptr<pugi::xml_document> document = documentOf(board, properties);
@@ -288,19 +359,23 @@ void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bo
     const std::string target = fmt::format("BoardID{}/{}", board, properties ? "boardproperties" : "baseeeprom");
     std::vector<char> answer(4U << 20U);
     int result = 0;
-    if (library) {
+    if (answerer == Answerer::library) {
         std::string t = target;
         std::string item = text;
         for (auto _ : state)
             benchmark::DoNotOptimize(result = KaLoGetParamXML_str(t.data(), item.data(), answer.data(),
                                                                   static_cast<uint32_t>(answer.size())));
-    } else {
+    } else if (answerer == Answerer::pugixml) {
         const pugi::xpath_query query(text);
         for (auto _ : state)
             benchmark::DoNotOptimize(pugixmlAnswer(query, root));
+    } else {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(clientXPathCost(text, root, kMaxClientXPathWork));
     }
-    state.counters["charge"] = static_cast<double>(chargeOf(text, root));
-    state.counters["refused"] = library && result == ERR_PARAM_INVALID ? 1 : 0;
+    state.counters["static"] = static_cast<double>(chargeOf(text, root));
+    state.counters["charge"] = static_cast<double>(clientXPathCost(text, root, kMaxClientXPathWork).work);
+    state.counters["refused"] = answerer == Answerer::library && result == ERR_PARAM_INVALID ? 1 : 0;
 }
 
 const struct {
@@ -319,18 +394,33 @@ const struct {
     {"(//ID0/ancestor::*)[1]", {0, 1, 3, 9, 20}},
     {"(//ID0/following-sibling::*)[1]", {0, 1, 3, 9, 20}},
     {"(//Range/following::*)[1]", {0, 1, 3, 9}},
+    {"(//SerialNumber/preceding::*)[1]", {3, 20}},
+    {"(//Mode/preceding::*)[1]", {3, 20}},
+    {"(//Range/preceding::*)[1]", {3}},
+    {"(//Entry/@Val | //Entry/@PhyVal)[1]", {10}},
 };
 
 const bool kRegistered = [] {
     for (const auto& shipped : kShippedTexts)
         for (const int board : shipped.boards)
-            for (const bool library : {true, false})
+            for (const auto& [answerer, how] : {std::pair {Answerer::library, "through the library"},
+                                                std::pair {Answerer::pugixml, "by pugixml alone"},
+                                                std::pair {Answerer::bound, "the bound alone"}})
                 benchmark::RegisterBenchmark(fmt::format("BM_ShippedDocument/{} on BoardID{}/{} {}", shipped.text, board,
-                                                         shipped.properties ? "boardproperties" : "baseeeprom",
-                                                         library ? "through the library" : "by pugixml alone")
+                                                         shipped.properties ? "boardproperties" : "baseeeprom", how)
                                                  .c_str(),
-                                             BM_ShippedDocument, shipped.text, board, shipped.properties, library)
+                                             BM_ShippedDocument, shipped.text, board, shipped.properties, answerer)
                     ->Unit(benchmark::kMillisecond);
+    for (const SortShape& shape : kSortShapes)
+        for (const bool bound : {false, true})
+            benchmark::RegisterBenchmark(fmt::format("BM_SortCountedAtTheBound/{} {}", shape.what,
+                                                     bound ? "the bound alone" : "by pugixml")
+                                             .c_str(),
+                                         BM_SortCountedAtTheBound, &shape, bound)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(3)
+                ->ReportAggregatesOnly(true);
     for (const xpath_cost_classes::ExpressionClass& expressionClass : xpath_cost_classes::expressionClasses())
         for (const xpath_cost_classes::Expressions& row : expressionClass.rows)
             for (const Shape* shape : row.shapes)

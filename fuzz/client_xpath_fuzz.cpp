@@ -1,7 +1,8 @@
 // Client XPath texts against the bound of their work: a text whose charge is affordable is
 // evaluated, and the work pugixml then does, its processor time and the memory it holds,
-// stays within what it was charged. A budget that counts something cheaper than the work
-// fails here. The first node in document order is the one pugixml's sort puts first.
+// stays within what it was charged (the sorts the bound counts on the document where its charge
+// passes the budget among it). A budget that counts something cheaper than the work fails here.
+// The first node in document order is the one pugixml's sort puts first.
 //
 // Input: "<children> <depth> <comb> <from> <texts>\n<expression>\0<document>" (numbers left
 // out are 0). The document ("<R/>" without one) gets that many empty children, a chain of
@@ -135,7 +136,7 @@ QN_FUZZ_TARGET(client_xpath)
     } catch (const pugi::xpath_exception&) {
         return 0;
     }
-    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression)));
+    const XPathCost cost = clientXPathCost(expression, context, kWorkBudget);
     if (cost.work > kWorkBudget || cost.bytes > kBytesBudget)
         return 0;
     pugi::xpath_node first;

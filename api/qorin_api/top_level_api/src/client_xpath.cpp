@@ -1,13 +1,23 @@
 #include "qorin_api/top_level_api/src/client_xpath.h"
 
 #include "qorin_api/model/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
+#include "qorin_api/top_level_api/src/xpath_sort_probe.h"
 
 #include <unordered_set>
+#include <vector>
+
+XPathCost clientXPathCost(std::string_view expression, const pugi::xml_node& context, size_t budget)
+{
+    const XPathDocumentSize document = xpathDocumentSize(context, xpathTestedNames(expression));
+    std::vector<XPathSortSite> sorts;
+    XPathCost cost = xpathEvaluationCost(expression, document, sorts);
+    cost.work = probedXPathWork(expression, context, cost, sorts, budget);
+    return cost;
+}
 
 bool isAffordableClientXPath(std::string_view expression, const pugi::xml_node& context)
 {
-    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression)));
+    const XPathCost cost = clientXPathCost(expression, context, kMaxClientXPathWork);
     return cost.work <= kMaxClientXPathWork && cost.bytes <= kMaxXPathEvaluationBytes;
 }
 

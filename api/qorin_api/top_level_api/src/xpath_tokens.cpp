@@ -194,3 +194,17 @@ std::vector<XPathLexeme> xpathTokens(std::string_view expression)
 {
     return xpath_tokens::Lexer(expression).tokens();
 }
+
+bool startsXPathStep(XPathToken kind)
+{
+    switch (kind) {
+    case XPathToken::name:
+    case XPathToken::star:
+    case XPathToken::axis:
+    case XPathToken::at:
+    case XPathToken::dot:
+    case XPathToken::dotDot:
+    case XPathToken::nodeType: return true;
+    default: return false;
+    }
+}

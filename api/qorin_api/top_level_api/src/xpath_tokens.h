@@ -51,3 +51,6 @@ struct XPathLexeme {
 
 // Ends with one `end`; stops at the first `invalid`.
 std::vector<XPathLexeme> xpathTokens(std::string_view expression);
+
+// Whether a location step starts with the token: a name test, an axis, "@", "." or "..".
+bool startsXPathStep(XPathToken kind);

@@ -3,7 +3,8 @@
 // parents, of the elements carrying one attribute or another, the first of the ancestors, the
 // siblings or the followers of a name's elements, the nodes before or after one named node, two
 // small sets compared, the children of every element of a name compared with their siblings,
-// every element compared with one named one),
+// every element compared with one named one, the first of the nodes before a name's elements
+// and of two attributes of a name's elements, which pugixml sorts in the document's order),
 // on every document the library ships for a board: each board of the default configuration and
 // one board of each entry of the catalogue, its property document and its EEPROM documents (the
 // base document as "baseeeprom" reads it, its self-calibration part included).
@@ -63,6 +64,10 @@ const char* const kTexts[] = {
     "(//ID0/ancestor::*)[1]",
     "(//ID0/following-sibling::*)[1]",
     "(//Range/following::*)[1]",
+    "(//SerialNumber/preceding::*)[1]",
+    "(//Mode/preceding::*)[1]",
+    "(//Range/preceding::*)[1]",
+    "(//Entry/@Val | //Entry/@PhyVal)[1]",
 };
 
 // The documents of a board, by item and target type.

@@ -9,6 +9,7 @@
 // comparisons in its order. A union that names a tree's leaves in the order found costs
 // pugixml n n / 4 comparisons where a random order costs n log n.
 
+#include "qorin_api/top_level_api/src/xpath_order_sort.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <pugixml.hpp>
@@ -19,6 +20,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,55 +28,10 @@ namespace xpath_sort_adversary {
 
 using Less = std::function<bool(size_t, size_t)>;
 
-inline void insertionSort(size_t* begin, size_t* end, const Less& less)
-{
-    for (size_t* it = begin + (begin == end ? 0 : 1); it < end; ++it) {
-        const size_t held = *it;
-        size_t* hole = it;
-        for (; hole > begin && less(held, *(hole - 1)); --hole)
-            *hole = *(hole - 1);
-        *hole = held;
-    }
-}
-
+// pugixml's sort, as the library counts it (xpath_order_sort.h).
 inline void pugixmlSort(size_t* begin, size_t* end, const Less& less)
 {
-    while (end - begin > 16) {
-        // The median of three, found by swapping the pointers to them, not the entries.
-        size_t* first = begin;
-        size_t* middle = begin + (end - begin) / 2;
-        size_t* last = end - 1;
-        if (less(*middle, *first))
-            std::swap(middle, first);
-        if (less(*last, *middle))
-            std::swap(last, middle);
-        if (less(*middle, *first))
-            std::swap(middle, first);
-        const size_t pivot = *middle;
-        // Partition into = < ? >, then the equal entries between the others.
-        size_t* equal = begin;
-        size_t* lower = begin;
-        size_t* greater = end;
-        while (lower < greater) {
-            if (less(*lower, pivot))
-                ++lower;
-            else if (*lower == pivot)
-                std::swap(*equal++, *lower++);
-            else
-                std::swap(*lower, *--greater);
-        }
-        size_t* equalBegin = greater;
-        for (size_t* it = begin; it != equal; ++it)
-            std::swap(*it, *--equalBegin);
-        if (equalBegin - begin > end - greater) {
-            pugixmlSort(greater, end, less);
-            end = equalBegin;
-        } else {
-            pugixmlSort(begin, equalBegin, less);
-            begin = greater;
-        }
-    }
-    insertionSort(begin, end, less);
+    xpath_order_sort::quicksort(begin, end, less);
 }
 
 // The document order ranks of n entries, in the order that costs the sort the most.
@@ -100,6 +57,50 @@ inline std::vector<size_t> worstOrder(size_t n)
         if (rank == n)
             rank = next++;
     return value;
+}
+
+// The same for two runs, the first `a` entries and the rest, each in document order as the union
+// of two sets that predicates cut from a name's elements stands: the adversary held to the orders
+// the runs allow. What is known of the interleaving is, for each entry i of the first run, how
+// many entries of the second come before it (nondecreasing in i), within [lo, hi]; a comparison of
+// entries of the two runs not yet decided makes the pivot candidate the smaller, and narrows.
+inline std::vector<size_t> twoRunWorstOrder(size_t n, size_t a)
+{
+    const size_t b = n - a;
+    std::vector<size_t> lo(a, 0);
+    std::vector<size_t> hi(a, b);
+    size_t candidate = n;
+    const Less less = [&](size_t x, size_t y) {
+        if ((x < a) == (y < a))
+            return x < y;
+        const size_t i = x < a ? x : y;
+        const size_t j = (x < a ? y : x) - a;
+        bool firstRunLess = hi[i] <= j; // ... the first run's entry before the second's
+        if (!firstRunLess && lo[i] <= j) {
+            const bool xSmaller = x == candidate || y != candidate;
+            firstRunLess = x < a ? xSmaller : !xSmaller;
+            if (firstRunLess)
+                for (size_t k = i + 1; k-- > 0 && hi[k] > j;)
+                    hi[k] = j;
+            else
+                for (size_t k = i; k < a && lo[k] < j + 1; ++k)
+                    lo[k] = j + 1;
+        }
+        const bool xLess = x < a ? firstRunLess : !firstRunLess;
+        candidate = xLess ? x : y;
+        return xLess;
+    };
+    std::vector<size_t> entries(n);
+    std::iota(entries.begin(), entries.end(), 0);
+    pugixmlSort(entries.data(), entries.data() + n, less);
+    std::vector<size_t> rank(n);
+    for (size_t i = 0, j = 0, next = 0; i < a || j < b; ++next) {
+        if (i < a && (j >= lo[i] || j >= b))
+            rank[i++] = next;
+        else
+            rank[a + j++] = next;
+    }
+    return rank;
 }
 
 inline std::vector<size_t> randomOrder(size_t n)
@@ -183,22 +184,64 @@ struct OrderWork {
 inline OrderWork orderWork(const std::vector<pugi::xpath_node>& nodes, const std::vector<size_t>& order)
 {
     OrderWork work;
+    // An attribute comes before itself: the loop that looks for the second from the first finds it.
     const Less less = [&](size_t x, size_t y) {
         ++work.comparisons;
         work.steps += orderSteps(nodes[x], nodes[y]);
-        return x < y;
+        return x < y || (x == y && nodes[x].attribute());
     };
     std::vector<size_t> entries = order;
-    if (entries.size() < 2)
-        return work;
-    // The pass stops at the first neighbours that disagree with the first two.
-    const bool first = less(entries[0], entries[1]);
-    size_t i = 2;
-    while (i < entries.size() && less(entries[i - 1], entries[i]) == first)
-        ++i;
-    if (i < entries.size())
-        pugixmlSort(entries.data(), entries.data() + entries.size(), less);
+    xpath_order_sort::sortUnknownOrder(entries.data(), entries.data() + entries.size(), less);
     return work;
+}
+
+// The document order of every node and attribute.
+inline std::unordered_map<const void*, size_t> documentOrder(const pugi::xml_document& document)
+{
+    std::unordered_map<const void*, size_t> order {{document.internal_object(), 0}};
+    struct Walker : pugi::xml_tree_walker {
+        std::unordered_map<const void*, size_t>& order;
+        explicit Walker(std::unordered_map<const void*, size_t>& o) : order(o) {}
+        bool for_each(pugi::xml_node& node) override
+        {
+            order.emplace(node.internal_object(), order.size());
+            for (const pugi::xml_attribute& attribute : node.attributes())
+                order.emplace(attribute.internal_object(), order.size());
+            return true;
+        }
+    } walker(order);
+    pugi::xml_document& walked = const_cast<pugi::xml_document&>(document);
+    walked.traverse(walker);
+    return order;
+}
+
+// The entries of a node set as pugixml builds it, by their document order.
+inline std::vector<size_t> ranksOf(const pugi::xpath_node_set& nodes, const std::unordered_map<const void*, size_t>& order)
+{
+    std::vector<size_t> ranks;
+    for (const pugi::xpath_node& node : nodes)
+        ranks.push_back(order.at(node.attribute() ? static_cast<const void*>(node.attribute().internal_object())
+                                                  : static_cast<const void*>(node.node().internal_object())));
+    return ranks;
+}
+
+// What pugixml's ordering of a node set standing as it built it costs: its entries indexed by
+// their document order for the comparisons, and the ranks in the order built.
+inline OrderWork orderWorkOf(const pugi::xpath_node_set& nodes,
+                              const std::unordered_map<const void*, size_t>& order)
+{
+    std::vector<size_t> ranks = ranksOf(nodes, order);
+    std::vector<size_t> byRank(ranks);
+    std::sort(byRank.begin(), byRank.end());
+    std::unordered_map<size_t, size_t> index;
+    for (size_t i = 0; i < byRank.size(); ++i)
+        index[byRank[i]] = i;
+    std::vector<pugi::xpath_node> inOrder(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        inOrder[index[ranks[i]]] = nodes[i];
+    for (size_t& rank : ranks)
+        rank = index[rank];
+    return orderWork(inOrder, ranks);
 }
 
 // The union of the paths of the ranks from..to in that order, nested in halves so that neither

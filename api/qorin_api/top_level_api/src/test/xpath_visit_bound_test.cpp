@@ -22,6 +22,8 @@ namespace xpath_visit_bound_test {
 using xml_services_test::evaluated;
 using xml_services_test::repeated;
 using xml_services_test::selfSteps;
+using xpath_sort_adversary::documentOrder;
+using xpath_sort_adversary::orderWorkOf;
 
 constexpr size_t kSaturated = std::numeric_limits<size_t>::max();
 
@@ -202,26 +204,6 @@ void makeGroups(pugi::xml_document& document, size_t groups, size_t each, bool n
             group.append_child("p").append_attribute("x") = j;
 }
 
-// The document order of every node and attribute.
-std::unordered_map<const void*, size_t> documentOrder(const pugi::xml_document& document)
-{
-    std::unordered_map<const void*, size_t> order;
-    struct Walker : pugi::xml_tree_walker {
-        std::unordered_map<const void*, size_t>& order;
-        explicit Walker(std::unordered_map<const void*, size_t>& o) : order(o) {}
-        bool for_each(pugi::xml_node& node) override
-        {
-            order.emplace(node.internal_object(), order.size());
-            for (const pugi::xml_attribute& attribute : node.attributes())
-                order.emplace(attribute.internal_object(), order.size());
-            return true;
-        }
-    } walker(order);
-    pugi::xml_document& walked = const_cast<pugi::xml_document&>(document);
-    walked.traverse(walker);
-    return order;
-}
-
 bool inDocumentOrder(const pugi::xpath_node_set& nodes, const std::unordered_map<const void*, size_t>& order)
 {
     const auto rank = [&order](const pugi::xpath_node& node) {
@@ -232,35 +214,6 @@ bool inDocumentOrder(const pugi::xpath_node_set& nodes, const std::unordered_map
         if (rank(nodes[i - 1]) >= rank(nodes[i]))
             return false;
     return true;
-}
-
-// The entries of a node set as pugixml builds it, by their document order.
-std::vector<size_t> ranksOf(const pugi::xpath_node_set& nodes, const std::unordered_map<const void*, size_t>& order)
-{
-    std::vector<size_t> ranks;
-    for (const pugi::xpath_node& node : nodes)
-        ranks.push_back(order.at(node.attribute() ? static_cast<const void*>(node.attribute().internal_object())
-                                                  : static_cast<const void*>(node.node().internal_object())));
-    return ranks;
-}
-
-// What pugixml's ordering of a node set standing as it built it costs: its entries indexed by
-// their document order for the comparisons, and the ranks in the order built.
-xpath_sort_adversary::OrderWork orderWorkOf(const pugi::xpath_node_set& nodes,
-                                            const std::unordered_map<const void*, size_t>& order)
-{
-    std::vector<size_t> ranks = ranksOf(nodes, order);
-    std::vector<size_t> byRank(ranks);
-    std::sort(byRank.begin(), byRank.end());
-    std::unordered_map<size_t, size_t> index;
-    for (size_t i = 0; i < byRank.size(); ++i)
-        index[byRank[i]] = i;
-    std::vector<pugi::xpath_node> inOrder(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        inOrder[index[ranks[i]]] = nodes[i];
-    for (size_t& rank : ranks)
-        rank = index[rank];
-    return xpath_sort_adversary::orderWork(inOrder, ranks);
 }
 
 // A filter that asks for a position puts its set in document order first. A set pugixml knows to

@@ -87,7 +87,7 @@ protected:
         const auto file = environment.dir / "dev.log";
         log_test::setUp({}, 0, file, 0);
         uni::log::setLogLevel(7);
-        result = initQorinCANFD(0);
+        result = canfd_board::initQorinCANFD(0);
         uni::log::flush();
         std::vector<std::string> lines = log_test::messages(file);
         uni::log::shutdown();
@@ -114,7 +114,7 @@ TEST_F(InitQorinCanFd, ResetsSetsUpTheTransceiversAndSetsTheModeBits)
     registers.preset(kBar, core(1, kCoreRegister68), 0x00000005);
     // Read-ready wait, then the configuration's read, then the write-done wait of channel 0.
     registers.scripted[spi(0, kSpiControl)] = {0x00000007, 0x00030007, 0x00000005};
-    EXPECT_EQ(initQorinCANFD(0), 0);
+    EXPECT_EQ(canfd_board::initQorinCANFD(0), 0);
     for (int ch = 0; ch < 2; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(registers.writesTo(kBar, core(ch)), (std::vector<uint32_t> {1, 3})) << "reset, then bit 1";
@@ -131,7 +131,7 @@ TEST_F(InitQorinCanFd, ResetsSetsUpTheTransceiversAndSetsTheModeBits)
 TEST_F(InitQorinCanFd, NoChannelsTouchNoRegister)
 {
     table.record(0).m_channel_counts.canfd = 0;
-    EXPECT_EQ(initQorinCANFD(0), 0);
+    EXPECT_EQ(canfd_board::initQorinCANFD(0), 0);
     EXPECT_TRUE(registers.reads().empty());
     EXPECT_TRUE(registers.writes().empty());
 }
@@ -139,7 +139,7 @@ TEST_F(InitQorinCanFd, NoChannelsTouchNoRegister)
 TEST_F(InitQorinCanFd, AtMostFourChannels)
 {
     table.record(0).m_channel_counts.canfd = 9;
-    EXPECT_EQ(initQorinCANFD(0), 0);
+    EXPECT_EQ(canfd_board::initQorinCANFD(0), 0);
     EXPECT_EQ(registers.writesTo(kBar, core(3)).size(), 2U);
     EXPECT_TRUE(registers.writesTo(kBar, core(4)).empty());
 }
