@@ -352,6 +352,7 @@ XPathOrderWork countXPathOrderWork(const pugi::xpath_node_set& nodes, size_t lim
 
     Comparison less(tree, entries, attributeCounts, tree.own(), limit);
     std::vector<uint32_t>& order = result.order;
+    bool stopped = false;
     try {
         if (tree.own() > limit)
             throw Exhausted {};
@@ -361,11 +362,10 @@ XPathOrderWork countXPathOrderWork(const pugi::xpath_node_set& nodes, size_t lim
         else if (found == xpath_order_sort::SetOrder::unsorted)
             xpath_order_sort::quicksort(order.data(), order.data() + n, less);
     } catch (const Exhausted&) {
-        result = {kSaturated, less.comparisons(), less.turns(), less.attributeTurns(),
-                  saturatingAdd(tree.own(), less.own()), {}};
-        return result;
+        stopped = true;
+        order.clear();
     }
-    result.work = less.work();
+    result.work = stopped ? kSaturated : less.work();
     result.comparisons = less.comparisons();
     result.turns = less.turns();
     result.attributeTurns = less.attributeTurns();
