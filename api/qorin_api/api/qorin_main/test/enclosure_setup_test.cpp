@@ -184,8 +184,9 @@ TEST_F(EnclosureSetup_Driver, ARedirectNamedBeforeTheStartIsReadUntilTheDeInit)
     for (const bool named : {true, false}) {
         SCOPED_TRACE(named ? "named before the start-up" : "the next start-up");
         QorinConfig::instance().setValue("simulation/mode", "SIMMODE_OFF");
-        if (named)
+        if (named) {
             ASSERT_EQ(KaLoSetParamStruct_str(target.data(), item.data(), name.data()), ERR_NONE);
+        }
         ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
         const QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
         EXPECT_EQ(enclosures.getDataSource() == 2, named);

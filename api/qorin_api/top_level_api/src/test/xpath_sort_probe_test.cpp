@@ -258,8 +258,10 @@ TEST(XPathSortProbe, RefusesTheAdversarysOrderWhereItsCountPassesTheBudget)
     const LeafTree tree {8, 16, 16};
     const auto path = [&tree](size_t rank) { return tree.path(rank); };
     const xpugi::DocumentPtr document = tree.build();
-    const std::string worst = "(" + unionOf(xpath_sort_adversary::worstOrder(tree.leaves()), path) + ")[1]";
-    const std::string random = "(" + unionOf(xpath_sort_adversary::randomOrder(tree.leaves()), path) + ")[1]";
+    const std::string worstSet = unionOf(xpath_sort_adversary::worstOrder(tree.leaves()), path);
+    const std::string randomSet = unionOf(xpath_sort_adversary::randomOrder(tree.leaves()), path);
+    const std::string worst = "(" + worstSet + ")[1]";
+    const std::string random = "(" + randomSet + ")[1]";
     const TwoRuns runs = twoRuns(tree);
     const std::string interleaved = "(" + runs.set + ")[last()]";
     for (const auto& [text, in] : {std::pair {&worst, &document}, std::pair {&random, &document},

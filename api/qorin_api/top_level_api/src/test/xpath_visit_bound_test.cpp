@@ -323,8 +323,9 @@ TEST(XPathEvaluationCost, ChargesTheSetEvaluatedForItsFirstNodeAsPugixmlEvaluate
         EXPECT_GE(costOf(all), costOf(first) + 1000 * 1000 / 4);
         EXPECT_LE(costOf(first), costOf(fmt::format("count({})", c.set)) + 4 * nodes + 33 * (33 / 4 + 9) * 64);
         EXPECT_LE(costOf(fmt::format("name({})", c.set)), costOf(fmt::format("count({})", c.set)) + 4 * nodes + 33 * 64);
-        if (c.shrinks)
+        if (c.shrinks) {
             EXPECT_LT(8 * allocated(first), allocated(all));
+        }
     }
     for (const char* set : {"//p/ancestor::*", "//g/p/preceding-sibling::*", "//g/p/preceding::p", "//p/@x/..",
                             "//p/following-sibling::*"}) {
