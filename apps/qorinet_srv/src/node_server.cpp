@@ -277,10 +277,10 @@ void NodeServer::applyLibraryTargets()
     };
     if (!homeDir.empty()) {
         if (const int answer = call("driver/api/config/exclusive_lock", "custom_path", homeDir); answer != 0)
-            unilogger_QNSRV().log(UniLogSeverityLevel::WARNING,
-                                  "NodeServer: the library keeps its lock file in its default folder, it refused "
-                                  "the home folder '{}' ({})",
-                                  homeDir, answer);
+            qorinet_api::reportWarning(unilogger_QNSRV(),
+                                       fmt::format("the library refused the home folder {} as its lock folder: {}; "
+                                                   "its lock file stays in its default folder",
+                                                   homeDir, qorinet_api::datalib::errorName(answer)));
         if (!enclosure)
             enclosure = std::make_unique<NodeEnclosure>(static_cast<EnclosureSource>(enclosureSource), homeDir,
                                                         eventPrinter());

@@ -18,6 +18,6 @@ int driverDeInit();
 // The directory of the exclusive lock file when "exclusive_lock/custom_path" names none that
 // may hold it; "/run/lock" unless a test set another. Returns the previous one.
 std::string setDefaultLockDirectory(std::string directory);
-// The directory start-up locks in: the custom path when it is a trusted lock folder
-// (exclusive_lock_folder.h), else the default.
+// The directory start-up locks in: the folder the custom path names when it is a trusted lock
+// folder (exclusive_lock_folder.h), else the default.
 std::string exclusiveLockDirectory();

@@ -8,10 +8,11 @@
 
 inline constexpr char kExclusiveLockFolderKey[] = "exclusive_lock/custom_path";
 
-// The folder in its plain form (without the one trailing "/" it may be written with) when the
-// library may keep its lock file there: an absolute folder written plainly (no ".", ".." or
-// empty part) whose every part, the folder itself included, is a folder and no link, of root or
-// this user, that neither its group nor others may write unless its sticky bit keeps them from
-// moving what is not theirs (/run/lock, /var/tmp). Nobody else can put another file or folder
-// in its place.
+// The folder the library may keep its lock file in, named without links, when the path is an
+// absolute folder written plainly (no ".", ".." or empty part, at most one trailing "/") that
+// only root or this user may put another folder in place of: every part on the way to it, the
+// parts that its links name included, is a folder of root or this user that neither its group
+// nor others may write unless its sticky bit keeps them from moving what is not theirs
+// (/run/lock, /var/tmp), or a link of root or this user in such a folder (/var/run), at most 40
+// links in all. Each spelling of one folder names it alike, so that they lock one file.
 std::optional<std::string> trustedLockFolder(const std::string& path);

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,15 +216,20 @@ protected:
         return client;
     }
 
-    // The client renames the node (command 20); true once the command server took it.
-    static bool renameNode(TestClient& client, const std::string& titleXml)
+    // A command's document in the request layout: u32 unused, u32 length, text.
+    static std::vector<uint8_t> commandDocument(const std::string& xml)
     {
-        const std::string xml = "<Cmd><Node><name>" + titleXml + "</name></Node></Cmd>";
         std::vector<uint8_t> payload(8, 0);
         const auto length = static_cast<uint32_t>(xml.size());
         std::memcpy(payload.data() + 4, &length, sizeof length);
         payload.insert(payload.end(), xml.begin(), xml.end());
-        client.send(20, payload);
+        return payload;
+    }
+
+    // The client renames the node (command 20); true once the command server took it.
+    static bool renameNode(TestClient& client, const std::string& titleXml)
+    {
+        client.send(20, commandDocument("<Cmd><Node><name>" + titleXml + "</name></Node></Cmd>"));
         const node_connection_testing::Frame reply = client.receive(kReplyAttempts);
         return reply.result > 0 && reply.u32(0) == 0;
     }
@@ -314,6 +320,64 @@ TEST_F(NodeDaemonTest, NodeDaemon_TitleFromAClientReachesTheSerialPanelCleaned)
     EXPECT_EQ(qorinet_srv::systemInfoTitle(record), std::string("Rig;\r#SW:0;\r\n#EW:0;1;00;\tAB").substr(0, 20));
     EXPECT_EQ(panel.checksum(qorinet_srv::kSystemInfoChecksumArea),
               qorinet_srv::panelChecksum(record.data(), record.size()));
+}
+
+// The node names its home to the library as the lock folder. A home reached through a link that
+// only this user may replace is taken, as a client reads back; one reached through a link in a
+// folder that others may write is refused, and the node says so on its terminal and in its log
+// at its default level.
+TEST_F(NodeDaemonTest, NodeDaemon_AHomeReachedThroughALinkIsTheLockFolderWhenOthersCannotReplaceIt)
+{
+    const struct {
+        const char* kind;
+        mode_t linkFolderMode;
+        bool taken;
+    } cases[] = {
+        {"private", 0700, true},
+        {"open", 0777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ports = freeNodePorts();
+        ASSERT_NE(ports.base, 0);
+        const std::filesystem::path folder = scratch / c.kind;
+        const std::filesystem::path realHome = folder / "real";
+        std::filesystem::create_directories(realHome);
+        ASSERT_EQ(::chmod(folder.c_str(), c.linkFolderMode), 0);
+        const std::filesystem::path linkedHome = folder / "home";
+        std::filesystem::create_directory_symlink(realHome, linkedHome);
+        std::vector<std::string> settings = environment();
+        for (std::string& setting : settings)
+            if (setting.starts_with("ZORVATEK_HOME=") || setting.starts_with("ZORVATEK_WRITEABLE="))
+                setting = setting.substr(0, setting.find('=') + 1) + linkedHome.string();
+        std::vector<std::string> defaultLevel = arguments({"--ucfw=FAKE"});
+        std::erase(defaultLevel, "--log=info");
+
+        DaemonProcess daemon(scratch.path(), defaultLevel, settings);
+        ASSERT_TRUE(daemon.started());
+        ASSERT_TRUE(daemon.waitForOutput("EVENT: NODE_ADDED")) << daemon.output();
+        const auto client = approvedClient();
+        ASSERT_NE(client, nullptr) << daemon.output();
+        ASSERT_GT(client->send(49, commandDocument("<Cmd><target>driver/api/config/exclusive_lock</target>"
+                                                   "<command>custom_path</command><string></string></Cmd>")),
+                  0);
+        const node_connection_testing::Frame reply = client->receive(kReplyAttempts);
+        ASSERT_GT(reply.result, 0) << daemon.output();
+        ASSERT_EQ(reply.u32(0), 0u);
+        ASSERT_GE(reply.payload.size(), 8u + reply.u32(4));
+        const std::string lockFolder(reply.payload.begin() + 8, reply.payload.begin() + 8 + reply.u32(4));
+        EXPECT_EQ(lockFolder, c.taken ? linkedHome.string() : "");
+
+        EXPECT_EQ(daemon.interrupt(), 0) << daemon.output();
+        const std::string warning = "the library refused the home folder " + linkedHome.string() +
+                                    " as its lock folder: ERR_PARAM_INVALID (100007); its lock file stays in its "
+                                    "default folder";
+        const std::string out = daemon.output();
+        EXPECT_EQ(out.find("qorinet-srv: warning: " + warning + "\n") != std::string::npos, !c.taken) << out;
+        const std::string log = fileText(realHome / "qorinet_srv" / "log" / "qorinet_srv.log");
+        EXPECT_FALSE(log.empty());
+        EXPECT_EQ(log.find(warning) != std::string::npos, !c.taken) << log;
+    }
 }
 
 } // namespace node_daemon_testing

@@ -14,6 +14,7 @@
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "testing/lock_folders.h"
+#include "testing/temp_dir.h"
 #include "uni/api_support/assertion.h"
 #include "uni/api_support/lock_file.h"
 #include "xml_wrapper/xpugi.h"
@@ -347,6 +348,36 @@ TEST_F(DriverInit_Start, AProgramLocksInATrustedFolderOfItsChoice)
     EXPECT_TRUE(fs::exists(env.lockFile()));
     EXPECT_FALSE(fs::exists(chosenLock));
     ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
+}
+
+// A folder named through a link is locked where the link leads, so the link's spelling and the
+// folder's own exclude each other, whichever holds the lock.
+TEST_F(DriverInit_Start, AFolderNamedThroughALinkIsLockedWhereTheLinkLeads)
+{
+    const qn_testing::TempDir dir;
+    const fs::path folder = fs::canonical(dir.path()) / "folder";
+    fs::create_directory(folder);
+    const fs::path link = dir / "link";
+    fs::create_directory_symlink(folder, link);
+    const fs::path lock = folder / ".lock-ZorvatekQorinAPI";
+    const std::string target = "driver/api/config/exclusive_lock";
+    int count = 0;
+
+    ASSERT_EQ(setKey(target, "custom_path", link.string()), ERR_NONE);
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    EXPECT_EQ(readFile(lock), fmt::format("{:10d}\n", ::getpid()));
+    EXPECT_FALSE(uni::createLockFile(folder.string(), "ZorvatekQorinAPI")->isLocked());
+    ASSERT_EQ(KaLoDriverDeInit(), ERR_NONE);
+    EXPECT_FALSE(fs::exists(lock));
+
+    const auto other = uni::createLockFile(folder.string(), "ZorvatekQorinAPI");
+    ASSERT_TRUE(other->isLocked());
+    ASSERT_EQ(setKey(target, "custom_path", link.string()), ERR_NONE);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(KaLoDriverInit(&count), ERR_HARDWARE_ALREADY_IN_USE);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("cannot take the exclusive lock " + lock.string() + ": process"), std::string::npos) << told;
+    EXPECT_TRUE(other->isLocked());
 }
 
 // A key a program sets before start-up acts at that start-up; a de-initialisation takes every
