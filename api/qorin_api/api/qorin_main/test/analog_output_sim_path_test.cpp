@@ -61,6 +61,13 @@ protected:
         return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
     }
     static uint32_t reg(int board, uint32_t offset) { return BoardRegisterRead(board, 1, offset); }
+    // The output channel generates the pattern ("PATTERN0".."PATTERN3").
+    static void generate(int board, int channel, const char* pattern)
+    {
+        const std::string output = "BoardId" + std::to_string(board) + "/AI" + std::to_string(channel);
+        ASSERT_EQ(set(output, "Mode", "FunctionGenerator"), ERR_NONE);
+        ASSERT_EQ(set(output, "WaveForm", pattern), ERR_NONE);
+    }
 
     // The pattern table emptied and the slot as the node starts, for the tests that follow.
     struct SlotRestored {
@@ -171,9 +178,9 @@ std::vector<uint32_t> patternWords(size_t count)
 }
 
 // A table and the slot of the pattern memory, set in either order, play the table as soon as
-// the slot holds it: a table the slot does not hold yet waits (the load of its pattern refused,
-// the update of every setting carrying the rest, the slot playing what it held), and a slot is
-// not shrunk under a table the slot holds.
+// the slot holds it: a table the slot does not hold yet waits (the loads of its pattern and the
+// update of every setting refused, the slot playing what it held), and a slot is not shrunk
+// under a table the slot holds.
 TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
 {
     enum Step { Table, Key, Shrink, Load };
@@ -188,7 +195,7 @@ TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
     } rows[] = {
         {"key first", 20000, 0x20000, {Key, Table, Load}, {0, 0, 0, 0}, 20000},
         {"table first", 20000, 0x20000, {Table, Key, Load}, {0, 0, 0, 0}, 20000},
-        {"table alone", 20000, 0x10000, {Table, Load}, {0, ERR_INTERNAL_ERROR, 0}, kOld},
+        {"table alone", 20000, 0x10000, {Table, Load}, {0, ERR_INTERNAL_ERROR, ERR_INTERNAL_ERROR}, kOld},
         {"table of the slot", 16384, 0x10000, {Table, Load}, {0, 0, 0}, 16384},
         {"key shrunk after", 20000, 0x20000, {Key, Table, Load, Shrink, Load}, {0, 0, 0, ERR_PARAM_INVALID, 0, 0}, 20000},
         {"key shrunk to the table", 16000, 0x20000, {Key, Table, Load, Shrink, Load}, {0, 0, 0, 0, 0, 0}, 16000},
@@ -198,11 +205,9 @@ TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
     const int board = openBoardOf(0x0200000D);
     ASSERT_GE(board, 0);
     const std::string tables = "BoardID" + std::to_string(board) + "/FGenProperties";
-    const std::string output = "BoardId" + std::to_string(board) + "/AI0";
     const std::string key = kGeometryKeys;
     const SlotRestored restored {tables, "LookupCsv1"};
-    ASSERT_EQ(set(output, "Mode", "FunctionGenerator"), ERR_NONE);
-    ASSERT_EQ(set(output, "WaveForm", "PATTERN1"), ERR_NONE);
+    generate(board, 0, "PATTERN1");
     const std::vector<uint32_t>& memory = sim::QorinSystemSim::instance()->getAOAmpGenSim(board)->lookUpTable();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.order);
@@ -234,49 +239,117 @@ TEST_F(AnalogOutputSimulatedBoards, PatternTablesAndTheirSlotInEitherOrder)
     }
 }
 
+// What the output channel plays: the memory's words from its pattern's base, as many as its
+// pattern length.
+std::vector<uint32_t> played(int board, int channel)
+{
+    const uint32_t base = BoardRegisterRead(board, 1, 0xA20 + 4 * static_cast<uint32_t>(channel));
+    const uint32_t length = BoardRegisterRead(board, 1, 0xA00 + 4 * static_cast<uint32_t>(channel));
+    const std::vector<uint32_t>& memory = sim::QorinSystemSim::instance()->getAOAmpGenSim(board)->lookUpTable();
+    EXPECT_LE(size_t {base} + length, memory.size());
+    if (size_t {base} + length > memory.size())
+        return {};
+    return {memory.begin() + base, memory.begin() + base + length};
+}
+
 // The node keeps its boards open from one client's session to the next, with every setting the
-// session made: a table one session leaves waiting for a larger slot fails none of the next
-// session's updates, its start or its key sets, and still plays once a slot holds it.
-TEST_F(AnalogOutputSimulatedBoards, ATableLeftWaitingFailsNoLaterSession)
+// session made: a table one session leaves waiting for a larger slot fails the load of all
+// patterns and the update of every setting, which load the others, in that session and the
+// next, until a table that fits or a slot grown to it ends the wait. It holds no slot from
+// shrinking.
+TEST_F(AnalogOutputSimulatedBoards, ATableLeftWaitingFailsTheLoadsUntilItFits)
 {
     const int board = openBoardOf(0x0200000D);
     ASSERT_GE(board, 0);
     const std::string tables = "BoardID" + std::to_string(board) + "/FGenProperties";
     const std::string key = kGeometryKeys;
+    const SlotRestored restoredOther {tables, "LookupCsv0"};
     const SlotRestored restored {tables, "LookupCsv3"};
-    // The first session sets a table one sample past its slot, acquires and leaves: the node
-    // stops the board's acquisition and keeps the board open.
+    generate(board, 0, "PATTERN0");
+    generate(board, 1, "PATTERN3");
+    // The first session sets a table one sample past its slot beside one that fits, acquires and
+    // leaves: the node stops the board's acquisition and keeps the board open.
     const std::string waiting = patternText(0x10000 / 4 + 1);
     ASSERT_EQ(set(tables, "LookupCsv3", waiting.c_str()), ERR_NONE);
-    ASSERT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    ASSERT_EQ(set(tables, "LookupCsv0", patternText(100).c_str()), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, kAllPatterns), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(played(board, 0), patternWords(100)) << "the others loaded";
+    EXPECT_TRUE(played(board, 1).empty());
     ASSERT_EQ(KaLoSetParam_i32(board, kCmdStartAcquisition, 0), ERR_NONE);
     ASSERT_EQ(KaLoSetParam_i32(board, kCmdStopAcquisition, 0), ERR_NONE);
 
-    // The next session opens the board again, updates it, starts it and sets the slot.
+    // The next session opens the board again and finds the table as the first left it.
     EXPECT_EQ(KaLoSetParam_i32(board, kCmdOpenBoard, 0), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, kAllPatterns), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, kAllPatterns), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, 3), ERR_INTERNAL_ERROR) << "its own load";
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, 0), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(board, kCmdStartAcquisition, 0), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(board, kCmdStopAcquisition, 0), ERR_NONE);
     EXPECT_EQ(set(key, "fgen_lut_length", "32768"), ERR_NONE) << "the waiting table holds no slot";
-    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, 3), ERR_INTERNAL_ERROR) << "its own load";
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(played(board, 0), patternWords(100));
 
-    // A slot grown to it loads it, and a channel on its pattern plays it.
-    const std::string output = "BoardId" + std::to_string(board) + "/AI1";
-    ASSERT_EQ(set(output, "Mode", "FunctionGenerator"), ERR_NONE);
-    ASSERT_EQ(set(output, "WaveForm", "PATTERN3"), ERR_NONE);
+    // A table that fits ends the wait; set past the slot again, it waits again.
+    ASSERT_EQ(set(tables, "LookupCsv3", patternText(50).c_str()), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, kAllPatterns), ERR_NONE);
+    EXPECT_EQ(played(board, 1), patternWords(50));
+    ASSERT_EQ(set(tables, "LookupCsv3", waiting.c_str()), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(played(board, 1), patternWords(50)) << "the slot plays what it held";
+
+    // A slot grown to it ends the wait too, and a channel on its pattern plays it.
     EXPECT_EQ(set(key, "fgen_lut_length", "65540"), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
-    EXPECT_EQ(reg(board, 0xA04), 0x10000U / 4 + 1);
-    const uint32_t base = reg(board, 0xA24);
-    EXPECT_EQ(base, 3U * (65540U / 4));
-    const std::vector<uint32_t>& memory = sim::QorinSystemSim::instance()->getAOAmpGenSim(board)->lookUpTable();
-    ASSERT_LE(base + 0x10000U / 4 + 1, memory.size());
-    EXPECT_EQ(std::vector<uint32_t>(memory.begin() + base, memory.begin() + base + 0x10000 / 4 + 1),
-              patternWords(0x10000 / 4 + 1));
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, kAllPatterns), ERR_NONE);
+    EXPECT_EQ(reg(board, 0xA24), 3U * (65540U / 4));
+    EXPECT_EQ(played(board, 1), patternWords(0x10000 / 4 + 1));
+    EXPECT_EQ(played(board, 0), patternWords(100));
     EXPECT_EQ(set(key, "fgen_lut_length", "65536"), ERR_PARAM_INVALID) << "now its slot holds it";
+}
+
+// Once a load lays the slots out anew, a pattern plays only what a load in that layout wrote: a
+// pattern loaded before plays nothing until it is loaded again, while the slots it played from
+// hold another pattern's samples.
+TEST_F(AnalogOutputSimulatedBoards, NoPatternPlaysAnotherPatternsSamplesAfterARelayout)
+{
+    const int board = openBoardOf(0x0200000D);
+    ASSERT_GE(board, 0);
+    const std::string tables = "BoardID" + std::to_string(board) + "/FGenProperties";
+    const std::string key = kGeometryKeys;
+    const SlotRestored restoredFirst {tables, "LookupCsv1"};
+    const SlotRestored restoredSecond {tables, "LookupCsv2"};
+    generate(board, 0, "PATTERN1");
+    generate(board, 1, "PATTERN2");
+    const std::string second = samplesText(100, "7");
+    const std::vector<uint32_t> secondWords(100, 7);
+
+    ASSERT_EQ(set(key, "fgen_lut_length", "65536"), ERR_NONE);
+    ASSERT_EQ(set(tables, "LookupCsv1", patternText(100).c_str()), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, 1), ERR_NONE);
+    EXPECT_EQ(played(board, 0), patternWords(100));
+    ASSERT_EQ(set(tables, "LookupCsv1", patternText(20000).c_str()), ERR_NONE) << "waits for a larger slot";
+    ASSERT_EQ(set(key, "fgen_lut_length", "32768"), ERR_NONE);
+    ASSERT_EQ(set(tables, "LookupCsv2", second.c_str()), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(board, kCmdUpdateAoPattern, 2), ERR_NONE);
+    EXPECT_EQ(reg(board, 0xA24), 2U * 32768 / 4) << "where pattern 1 was loaded";
+    EXPECT_EQ(played(board, 1), secondWords);
+    EXPECT_TRUE(played(board, 0).empty()) << "pattern 1 stops at once";
+
+    ASSERT_EQ(set(key, "fgen_lut_length", "65536"), ERR_NONE);
+    for (const int command : {kCmdUpdateAll, kCmdUpdateAoPattern}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(KaLoSetParam_i32(board, command, command == kCmdUpdateAll ? 0 : kAllPatterns), ERR_INTERNAL_ERROR)
+            << "pattern 1 still waits";
+        EXPECT_TRUE(played(board, 0).empty()) << "not loaded in this layout";
+        EXPECT_EQ(played(board, 1), secondWords);
+    }
+    ASSERT_EQ(set(tables, "LookupCsv1", patternText(100).c_str()), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+    EXPECT_EQ(played(board, 0), patternWords(100));
+    EXPECT_EQ(played(board, 1), secondWords);
 }
 
 // The simulated board's geometry keys take what its register holds and the pattern updates

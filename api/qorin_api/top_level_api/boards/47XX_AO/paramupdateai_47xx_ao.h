@@ -47,7 +47,8 @@ public:
     bool determineCoupling(int) override { return false; }
     // Pattern 0-3, or 100000 for all four: its table "LookupCsv<k>" into its slot, then every
     // channel playing it updated again. Any other index loads nothing; a table longer than the
-    // slot is not loaded, and the slot plays what it held.
+    // slot is not loaded, and the slot plays what it held. A load in a layout of the slots other
+    // than an earlier load's forgets that load: its pattern plays nothing until loaded again.
     int updateAOPatternMemory(int wanted_patter_idx) override;
     // From the board's geometry register.
     std::optional<size_t> patternSlotSamples() override;

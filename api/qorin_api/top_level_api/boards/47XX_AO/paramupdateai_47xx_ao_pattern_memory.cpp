@@ -5,7 +5,6 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/init/init_folds.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_register_writers.h"
@@ -24,6 +23,11 @@ using namespace qorin_47xx_ao;
 
 constexpr int kPatterns = 4;
 constexpr int kAllPatterns = 100000;
+
+std::string tableName(int k)
+{
+    return channelpropai::ailookupcsv + std::to_string(k);
+}
 
 std::vector<int> patternsOf(int index)
 {
@@ -60,35 +64,53 @@ int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
     QorinDeviceRecord& record = deviceRecord();
     int result = 0;
     const auto failed = [&] { result = board_init::combined(qorinTraceScope, result, ERR_INTERNAL_ERROR); };
+    // The channels playing pattern k take its length and phase again.
+    const auto updateChannelsOf = [&](int k) {
+        const int channels = std::clamp(record.m_channel_counts.ai, 0, kAiChannelBlocks);
+        for (int channel = 0; channel < channels; ++channel)
+            if (record.m_ai_channels[static_cast<size_t>(channel)].WaveForm == kPattern0 + static_cast<uint32_t>(k))
+                result = board_init::combined(qorinTraceScope, result, updateChannel(channel));
+    };
+    // A load lays the slots out by the geometry it reads (the simulated memory's key may have
+    // changed it) and writes over what they held in another layout: a pattern loaded in that one
+    // plays nothing until it is loaded again, and its channels stop playing it now.
+    const auto forgetOtherLayouts = [&](uint32_t slotBytes) {
+        for (int k = 0; k < kPatterns; ++k) {
+            const auto found = record.m_function_generators.find(tableName(k));
+            if (found == record.m_function_generators.end())
+                continue;
+            QorinFunctionGenerator& table = found->second;
+            if (table.loadedSamples == 0 || table.loadedSlotBytes == slotBytes)
+                continue;
+            table.loadedSamples = 0;
+            table.loadedSlotBytes = 0;
+            updateChannelsOf(k);
+        }
+    };
     for (const int k : patternsOf(wanted_patter_idx)) {
         // A memory that cannot be read has no slot to fill.
         const std::optional<ao_pattern_geometry::Geometry> read = patternGeometry();
         const ao_pattern_geometry::Geometry geometry = read.value_or(ao_pattern_geometry::Geometry {});
         const size_t slotWords = ao_pattern_geometry::slotSamples(geometry.slotBytes);
+        if (read)
+            forgetOtherLayouts(geometry.slotBytes);
         if (const int placed = writeAoRegister(qorinTraceScope, board_, kPatternAddressRegister,
                                                static_cast<uint32_t>(static_cast<size_t>(k) * slotWords));
             placed != 0) {
             result = combineResult(result, placed);
             continue;
         }
-        const std::string name = channelpropai::ailookupcsv + std::to_string(k);
+        const std::string name = tableName(k);
         const auto found = record.m_function_generators.find(name);
         if (found == record.m_function_generators.end()) {
             failed();
             continue;
         }
         QorinFunctionGenerator& table = found->second;
-        // It would run into the next pattern's slot: the slot keeps what it holds. On the
-        // simulated boards, whose slots a configuration key lays out, such a table waits for its
-        // slot to grow: that fails the load of its pattern alone, while the load of every pattern
-        // (the update of all settings among them) carries the others and lets it wait, so that
-        // a table left waiting fails no later update.
+        // It would run into the next pattern's slot: the slot keeps what it holds. A table
+        // waiting for a simulated slot to grow fails every load of its pattern, the load of all
+        // four among them, until it fits.
         if (table.values.size() > slotWords) {
-            if (read && wanted_patter_idx == kAllPatterns && isSimulatedBoard(board_)) {
-                QORIN_LOG_DEBUG("{} holds {} samples and waits for a pattern slot of as many; the slot holds {}", name,
-                                table.values.size(), slotWords);
-                continue;
-            }
             QORIN_LOG_ERROR("{} holds {} samples, more than the {} of a pattern slot", name, table.values.size(),
                             slotWords);
             failed();
@@ -104,10 +126,7 @@ int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
             failed();
             continue;
         }
-        const int channels = std::clamp(record.m_channel_counts.ai, 0, kAiChannelBlocks);
-        for (int channel = 0; channel < channels; ++channel)
-            if (record.m_ai_channels[static_cast<size_t>(channel)].WaveForm == kPattern0 + static_cast<uint32_t>(k))
-                result = board_init::combined(qorinTraceScope, result, updateChannel(channel));
+        updateChannelsOf(k);
     }
     return result;
 }

@@ -249,35 +249,92 @@ TEST_F(Ao47xxGenerator, ChannelsPlayWhatTheirSlotHolds)
     EXPECT_EQ(played(), 0u) << "a slot written in part holds neither table";
 }
 
-// A table longer than its slot is refused by the load of its pattern. On the simulated boards,
-// whose slots a configuration key lays out, it waits for the slot to grow: the load of all
-// patterns carries the others and answers as if it were not there; on a board it fails that load.
-TEST_F(Ao47xxGenerator, ATableWaitingForItsSlotFailsOnlyTheLoadOfItsPattern)
+// A table longer than its slot fails the load of its pattern and the load of all four, which
+// loads the others, on a board as on the simulator (whose slots a key lays out), until the table
+// fits: a table of the slot, or a slot grown to it.
+TEST_F(Ao47xxGenerator, ATableLongerThanItsSlotFailsEveryLoadOfItsPatternUntilItFits)
 {
-    bus.preset(1, kGeometryRegister, 0x30000040); // slots of 16 words
-    generator(0, kPattern0 + 1);
-    table(1, 10);
-    ASSERT_EQ(updater.updateAOPatternMemory(1), 0);
-    table(0, 2);
-    table(1, 17);
-    table(2, 1);
-    table(3, 0);
     const bool simulated = simulationActive.load();
     for (const bool onSimulator : {false, true}) {
         SCOPED_TRACE(onSimulator ? "simulated" : "board");
         simulationActive = onSimulator;
-        bus.clearLog();
-        EXPECT_EQ(updater.updateAOPatternMemory(100000), onSimulator ? 0 : ERR_INTERNAL_ERROR);
-        EXPECT_EQ(writes(kPatternAddressRegister), (Words {0, 16, 32, 48}));
-        EXPECT_EQ(writes(kPatternDataRegister), (Words {0xFFFFFF, 0, 0xFFFFFF})) << "patterns 0 and 2 loaded";
+        bus.preset(1, kGeometryRegister, 0x30000040); // slots of 16 words
+        generator(0, kPattern0 + 1);
+        table(1, 10);
+        ASSERT_EQ(updater.updateAOPatternMemory(1), 0);
+        table(0, 2);
+        table(1, 17);
+        table(2, 1);
+        table(3, 0);
+        for (int again = 0; again < 2; ++again) {
+            bus.clearLog();
+            EXPECT_EQ(updater.updateAOPatternMemory(100000), ERR_INTERNAL_ERROR);
+            EXPECT_EQ(writes(kPatternAddressRegister), (Words {0, 16, 32, 48}));
+            EXPECT_EQ(writes(kPatternDataRegister), (Words {0xFFFFFF, 0, 0xFFFFFF})) << "patterns 0 and 2 loaded";
+        }
         bus.clearLog();
         EXPECT_EQ(updater.updateAOPatternMemory(1), ERR_INTERNAL_ERROR) << "its own load";
         EXPECT_TRUE(writes(kPatternDataRegister).empty());
         bus.clearLog();
         EXPECT_EQ(updater.updatePatternLength(0), 0);
         EXPECT_EQ(writes(patternLengthRegister(0)), Words {10}) << "the slot plays what it held";
+
+        table(1, 16);
+        EXPECT_EQ(updater.updateAOPatternMemory(100000), 0) << "a table of the slot";
+        table(1, 17);
+        ASSERT_EQ(updater.updateAOPatternMemory(100000), ERR_INTERNAL_ERROR);
+        bus.preset(1, kGeometryRegister, 0x30000044); // slots of 17 words
+        EXPECT_EQ(updater.updateAOPatternMemory(100000), 0) << "a slot grown to the table";
+        bus.clearLog();
+        EXPECT_EQ(updater.updatePatternLength(0), 0);
+        EXPECT_EQ(writes(patternLengthRegister(0)), Words {17});
     }
     simulationActive = simulated;
+}
+
+// A load lays the slots out anew when the geometry changed since an earlier load: it writes over
+// what they held, so a pattern loaded in the earlier layout plays nothing until loaded again, and
+// its channels stop playing at once. Without a load between, the memory is as it was.
+TEST_F(Ao47xxGenerator, ALoadInAnotherLayoutForgetsTheLoadsOfTheEarlierOne)
+{
+    const auto played = [&](int c) {
+        bus.clearLog();
+        EXPECT_EQ(updater.updatePatternLength(c), 0);
+        const Words lengths = writes(patternLengthRegister(c));
+        return lengths.empty() ? ~0u : lengths.back();
+    };
+    bus.preset(1, kGeometryRegister, 0x30000040); // slots of 16 words
+    generator(0, kPattern0 + 1);
+    generator(1, kPattern0 + 2);
+    table(0, 0);
+    table(1, 10);
+    table(3, 0);
+    ASSERT_EQ(updater.updateAOPatternMemory(1), 0);
+    bus.preset(1, kGeometryRegister, 0x30000020); // slots of 8 words
+    EXPECT_EQ(played(0), 0u) << "not loaded in this layout";
+    bus.preset(1, kGeometryRegister, 0x30000040);
+    EXPECT_EQ(played(0), 10u) << "laid out by no load since: its slot is as it was";
+
+    table(1, 40); // waits for a slot of 40
+    bus.preset(1, kGeometryRegister, 0x30000020);
+    table(2, 5);
+    bus.clearLog();
+    ASSERT_EQ(updater.updateAOPatternMemory(2), 0);
+    EXPECT_EQ(writes(kPatternAddressRegister), Words {16}) << "where pattern 1 played from";
+    EXPECT_EQ(writes(patternLengthRegister(0)), Words {0}) << "pattern 1's channel stops at once";
+    EXPECT_EQ(writes(patternBaseRegister(0)), Words {8});
+    EXPECT_EQ(writes(patternLengthRegister(1)), Words {5});
+
+    bus.preset(1, kGeometryRegister, 0x30000040);
+    EXPECT_EQ(played(0), 0u) << "pattern 1 not loaded since";
+    EXPECT_EQ(played(1), 0u) << "pattern 2 loaded in another layout";
+    EXPECT_EQ(updater.updateAOPatternMemory(100000), ERR_INTERNAL_ERROR) << "pattern 1 still waits";
+    EXPECT_EQ(played(0), 0u);
+    EXPECT_EQ(played(1), 5u);
+    table(1, 3);
+    EXPECT_EQ(updater.updateAOPatternMemory(1), 0);
+    EXPECT_EQ(played(0), 3u);
+    EXPECT_EQ(played(1), 5u) << "loaded in this layout";
 }
 
 TEST_F(Ao47xxGenerator, AllPatternsWithOnlyOneTable)
