@@ -208,10 +208,7 @@ void EventQueue::clear()
     payload_.clear();
     waitingOfGroup_.clear();
     current_ = {};
-    // Each read takes one event's count, until none is left.
-    uint64_t one = 0;
-    while (readyDescriptor_ != -1 && ::read(readyDescriptor_, &one, sizeof one) == sizeof one) {
-    }
+    takeReady();
 }
 
 int EventQueue::readyDescriptor()
@@ -219,26 +216,28 @@ int EventQueue::readyDescriptor()
     std::lock_guard lock(queueLock_);
     if (readyDescriptor_ == -1) {
         // The events queued before it count as well.
-        readyDescriptor_ = ::eventfd(static_cast<unsigned>(entries_.size()), EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
+        readyDescriptor_ = ::eventfd(entries_.empty() ? 0 : 1, EFD_CLOEXEC | EFD_NONBLOCK);
     }
     return readyDescriptor_;
 }
 
 void EventQueue::announceReady()
 {
-    if (readyDescriptor_ == -1)
+    // Only the first of the waiting events writes: the consumer takes every one behind it in the
+    // same wake, and a write for each would wake it again for what it is taking.
+    if (readyDescriptor_ == -1 || entries_.size() != 1)
         return;
     const uint64_t one = 1;
-    // The counter holds far more than a queue of events can: the write does not fail.
     [[maybe_unused]] const ssize_t written = ::write(readyDescriptor_, &one, sizeof one);
 }
 
 void EventQueue::takeReady()
 {
-    if (readyDescriptor_ == -1)
+    // Readable until the last waiting event is taken; the read empties the counter.
+    if (readyDescriptor_ == -1 || entries_.size() > 1)
         return;
-    uint64_t one = 0;
-    [[maybe_unused]] const ssize_t read = ::read(readyDescriptor_, &one, sizeof one);
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(readyDescriptor_, &count, sizeof count);
 }
 
 } // namespace uni

@@ -62,8 +62,10 @@ public:
 
     // A descriptor that polls readable exactly while an event waits that no wait has taken, so
     // that the consumer can wait for its events and its own descriptors (sockets) in one poll.
-    // Made at the first call, for the queue's life; -1 when the system gives none. The consumer
-    // still takes the events with wait; not for use between wait and complete.
+    // Made at the first call, for the queue's life; -1 when the system gives none. It is written
+    // once as the queue takes its first waiting event, not for each: a consumer it wakes takes
+    // every event waiting then, with wait, until none is left. Not for use between wait and
+    // complete.
     int readyDescriptor();
 
 private:
@@ -89,7 +91,8 @@ private:
 
     static void checkPayload(const void* data, int32_t length);
     void enqueue(int32_t eventId, uint64_t ticket, const void* data, int32_t length);
-    // One more event to take, or one taken, on the ready descriptor (under queueLock_).
+    // The ready descriptor after an event was queued, and before one is taken or all are
+    // dropped: readable while entries_ holds any (under queueLock_).
     void announceReady();
     void takeReady();
     // Sent events end in queue order: the reply of every ticket up to this one is given.
@@ -113,7 +116,7 @@ private:
     // Consumer side only, or under queueLock_.
     Current current_;
     bool holding_ = false;
-    // Counts the events not yet taken once made; under queueLock_.
+    // Once made, its counter is non-zero exactly while an event waits; under queueLock_.
     int readyDescriptor_ = -1;
 };
 

@@ -29,6 +29,11 @@ Stage "session_ends": sessions start board 5's CAN channel 0 and board 0's UART 
 them or leave them to the node, and end by the close notice or a dropped connection, with a data
 connection or without: the library's command log holds no failed CAN or UART call, no read of a
 channel the node had stopped among them.
+Stage "bus_closes": board 5's CAN channel 0 in loop-back and board 0's UART channel 0 are
+started beside the CAN board's acquisition and the frames written come back; then the CAN close
+(81), the UART close (97), the close of both boards or their reset takes them down without a
+stop: the library's command log gains no failed read of either bus within a second, nor within
+a second of the session's end, and the next session's start of the same channels streams again.
 Stage "can_overflow": board 5's classic CAN channel 0 in loop-back; ten frames written come back
 whole, then frames written faster than the node reads them overflow the simulated receive ring,
 and the CAN stream ends with a unit of 32 zero bytes, the node's log naming ERR_STATUS_OVERWRITE,
@@ -451,16 +456,18 @@ SESSION_ENDS = tuple((stops, notice, data) for stops in (False, True) for notice
 
 
 FAILED_CALL = re.compile(r", E, +(\w+),")
+BUS_READS = "^KaLoRead(CAN|DmaUart)"
 
 
-def bus_call_failures(workdir):
-    """The failed CAN and UART calls of the library's command log, one line each."""
+def bus_call_failures(workdir, calls="CAN|Uart"):
+    """The failed CAN and UART calls of the library's command log, one line each; with calls,
+    those whose name it matches."""
     failures = []
     for path in library_logs(workdir):
         for line in path.read_text(errors="replace").splitlines():
             parsed = LIBRARY_LINE.match(line)
             failed = FAILED_CALL.search(parsed.group(4)) if parsed and parsed.group(2) == COMMAND_LOGGER else None
-            if failed and re.search("CAN|Uart", failed.group(1)):
+            if failed and re.search(calls, failed.group(1)):
                 failures.append(parsed.group(4))
     return failures
 
@@ -500,6 +507,70 @@ def stage_session_ends(program, workdir, port):
           (len(failures), "\n  ".join(failures[:10])))
 
 
+CMD_UART_CLOSE, CMD_RESET_BOARD = 97, 3
+# What takes the started channels down without a stop, and the answers it gives.
+BUS_CLOSES = (
+    ("the CAN close", lambda control: [can_result(control, CMD_CAN_CLOSE, CAN_BOARD)]),
+    ("the UART close", lambda control: [can_result(control, CMD_UART_CLOSE, UART_BOARD)]),
+    ("the boards' close", lambda control: [control.set_i32(b, nc.CLOSE_BOARD, 0) for b in (CAN_BOARD, UART_BOARD)]),
+    ("the boards' reset", lambda control: [control.set_i32(b, CMD_RESET_BOARD, 0) for b in (CAN_BOARD, UART_BOARD)]),
+)
+
+
+def start_buses(control, data):
+    """Both boards opened, the CAN board acquiring with its channel 0 in loop-back, the CAN and
+    UART channels 0 started, and ten frames written come back."""
+    for board in (UART_BOARD, CAN_BOARD):
+        expect("board %d CMD_OPEN_BOARD" % board, control.set_i32(board, nc.OPEN_BOARD, 0))
+    for item in ("Used", "Loopback"):
+        expect("CAN0 " + item, control.set_text("BoardID%d/CAN0" % CAN_BOARD, item, "True"))
+    expect("CAN board CMD_UPDATE_PARAM_ALL", control.set_i32(CAN_BOARD, nc.UPDATE_PARAM_ALL, 0))
+    expect("CAN board CMD_START_ACQUISITION", control.set_i32(CAN_BOARD, nc.START_ACQUISITION, 0))
+    expect("CMD_CAN_OPEN", can_result(control, CMD_CAN_OPEN, CAN_BOARD))
+    expect("CMD_CAN_START", can_result(control, CMD_CAN_START, CAN_BOARD, 0))
+    expect("CMD_UART_OPEN", can_result(control, CMD_UART_OPEN, UART_BOARD))
+    expect("CMD_UART_START", can_result(control, CMD_UART_START, UART_BOARD, 0))
+    reader = CanReader(data)
+    expect("ten frames written", can_write(control, 10))
+    deadline = time.monotonic() + nc.REPLY_SECONDS
+    while reader.frames < 10 and time.monotonic() < deadline:
+        time.sleep(0.05)
+        reader.take()
+    check(reader.frames == 10, "%d of 10 frames came back" % reader.frames)
+
+
+def stage_bus_closes(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        nc.discover(port, nc.START_SECONDS)
+        address = daemon.address(port)
+
+        def new_reads(since, what):
+            time.sleep(QUIET_SECONDS)
+            failed = bus_call_failures(workdir, BUS_READS)
+            check(len(failed) == since, "%d failed reads in the command log %s, the first:\n  %s" %
+                  (len(failed) - since, what, "\n  ".join(failed[since:since + 10])))
+            return len(failed)
+
+        reads = 0
+        for what, take_down in BUS_CLOSES:
+            control = nc.approve(address, port)
+            with nc.data_connection(address, port) as data:
+                start_buses(control, data)
+                answers = take_down(control)
+                check(all(answer == 0 for answer in answers), "%s answered %s" % (what, answers))
+                reads = new_reads(reads, "after " + what)
+            control.close()
+            # The session has ended once the next one is approved.
+            nc.approve(address, port).close()
+            reads = new_reads(reads, "after the end of the session of " + what)
+        # The channels the last one took down stream again, as the others' did in the next session.
+        control = nc.approve(address, port)
+        with nc.data_connection(address, port) as data:
+            start_buses(control, data)
+        control.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
 def stage_can_overflow(program, workdir, port):
     run_client(program, workdir, port, (can_overflow,))
     ends = [line for line in node_log(workdir).read_text(errors="replace").splitlines()
@@ -509,4 +580,4 @@ def stage_can_overflow(program, workdir, port):
 
 if __name__ == "__main__":
     sys.exit(nc.script_main({"starts": stage_starts, "can_overflow": stage_can_overflow, "can_update": stage_can_update,
-                             "session_ends": stage_session_ends}, "qn_stream_starts_"))
+                             "session_ends": stage_session_ends, "bus_closes": stage_bus_closes}, "qn_stream_starts_"))

@@ -106,7 +106,9 @@ void startUartChannel(BoardStreamRecord& record, int32_t channel)
 
 void stopUartChannel(BoardStreamRecord& record, int32_t channel)
 {
-    if (channel >= 0 && channel < 4)
+    if (channel < 0)
+        record.uartChannelActive.fill(false);
+    else if (channel < 4)
         record.uartChannelActive[channel] = false;
 }
 

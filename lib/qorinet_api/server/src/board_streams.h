@@ -66,7 +66,8 @@ bool drivesSecondClock(const BoardStreamTable& boards, uint32_t board);
 // board that drove the clock stop with it, unless another such board still acquires.
 bool acqStreamingAfterStop(const BoardStreamTable& boards, uint32_t board, bool streaming);
 
-// A negative CAN channel means all of them; UART channels are 0 to 3 only.
+// A negative CAN channel means all of them; a UART start marks channels 0 to 3 only, while a
+// negative UART stop, as the library's stop of the whole UART and a close, clears all of them.
 void startCanChannel(BoardStreamRecord& record, int32_t channel);
 void stopCanChannel(BoardStreamRecord& record, int32_t channel);
 void startUartChannel(BoardStreamRecord& record, int32_t channel);

@@ -10,6 +10,9 @@
 
 class IfQorinetDataServer : public qorinet_api::QORINetIfClockInfoProvider {
 public:
+    // The channel of a CAN or UART stop that stopped the board's whole bus, as a close does.
+    static constexpr uint32_t kEveryChannel = 0xFFFFFFFF;
+
     virtual void connectionUp(int32_t commandVersion, const std::string& clientAddress,
                               uint32_t clientDataPort) = 0;
     virtual void connectionDown() = 0;
@@ -46,11 +49,12 @@ public:
     virtual int32_t canStopped(uint32_t board, uint32_t channel) = 0;
     virtual int32_t uartStarted(uint32_t board, uint32_t channel) = 0;
     virtual int32_t uartStopped(uint32_t board, uint32_t channel) = 0;
-    // Around the node's own stop of a board's CAN or UART channels, whose notice can only follow
-    // the library's answer: once holdBusReads returns, the server thread reads none of the
-    // board's CAN frames and UART items, so that no read meets a channel the library stopped;
-    // resumeBusReads, taken after every event posted before it (the stop's notice), reads them
-    // again. 0, or -8 when the thread did not take the hold within its bound.
+    // Around the node's own stop or close of a board's CAN or UART channels, and around a close,
+    // reset or re-initialisation of the board, whose notices can only follow the library's
+    // answer: once holdBusReads returns, the server thread reads none of the board's CAN frames
+    // and UART items, so that no read meets a channel the library stopped; resumeBusReads, taken
+    // after every event posted before it (the stop's notice), reads them again. 0, or -8 when the
+    // thread did not take the hold within its bound.
     virtual int32_t holdBusReads(uint32_t board) = 0;
     virtual int32_t resumeBusReads(uint32_t board) = 0;
 };

@@ -275,10 +275,20 @@ private:
     int32_t prepareStart(uint32_t board);
     // The last block size the client set for the board (0 before any).
     uint32_t clientBlockSize(uint32_t board);
-    // After a set-parameter command that closes, resets or re-initialises boards, whatever it
-    // answered: their buses are closed, and the library has put their rings back to the board's
+    // The boards a set-parameter command closes, resets or re-initialises (none for other
+    // commands), whose buses the library stops and closes whatever it answers: [first, end) of
+    // the board table, every board for the commands of all boards.
+    struct BoardsTakenDown {
+        bool any = false;
+        bool all = false;
+        uint32_t first = 0;
+        uint32_t end = 0;
+    };
+    BoardsTakenDown boardsTakenDown(uint32_t board, uint32_t code) const;
+    // After the command, whatever it answered: their buses are closed, the data server told so
+    // before the reads it held resume, and the library has put their rings back to the board's
     // own block size and count, so that their streams then have the library's block size.
-    void forgetBoardsTakenDown(uint32_t board, uint32_t code);
+    void forgetBoardsTakenDown(const BoardsTakenDown& boards);
     void replyFromBuffer(uint32_t command, uint32_t length);
     void beginCommand(uint32_t command);
     void endCommand(uint32_t command);

@@ -1,11 +1,12 @@
-// The CAN, CAN-FD and UART commands of the approved client: one library call each (two for
-// the CAN close), with the data server told of started and stopped channels; and the end of
-// the session, which stops and closes what they left running.
+// The CAN, CAN-FD and UART commands of the approved client: one library call each (five for
+// the CAN close), with the data server told of started, stopped and closed channels; and the
+// end of the session, which stops and closes what they left running.
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
 #include "qorinet_api/server/src/qorinet_server_wire.h"
 
+#include <bitset>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -110,6 +111,47 @@ void logCanUart(fmt::format_string<Args...> format, Args&&... args)
     unilogger_qns().log(uni::log::UniLogSeverityLevel::DEBUG, format, std::forward<Args>(args)...);
 }
 
+// Once the library answered: a channel started or stopped; every channel of a closed bus, or
+// where the CAN close failed, the channels of its stops that were done.
+void tellChannels(IfQorinetDataServer& data, uint32_t command, uint32_t board, uint32_t channel, int result,
+                  const std::bitset<4>& closeStops)
+{
+    switch (command) {
+    case CMD_CAN_START:
+        if (result == 0)
+            data.canStarted(board, channel);
+        break;
+    case CMD_CAN_STOP:
+        if (result == 0)
+            data.canStopped(board, channel);
+        break;
+    case CMD_CAN_CLOSE:
+        if (result <= 0) {
+            data.canStopped(board, IfQorinetDataServer::kEveryChannel);
+            break;
+        }
+        for (uint32_t stopped = 0; stopped < closeStops.size(); ++stopped) {
+            if (closeStops[stopped])
+                data.canStopped(board, stopped);
+        }
+        break;
+    case CMD_UART_CLOSE:
+        if (result <= 0)
+            data.uartStopped(board, IfQorinetDataServer::kEveryChannel);
+        break;
+    case CMD_UART_START:
+        if (result == 0)
+            data.uartStarted(board, channel);
+        break;
+    case CMD_UART_STOP:
+        if (result == 0)
+            data.uartStopped(board, channel);
+        break;
+    default:
+        break;
+    }
+}
+
 template <class Record, class Convert>
 std::vector<Record> convertRecords(const uint8_t* payload, int32_t count, size_t wireBytes, Convert convert)
 {
@@ -143,15 +185,17 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
     const int ch = static_cast<int>(channel);
     const HxcorEntryPoints& api = hxcorEntryPoints;
     IfQorinetDataServer& data = selectedDataServer();
-    // A stop's notice follows the library's answer: until it is taken, the data server's read of
-    // the stopped channel would fail, and the library logs every failed call.
-    const bool stopsBus = command == CMD_CAN_STOP || command == CMD_UART_STOP;
+    // The notice of a stop or a close follows the library's answer: until it is taken, the data
+    // server's read of the stopped channel would fail, and the library logs every failed call.
+    const bool stopsBus = command == CMD_CAN_STOP || command == CMD_UART_STOP || command == CMD_CAN_CLOSE ||
+                          command == CMD_UART_CLOSE;
 
     beginCommand(command);
     if (stopsBus)
         data.holdBusReads(board);
     int result = 0;
     int errorCount = 0;
+    std::bitset<4> closeStops;
     switch (command) {
     case CMD_CAN_OPEN:
         result = callEntry(api.KaLoOpenCAN, b);
@@ -160,7 +204,7 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
         break;
     case CMD_CAN_CLOSE:
         for (int stopChannel = 0; stopChannel < 4; ++stopChannel)
-            callEntry(api.KaLoStopCAN, b, stopChannel);
+            closeStops[stopChannel] = callEntry(api.KaLoStopCAN, b, stopChannel) == 0;
         result = callEntry(api.KaLoCloseCAN, b);
         busChannels_.closed(SessionBus::Can, board, result);
         logCanUart("##SRV## CMD_CAN_CLOSE: bid:{} --> {}", board, result);
@@ -213,16 +257,7 @@ void QORINetServer::handleCanUartCommand(uint32_t command, uint32_t length)
     }
     replyFromBuffer(command, replyLength);
 
-    if (result == 0) {
-        if (command == CMD_CAN_START)
-            data.canStarted(board, channel);
-        else if (command == CMD_CAN_STOP)
-            data.canStopped(board, channel);
-        else if (command == CMD_UART_START)
-            data.uartStarted(board, channel);
-        else if (command == CMD_UART_STOP)
-            data.uartStopped(board, channel);
-    }
+    tellChannels(data, command, board, channel, result, closeStops);
     if (stopsBus)
         data.resumeBusReads(board);
 }

@@ -290,6 +290,10 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     // A board is no longer asked its sample count once it begins to close.
     if (opening.mayClose)
         tellBoardsOpen(opening, false);
+    const BoardsTakenDown takenDown = boardsTakenDown(board, code);
+    // The library stops and closes their buses: the data server's reads of them would fail.
+    for (uint32_t each = takenDown.first; each < takenDown.end; ++each)
+        selectedDataServer().holdBusReads(each);
     int result = startRefused != 0 ? startRefused : kDispatchNoEntry;
     int32_t postValue = 0;
     if (command == CMD_SETPARAM_I32) {
@@ -311,7 +315,7 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     // Whatever the result: an open that failed may have left the board open, and a close,
     // reset or re-initialisation that reached the board has closed its buses.
     tellBoardsOpen(opening, true);
-    forgetBoardsTakenDown(board, code);
+    forgetBoardsTakenDown(takenDown);
     if (result <= 0)
         postProcessSetParam(board, code, postValue, result);
 }
@@ -333,21 +337,36 @@ uint32_t QORINetServer::clientBlockSize(uint32_t board)
     return board < boardDetails_.size() ? boardDetails_[board].blockSize : 0;
 }
 
-void QORINetServer::forgetBoardsTakenDown(uint32_t board, uint32_t code)
+QORINetServer::BoardsTakenDown QORINetServer::boardsTakenDown(uint32_t board, uint32_t code) const
 {
-    const bool one = code == CMD_CLOSE_BOARD || code == CMD_RESET_BOARD || code == CMD_BOARD_REINIT;
-    const bool all = code == CMD_CLOSE_BOARD_ALL || code == CMD_RESET_BOARD_ALL;
-    if (!one && !all)
+    const uint32_t count = boardRecordCount();
+    switch (code) {
+    case CMD_CLOSE_BOARD:
+    case CMD_RESET_BOARD:
+    case CMD_BOARD_REINIT: return {true, false, board, std::min(board + 1, count)};
+    case CMD_CLOSE_BOARD_ALL:
+    case CMD_RESET_BOARD_ALL: return {true, true, 0, count};
+    default: return {};
+    }
+}
+
+void QORINetServer::forgetBoardsTakenDown(const BoardsTakenDown& boards)
+{
+    if (!boards.any)
         return;
-    if (all)
+    if (boards.all)
         busChannels_.forgetAll();
     else
-        busChannels_.forgetBoard(board);
-    std::lock_guard<std::mutex> hold(stateLock_);
-    for (uint32_t each = 0; each < boardDetails_.size(); ++each) {
-        if (all || each == board)
-            boardDetails_[each].blockSize = 0;
+        busChannels_.forgetBoard(boards.first);
+    IfQorinetDataServer& data = selectedDataServer();
+    for (uint32_t each = boards.first; each < boards.end; ++each) {
+        data.canStopped(each, IfQorinetDataServer::kEveryChannel);
+        data.uartStopped(each, IfQorinetDataServer::kEveryChannel);
+        data.resumeBusReads(each);
     }
+    std::lock_guard<std::mutex> hold(stateLock_);
+    for (uint32_t each = boards.first; each < std::min<size_t>(boards.end, boardDetails_.size()); ++each)
+        boardDetails_[each].blockSize = 0;
 }
 
 void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result)

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,6 +430,85 @@ TEST(EventQueue, TheReadyDescriptorReadsReadyWhileAnEventWaits)
     EXPECT_FALSE(readyToPoll(queue));
     queue.post(5, nullptr, 0);
     EXPECT_TRUE(readyToPoll(queue));
+}
+
+// The count of the ready descriptor's counter, as the kernel shows it; the maximum when it
+// shows none.
+uint64_t readyCount(uni::EventQueue& queue)
+{
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(queue.readyDescriptor()));
+    const std::string key = "eventfd-count:";
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::stoull(line.substr(key.size()), nullptr, 16);
+    }
+    return std::numeric_limits<uint64_t>::max();
+}
+
+// A burst of events, as an approval posts a stop for every board, wakes its consumer once: only
+// the first of the waiting events writes the descriptor, and the last one taken empties it.
+TEST(EventQueue, TheReadyDescriptorIsWrittenOnceForEverythingThatWaits)
+{
+    uni::EventQueue queue;
+    ASSERT_EQ(readyCount(queue), 0u);
+    for (int board = 0; board < 22; ++board)
+        queue.post(34, &board, sizeof board);
+    EXPECT_EQ(readyCount(queue), 1u);
+    for (int taken = 0; taken < 21; ++taken)
+        takeOne(queue);
+    EXPECT_EQ(readyCount(queue), 1u) << "one still waits";
+    takeOne(queue);
+    EXPECT_EQ(readyCount(queue), 0u);
+    queue.post(2, nullptr, 0);
+    queue.postLatest(9, 9, nullptr, 0);
+    queue.postLatest(9, 10, nullptr, 0);
+    EXPECT_EQ(readyCount(queue), 1u) << "a waiting queue is not written again";
+    queue.clear();
+    EXPECT_EQ(readyCount(queue), 0u);
+}
+
+// Producers post while the consumer waits on the descriptor and takes everything each wake: the
+// descriptor is written only when the queue was empty, so a wake lost between a drain and a post
+// would leave events waiting behind a poll that never returns.
+TEST(EventQueue, ConcurrentPostsAndDrainsLoseNoWake)
+{
+    uni::EventQueue queue;
+    constexpr int kProducers = 4;
+    constexpr int kEvents = 2000;
+    const int descriptor = queue.readyDescriptor();
+    std::atomic<int> posted {0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&queue, &posted, p] {
+            for (int i = 0; i < kEvents; ++i) {
+                queue.post(p, &i, sizeof i);
+                ++posted;
+                // Bursts and gaps, so that the consumer drains the queue empty between some posts.
+                if (i % (p + 2) == 0)
+                    std::this_thread::yield();
+            }
+        });
+    }
+    std::vector<int> next(kProducers, 0);
+    int taken = 0;
+    while (taken < kProducers * kEvents) {
+        pollfd entry {descriptor, POLLIN, 0};
+        ASSERT_EQ(::poll(&entry, 1, 10'000), 1)
+            << "no wake with " << posted.load() - taken << " events posted and not taken";
+        int32_t id = 0;
+        uint32_t length = 0;
+        while (queue.wait(id, length, 0) >= 0) {
+            int index = -1;
+            EXPECT_EQ(queue.readData(&index, sizeof index), 4);
+            queue.complete(0);
+            EXPECT_EQ(index, next[static_cast<size_t>(id)]++) << "producer " << id;
+            ++taken;
+        }
+    }
+    for (auto& t : producers)
+        t.join();
+    EXPECT_FALSE(readyToPoll(queue)) << "readable with nothing waiting";
+    EXPECT_EQ(readyCount(queue), 0u);
 }
 
 } // namespace event_queue_test

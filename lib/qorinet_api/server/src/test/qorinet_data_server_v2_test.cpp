@@ -518,6 +518,9 @@ TEST_F(DataServerV2Test, ChannelStopsRecomputeTheCanAndUartStreams)
         {&QorinetDataServerV2::canStopped, 1, 7, true, true},  // no such channel: nothing changes
         {&QorinetDataServerV2::canStopped, 1, 2, false, true},
         {&QorinetDataServerV2::uartStopped, 0, 3, false, false},
+        {&QorinetDataServerV2::uartStarted, 0, 1, false, true},
+        {&QorinetDataServerV2::uartStarted, 0, 2, false, true},
+        {&QorinetDataServerV2::uartStopped, 0, 0xFFFFFFFF, false, false},  // the whole UART, as a close stops it
     };
     for (const auto& step : steps) {
         ((*server).*step.call)(step.board, step.channel);

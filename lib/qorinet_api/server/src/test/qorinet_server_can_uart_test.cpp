@@ -114,7 +114,11 @@ TEST_F(QORINetCanUartTest, StartAndStopNoticesOnlyOnSuccess)
         {101, -1, {"+101", "holdBusReads 1", "StopDmaUart 1 2", "-101", "resumeBusReads 1"}},
         {80, 0, {"+80", "OpenCAN 1", "-80"}},
         {96, 3, {"+96", "OpenDmaUart 1", "-96"}},
-        {97, 0, {"+97", "CloseDmaUart 1", "-97"}},
+        // The close stops the whole UART: the data server reads none of the board's bus from
+        // before it, and every channel is stopped for it once the close was done.
+        {97, 0, {"+97", "holdBusReads 1", "CloseDmaUart 1", "-97", "uartStopped 1 4294967295", "resumeBusReads 1"}},
+        {97, -1, {"+97", "holdBusReads 1", "CloseDmaUart 1", "-97", "uartStopped 1 4294967295", "resumeBusReads 1"}},
+        {97, 1026, {"+97", "holdBusReads 1", "CloseDmaUart 1", "-97", "resumeBusReads 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " answered " + std::to_string(c.result));
@@ -128,15 +132,35 @@ TEST_F(QORINetCanUartTest, StartAndStopNoticesOnlyOnSuccess)
     }
 }
 
+// The reply carries the close's result alone. A close that was done stopped every channel for
+// the data server; where it failed, the channels whose stops were done are stopped.
 TEST_F(QORINetCanUartTest, CloseStopsEveryChannelAndAnswersTheClose)
 {
-    script().result = 6;
-    script().stopResult = 77; // the stops' results are not looked at
-    const Frame reply = ask(81, words({1}));
-    EXPECT_EQ(reply.payload, words({6}));
-    ask(99, {});
-    EXPECT_EQ(callLog().take(),
-              (Entries {"+81", "StopCAN 1 0", "StopCAN 1 1", "StopCAN 1 2", "StopCAN 1 3", "CloseCAN 1", "-81"}));
+    struct Case {
+        int closeResult;
+        int stopResult;
+        Entries notices;
+    };
+    const Entries everyStop = {"StopCAN 1 0", "StopCAN 1 1", "StopCAN 1 2", "StopCAN 1 3", "CloseCAN 1", "-81"};
+    const std::vector<Case> cases = {
+        {0, 77, {"canStopped 1 4294967295"}},
+        {-3, 77, {"canStopped 1 4294967295"}},
+        {6, 0, {"canStopped 1 0", "canStopped 1 1", "canStopped 1 2", "canStopped 1 3"}},
+        {6, 77, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("close " + std::to_string(c.closeResult) + ", stops " + std::to_string(c.stopResult));
+        script().result = c.closeResult;
+        script().stopResult = c.stopResult;
+        const Frame reply = ask(81, words({1}));
+        EXPECT_EQ(reply.payload, words({static_cast<uint32_t>(c.closeResult)}));
+        ask(99, {});
+        Entries expected = {"+81", "holdBusReads 1"};
+        expected.insert(expected.end(), everyStop.begin(), everyStop.end());
+        expected.insert(expected.end(), c.notices.begin(), c.notices.end());
+        expected.push_back("resumeBusReads 1");
+        EXPECT_EQ(callLog().take(), expected);
+    }
 }
 
 TEST_F(QORINetCanUartTest, ErrorCountRepliesEightBytes)
@@ -286,6 +310,10 @@ TEST_F(QORINetSessionBusesTest, TheEndStopsWhatTheSessionStartedAndClosesWhatItO
          {{80, words({1})}, {84, words({1, 0})}, {81, words({1}), 1026}},
          {"holdBusReads 1", "StopCAN 1 0", "canStopped 1 0", "CloseCAN 1", "resumeBusReads 1"}},
         {"the board closed by the session", {{80, words({1})}, {84, words({1, 0})}, {32, closeBoard(1)}}, {}},
+        {"the board reset by the session",
+         {{80, words({1})}, {84, words({1, 0})}, {96, words({1})}, {100, words({1, 0})},
+          {32, words({1, static_cast<uint32_t>(::CMD_RESET_BOARD), 0})}},
+         {}},
         {"UART", {{96, words({0})}, {100, words({0, 0})}},
          {"holdBusReads 0", "StopDmaUart 0 0", "uartStopped 0 0", "CloseDmaUart 0", "resumeBusReads 0"}},
         {"UART closed by the session", {{96, words({0})}, {100, words({0, 0})}, {97, words({0})}}, {}},

@@ -101,15 +101,24 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
          {qorinet_api::EVENT_GOV_ACQU_STOPPED, qorinet_api::EVENT_GOV_NODE_UPDATE}},
         // The board's settings went back to its defaults: the master rule reads its role again.
         // A closing board is no longer asked its sample count; afterwards the data servers learn
-        // what the library holds open, whatever the command's result.
+        // what the library holds open, whatever the command's result. The library stops and
+        // closes the buses of a board it closes or resets: the data server reads none of them
+        // from before the call, and is told every channel stopped once the library answered.
         {"close", words({1, 2, 0}), -100401,
-         {"+32", "setBoardOpen 1 false", "SetParam_i32 1 2 0", "-32", "GetParam_i32 1 1", "setBoardOpen 1 false",
+         {"+32", "setBoardOpen 1 false", "holdBusReads 1", "SetParam_i32 1 2 0", "-32", "GetParam_i32 1 1",
+          "setBoardOpen 1 false", "canStopped 1 4294967295", "uartStopped 1 4294967295", "resumeBusReads 1",
           "refreshBoardRole 1"}, {}},
-        {"reset", words({0, 3, 0}), 0, {"+32", "SetParam_i32 0 3 0", "-32", "refreshBoardRole 0"}, {}},
-        {"reset refused", words({0, 3, 0}), 7, {"+32", "SetParam_i32 0 3 0", "-32"}, {}},
+        {"reset", words({0, 3, 0}), 0,
+         {"+32", "holdBusReads 0", "SetParam_i32 0 3 0", "-32", "canStopped 0 4294967295", "uartStopped 0 4294967295",
+          "resumeBusReads 0", "refreshBoardRole 0"}, {}},
+        {"reset refused", words({0, 3, 0}), 7,
+         {"+32", "holdBusReads 0", "SetParam_i32 0 3 0", "-32", "canStopped 0 4294967295", "uartStopped 0 4294967295",
+          "resumeBusReads 0"}, {}},
         {"close all", words({0, 1105, 0}), 0,
-         {"+32", "setBoardOpen 0 false", "setBoardOpen 1 false", "SetParam_i32 0 1105 0", "-32", "GetParam_i32 0 1",
-          "setBoardOpen 0 false", "GetParam_i32 1 1", "setBoardOpen 1 false", "refreshBoardRole 0",
+         {"+32", "setBoardOpen 0 false", "setBoardOpen 1 false", "holdBusReads 0", "holdBusReads 1",
+          "SetParam_i32 0 1105 0", "-32", "GetParam_i32 0 1", "setBoardOpen 0 false", "GetParam_i32 1 1",
+          "setBoardOpen 1 false", "canStopped 0 4294967295", "uartStopped 0 4294967295", "resumeBusReads 0",
+          "canStopped 1 4294967295", "uartStopped 1 4294967295", "resumeBusReads 1", "refreshBoardRole 0",
           "refreshBoardRole 1"}, {}},
         {"open", words({1, 1, 0}), 0, {"+32", "SetParam_i32 1 1 0", "-32", "GetParam_i32 1 1", "setBoardOpen 1 true"},
          {}, 1},
@@ -120,7 +129,11 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
           "setBoardOpen 1 true"}, {}, 1},
         {"a board without a record is told nothing", words({2, 1, 0}), 0, {"+32", "SetParam_i32 2 1 0", "-32"}, {}},
         {"reset all", words({0, 1106, 0}), 0,
-         {"+32", "SetParam_i32 0 1106 0", "-32", "refreshBoardRole 0", "refreshBoardRole 1"}, {}},
+         {"+32", "holdBusReads 0", "holdBusReads 1", "SetParam_i32 0 1106 0", "-32", "canStopped 0 4294967295",
+          "uartStopped 0 4294967295", "resumeBusReads 0", "canStopped 1 4294967295", "uartStopped 1 4294967295",
+          "resumeBusReads 1", "refreshBoardRole 0", "refreshBoardRole 1"}, {}},
+        {"a board without a record is neither held nor told", words({2, 3, 0}), 0, {"+32", "SetParam_i32 2 3 0", "-32"},
+         {}},
         {"a board without a record gets no post-processing",
          words({2, 4, 0}), 0,
          {"+32", "startRefusal 2", "GetParam_i32 2 258", "GetParam_i32 2 263", "GetParam_i32 2 50",
@@ -279,15 +292,18 @@ TEST_F(QORINetDispatchTest, BoardReinitRereadsThatBoardsTexts)
     ask(32, words({2, 1056, 0}));
     ask(99, {});
     EXPECT_EQ(callLog().take(),
-              (Entries {"+32", "SetParam_i32 1 1536 1024", "-32", "+32", "setBoardOpen 1 false", "SetParam_i32 1 1056 0",
-                        "-32", "GetParam_i32 1 1", "setBoardOpen 1 false", "+32", "SetParam_i32 2 1056 0", "-32"}));
+              (Entries {"+32", "SetParam_i32 1 1536 1024", "-32", "+32", "setBoardOpen 1 false", "holdBusReads 1",
+                        "SetParam_i32 1 1056 0", "-32", "GetParam_i32 1 1", "setBoardOpen 1 false",
+                        "canStopped 1 4294967295", "uartStopped 1 4294967295", "resumeBusReads 1", "+32",
+                        "SetParam_i32 2 1056 0", "-32"}));
     EXPECT_EQ(ask(18, words({1})).payload, words({1, 0}));
 
     ask(32, words({1, 1056, 0}));
     ask(99, {});
     EXPECT_EQ(callLog().take(),
-              (Entries {"+32", "setBoardOpen 1 false", "SetParam_i32 1 1056 0", "-32", "GetParam_i32 1 1",
-                        "setBoardOpen 1 false", "GetParamStruct_strLEN BoardID1 BoardProperties",
+              (Entries {"+32", "setBoardOpen 1 false", "holdBusReads 1", "SetParam_i32 1 1056 0", "-32",
+                        "GetParam_i32 1 1", "setBoardOpen 1 false", "canStopped 1 4294967295",
+                        "uartStopped 1 4294967295", "resumeBusReads 1", "GetParamStruct_strLEN BoardID1 BoardProperties",
                         "GetParamStruct_str BoardID1 BoardProperties in: size:26",
                         "GetParamStruct_strLEN BoardID1 BoardName", "GetParamStruct_str BoardID1 BoardName in: size:26",
                         "GetParamXML_str BoardID1/boardproperties/BoardInfo SerialNumber size:1024",
