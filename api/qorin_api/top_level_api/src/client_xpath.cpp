@@ -26,6 +26,13 @@ std::chrono::nanoseconds threadCpu()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+int32_t refusedUnevaluated(std::string_view expression)
+{
+    QORIN_LOG_WARNING("The XPath text '{}' was not evaluated: the request spent its {} ms before it",
+                      shown(expression), kClientXPathCpu.count());
+    return ERR_PARAM_INVALID;
+}
+
 int32_t answerOfChild(const XPathChildEvaluation& evaluation, std::string_view expression)
 {
     using End = XPathChildEvaluation::End;
@@ -55,6 +62,13 @@ int32_t answerOfChild(const XPathChildEvaluation& evaluation, std::string_view e
 }
 
 } // namespace client_xpath
+
+ClientXPathLimit::ClientXPathLimit() : started_(client_xpath::threadCpu()) {}
+
+std::chrono::nanoseconds ClientXPathLimit::left() const
+{
+    return kClientXPathCpu - (client_xpath::threadCpu() - started_) - children_;
+}
 
 bool isCheapClientXPath(std::string_view expression, const pugi::xml_node& context)
 {
@@ -103,18 +117,16 @@ int32_t ClientXPath::compile(const std::string& expression)
 int32_t ClientXPath::evaluate(const pugi::xml_node& context, ClientXPathLimit& limit, XPathEvaluated& evaluated) const
 {
     using namespace client_xpath;
-    if (limit.left() <= std::chrono::nanoseconds(0)) {
-        QORIN_LOG_WARNING("The XPath text '{}' was not evaluated: the request's texts before it spent its {} ms",
-                          shown(expression_), kClientXPathCpu.count());
-        return ERR_PARAM_INVALID;
-    }
+    if (limit.left() <= std::chrono::nanoseconds(0))
+        return refusedUnevaluated(expression_);
     if (isCheapClientXPath(expression_, context)) {
-        const std::chrono::nanoseconds started = threadCpu();
         evaluateXPathHere(*query_, context, evaluated);
-        limit.spend(threadCpu() - started);
         return ERR_NONE;
     }
-    const XPathChildEvaluation evaluation = evaluateXPathInChild(*query_, context, limit.left(), evaluated);
-    limit.spend(evaluation.cpu);
+    const std::chrono::nanoseconds left = limit.left();
+    if (left <= std::chrono::nanoseconds(0))
+        return refusedUnevaluated(expression_);
+    const XPathChildEvaluation evaluation = evaluateXPathInChild(*query_, context, left, evaluated);
+    limit.spendInChild(evaluation.cpu);
     return answerOfChild(evaluation, expression_);
 }

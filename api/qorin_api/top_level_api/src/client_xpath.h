@@ -19,8 +19,9 @@
 #include <string>
 #include <string_view>
 
-// What the XPath texts of one request (a target's sub-path and its retry without trailing
-// digits, an item) may spend together, in the child processes and here.
+// What one request with XPath texts (a target's sub-path and its retry without trailing digits,
+// an item) may spend: its thread from the limit's start, compiling and charging its texts
+// among it, and the child processes that evaluate them.
 inline constexpr std::chrono::milliseconds kClientXPathCpu {250};
 
 // A unit of the charge costs pugixml a few nanoseconds, some 10 where each is a walk through
@@ -30,13 +31,16 @@ inline constexpr std::chrono::milliseconds kClientXPathCpu {250};
 inline constexpr size_t kInProcessXPathWork = 2'000'000;
 inline constexpr size_t kInProcessXPathBytes = 8U << 20U;
 
+// Made, and asked, on the thread that serves the request.
 class ClientXPathLimit {
 public:
-    std::chrono::nanoseconds left() const { return left_; }
-    void spend(std::chrono::nanoseconds spent) { left_ -= spent; }
+    ClientXPathLimit();
+    std::chrono::nanoseconds left() const;
+    void spendInChild(std::chrono::nanoseconds spent) { children_ += spent; }
 
 private:
-    std::chrono::nanoseconds left_ = kClientXPathCpu;
+    std::chrono::nanoseconds started_;
+    std::chrono::nanoseconds children_ {0};
 };
 
 // Whether the text, from `context`, is evaluated in this process.

@@ -117,7 +117,9 @@ TEST(ClientXPath, ATextFarPastTheLimitIsEndedWithinIt)
     const double before = qn_testing::childrenCpuSeconds();
     EXPECT_EQ(query.evaluate(document->document_element(), limit, answer), ERR_PARAM_INVALID);
     const std::chrono::duration<double> spent(qn_testing::childrenCpuSeconds() - before);
-    EXPECT_GE(spent, kClientXPathCpu - 1ms) << "the system accounts in microseconds";
+    // The child ran for what the request's own thread left it, charging and forking having taken
+    // their part.
+    EXPECT_GE(spent, kClientXPathCpu / 2);
     EXPECT_LT(spent, 4 * kClientXPathCpu);
     EXPECT_LE(limit.left(), 0ns);
 
