@@ -7,8 +7,9 @@
 #include "uni/limited_child.h"
 #include "uni/reserved_bytes.h"
 
+#include <unistd.h>
+
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 namespace xpath_child_evaluation {
