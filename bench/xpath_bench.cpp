@@ -1,22 +1,23 @@
 // Client XPath texts. The string values of a text over 4 MiB of text, in text nodes of 1,100
-// bytes between empty elements and in one text node: the library's answer (the bound of the
-// text's work read and the text evaluated when affordable, or refused), beside pugixml's own
-// evaluation of each shape and a memcpy of the text. pugixml copies a string value of many text
-// nodes as it builds it, the square of its length; the counter "refused" says whether the
-// library answered.
+// bytes between empty elements and in one text node: the library's answer (the text evaluated
+// in this process where its charge is that small, or in a child process stopped at the limit of
+// a request), beside pugixml's own evaluation of each shape and a memcpy of the text. pugixml
+// copies a string value of many text nodes as it builds it, the square of its length; the
+// counter "refused" says whether the library answered.
 //
 // And every class of texts over the shapes that cost it most (xpath_cost_classes.h), each at the
-// largest tree the bound admits within what one client document may hold (its nodes, bytes and
-// levels), and the largest unions of merged trees it admits, their sorts counted on the document,
-// at the order that costs pugixml's sort most and others (with the bound's own time for each): the
-// CPU time of each is what a request the node answers may cost at most, the dearest of them within
-// 0.3 s. The counters give the tree's size, the charge, and the time of a unit.
+// largest tree at which its charge has it evaluated in this process, within what one client
+// document may hold (its nodes, bytes and levels): the CPU time of each is the most an evaluation
+// under the API mutex may cost. The counters give the tree's size, the charge, and the time of a
+// unit.
 //
-// And texts clients ask of the documents the library holds for the boards of the default node
-// (unions taken first or last, the ancestors, siblings, followers and the nodes before a name's
-// elements): the library's answer through the exported getter beside pugixml alone on the same
-// document and the bound alone, with the static charge, the charge with the sorts counted on the
-// document, and whether the library refused it.
+// And the unions of merged trees in the order that costs pugixml's sort most and in others, and
+// texts clients ask of the documents the library holds for the boards of the default node (unions
+// taken first or last, the ancestors, siblings, followers and the nodes before a name's
+// elements): the library's answer through the exported getter (in a child where the charge is
+// not small, its processor time counted as "child_cpu") beside pugixml alone on the same document
+// and the charge alone; and a small text evaluated in a child process while this process holds
+// 80 MB and 270 MB, beside the same text evaluated here: what a fork costs.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -35,6 +36,7 @@
 #include <pugixml.hpp>
 
 #include "driver_bench_environment.h"
+#include "resident_bytes.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
@@ -43,7 +45,9 @@
 #include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/src/test/xpath_cost_classes.h"
 #include "qorin_api/top_level_api/src/test/xpath_sort_adversary.h"
+#include "qorin_api/top_level_api/src/xpath_child_evaluation.h"
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
+#include "testing/cpu_scaling.h"
 #include "testing/xml_cost_shapes.h"
 #include "xml_wrapper/xpugi_nesting.h"
 #include "xml_wrapper/xpugi_size.h"
@@ -98,22 +102,63 @@ void BM_PugixmlAlone(benchmark::State& state)
 }
 BENCHMARK(BM_PugixmlAlone)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// What the library does for a client's text: the bound read, then the evaluation if affordable.
+// The library's evaluation of a client's text, with a request's limit; false where it refused.
+bool clientAnswer(const std::string& expression, const pugi::xml_node& root)
+{
+    ClientXPath query;
+    if (query.compile(expression) != ERR_NONE)
+        return false;
+    ClientXPathLimit limit;
+    XPathEvaluated evaluated;
+    const bool answered = query.evaluate(root, limit, evaluated) == ERR_NONE;
+    benchmark::DoNotOptimize(evaluated);
+    return answered;
+}
+
+// What the library does for a client's text: the charge read, then the evaluation here or in a
+// child process.
 void BM_ClientXPath(benchmark::State& state)
 {
     label(state);
     const std::string expression = kExpressions[state.range(0)];
     const pugi::xml_node root = shape(state.range(1))->document_element();
     bool refused = false;
-    for (auto _ : state) {
-        std::optional<pugi::xpath_query> query;
-        refused = compileClientXPath(expression, root, query) != 0;
-        if (!refused)
-            benchmark::DoNotOptimize(evaluated(*query, root));
-    }
+    const double childrenBefore = qn_testing::childrenCpuSeconds();
+    for (auto _ : state)
+        refused = !clientAnswer(expression, root);
     state.counters["refused"] = refused ? 1 : 0;
+    state.counters["child_cpu"] = benchmark::Counter(qn_testing::childrenCpuSeconds() - childrenBefore, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ClientXPath)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// A small text evaluated in a child process while this process holds that many megabytes
+// resident (its pages written, as a daemon's are), beside the same text evaluated here: the
+// fork, the child's evaluation and its end, measured together.
+void BM_EvaluationInAChild(benchmark::State& state)
+{
+    const int64_t target = state.range(0) << 20;
+    const bool inChild = state.range(1) != 0;
+    std::vector<uint8_t> held;
+    if (const int64_t missing = target - qn_bench::residentBytes(); missing > 0)
+        held.assign(static_cast<size_t>(missing), 1);
+    const xpugi::DocumentPtr document = xpugi::newDocument();
+    pugi::xml_node root = document->append_child("R");
+    root.append_child("a");
+    root.append_child("b");
+    const pugi::xpath_query query("count(/*/*)");
+    const double childrenBefore = qn_testing::childrenCpuSeconds();
+    for (auto _ : state) {
+        XPathEvaluated evaluated;
+        if (inChild)
+            evaluateXPathInChild(query, root, kClientXPathCpu, evaluated);
+        else
+            evaluated.number = query.evaluate_number(root);
+        benchmark::DoNotOptimize(evaluated);
+    }
+    state.counters["resident_mb"] = static_cast<double>(qn_bench::residentBytes() >> 20);
+    state.counters["child_cpu"] = benchmark::Counter(qn_testing::childrenCpuSeconds() - childrenBefore, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EvaluationInAChild)->ArgsProduct({{80, 270}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 using xpath_cost_classes::Shape;
 
@@ -122,12 +167,13 @@ size_t chargeOf(const char* text, const pugi::xml_node& context)
     return xpathEvaluationCost(text, xpathDocumentSize(context, xpathTestedNames(text))).work;
 }
 
-// Whether a client's document may hold the tree, and the bound admit the text over it.
+// Whether a client's document may hold the tree, and the text over it be evaluated in this
+// process.
 bool admitted(const char* text, const xpugi::DocumentPtr& document)
 {
     const xpugi::SubtreeSize size = xpugi::measureSubtree(*document);
     return size.nodes + size.attributes <= kMaxXmlDocumentNodes && size.bytes <= kMaxXmlDocumentBytes &&
-           xpugi::fitsClientDepth(*document) && isAffordableClientXPath(text, document->document_element());
+           xpugi::fitsClientDepth(*document) && isCheapClientXPath(text, document->document_element());
 }
 
 // The largest size of the shape at which the text is admitted (to within a sixteenth), doubling
@@ -183,9 +229,8 @@ void BM_AdmittedAtTheBound(benchmark::State& state, const char* text, const Shap
 // the leaves of 20 x 32 x 16 or 64 x 8 x 8 elements in the order that costs pugixml's sort the
 // most, in a random order, and cut by two predicates into two runs interleaved as costs it most;
 // the children of one element that each hold 64 (apart in memory), and the attributes of one
-// element, in the worst order. Each at the largest size the bound admits (to within a sixteenth),
-// where the sort's charge is its count on the document: pugixml's evaluation of the text, and the
-// bound's own time for it (the static charge, the set evaluated ahead and its sort counted).
+// element, in the worst order. Each at its size, through the library (in a child process, stopped
+// at the limit) and by pugixml alone.
 struct SortCase {
     xpugi::DocumentPtr document;
     std::string text;
@@ -193,7 +238,7 @@ struct SortCase {
 
 struct SortShape {
     const char* what;
-    size_t most;
+    size_t size;
     std::function<SortCase(size_t)> make;
 };
 
@@ -243,62 +288,39 @@ const xpath_sort_adversary::LeafTree kWideTree {20, 32, 16};
 const xpath_sort_adversary::LeafTree kNarrowTree {64, 8, 8};
 
 const SortShape kSortShapes[] = {
-    {"leaves of 20 x 32 x 16, the sort's worst order", kWideTree.leaves(),
+    {"10,240 leaves of 20 x 32 x 16, the sort's worst order", kWideTree.leaves(),
      [](size_t n) { return leavesOf(kWideTree, xpath_sort_adversary::worstOrder(n)); }},
-    {"leaves of 20 x 32 x 16, a random order", kWideTree.leaves(),
+    {"3,328 leaves of 20 x 32 x 16, the sort's worst order", 3328,
+     [](size_t n) { return leavesOf(kWideTree, xpath_sort_adversary::worstOrder(n)); }},
+    {"10,240 leaves of 20 x 32 x 16, a random order", kWideTree.leaves(),
      [](size_t n) { return leavesOf(kWideTree, xpath_sort_adversary::randomOrder(n)); }},
-    {"leaves of 20 x 32 x 16 in two runs at their worst", kWideTree.leaves(),
+    {"10,240 leaves of 20 x 32 x 16 in two runs at their worst", kWideTree.leaves(),
      [](size_t n) { return twoRunsOf(kWideTree, n); }},
-    {"leaves of 64 x 8 x 8, the sort's worst order", kNarrowTree.leaves(),
+    {"4,096 leaves of 64 x 8 x 8, the sort's worst order", kNarrowTree.leaves(),
      [](size_t n) { return leavesOf(kNarrowTree, xpath_sort_adversary::worstOrder(n)); }},
-    {"children of one element holding 64 each, the sort's worst order", 3000, spreadChildren},
-    {"attributes of one element, the sort's worst order", 3000, attributesOfOne},
+    {"1,008 children of one element holding 64 each, the sort's worst order", 1008, spreadChildren},
+    {"640 attributes of one element, the sort's worst order", 640, attributesOfOne},
 };
 
-bool sortAdmitted(const SortCase& made)
+void BM_SortThroughTheLibrary(benchmark::State& state, const SortShape* shape, bool library)
 {
-    return isAffordableClientXPath(made.text, made.document->document_element());
-}
-
-// The shape at its largest admitted size, found once for its rows.
-const std::pair<SortCase, size_t>& sortAtTheBound(const SortShape& shape)
-{
-    static std::map<const SortShape*, std::pair<SortCase, size_t>> found;
-    auto at = found.find(&shape);
-    if (at == found.end()) {
-        size_t n = 16;
-        while (2 * n <= shape.most && sortAdmitted(shape.make(2 * n)))
-            n *= 2;
-        for (size_t step = n / 2; step >= std::max<size_t>(1, n / 16); step /= 2)
-            if (n + step <= shape.most && sortAdmitted(shape.make(n + step)))
-                n += step;
-        at = found.emplace(&shape, std::make_pair(shape.make(n), n)).first;
-    }
-    return at->second;
-}
-
-void BM_SortCountedAtTheBound(benchmark::State& state, const SortShape* shape, bool bound)
-{
-    const auto& [made, n] = sortAtTheBound(*shape);
-    const pugi::xml_node root = made.document->document_element();
-    if (!sortAdmitted(made)) {
-        state.SkipWithError("refused");
-        return;
-    }
-    const pugi::xpath_query query(made.text.c_str());
-    size_t charge = 0;
+    static std::map<const SortShape*, SortCase> made;
+    auto at = made.find(shape);
+    if (at == made.end())
+        at = made.emplace(shape, shape->make(shape->size)).first;
+    const pugi::xml_node root = at->second.document->document_element();
+    const std::string& text = at->second.text;
+    const pugi::xpath_query query(text.c_str());
+    bool refused = false;
+    const double childrenBefore = qn_testing::childrenCpuSeconds();
     for (auto _ : state) {
-        if (bound)
-            benchmark::DoNotOptimize(charge = clientXPathCost(made.text, root, kMaxClientXPathWork).work);
+        if (library)
+            refused = !clientAnswer(text, root);
         else
             benchmark::DoNotOptimize(evaluated(query, root));
     }
-    charge = clientXPathCost(made.text, root, kMaxClientXPathWork).work;
-    state.counters["size"] = static_cast<double>(n);
-    state.counters["charge"] = static_cast<double>(charge);
-    state.counters["static"] = static_cast<double>(chargeOf(made.text.c_str(), root));
-    state.counters["per_unit"] = benchmark::Counter(
-        static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["child_cpu"] = benchmark::Counter(qn_testing::childrenCpuSeconds() - childrenBefore, benchmark::Counter::kAvgIterations);
 }
 
 // The driver on the boards of the default node, started once for the rows that ask its documents.
@@ -343,9 +365,9 @@ size_t pugixmlAnswer(const pugi::xpath_query& query, const pugi::xml_node& conte
     }
 }
 
-// Through the exported getter, by pugixml alone, or the bound alone (its charge, the sorts it
-// counts on the document among it).
-enum class Answerer { library, pugixml, bound };
+// Through the exported getter, by pugixml alone, or the charge alone (which has the library
+// evaluate the text here or in a child).
+enum class Answerer { library, pugixml, charge };
 
 void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bool properties, Answerer answerer)
 {
@@ -359,6 +381,7 @@ void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bo
     const std::string target = fmt::format("BoardID{}/{}", board, properties ? "boardproperties" : "baseeeprom");
     std::vector<char> answer(4U << 20U);
     int result = 0;
+    const double childrenBefore = qn_testing::childrenCpuSeconds();
     if (answerer == Answerer::library) {
         std::string t = target;
         std::string item = text;
@@ -371,10 +394,11 @@ void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bo
             benchmark::DoNotOptimize(pugixmlAnswer(query, root));
     } else {
         for (auto _ : state)
-            benchmark::DoNotOptimize(clientXPathCost(text, root, kMaxClientXPathWork));
+            benchmark::DoNotOptimize(isCheapClientXPath(text, root));
     }
-    state.counters["static"] = static_cast<double>(chargeOf(text, root));
-    state.counters["charge"] = static_cast<double>(clientXPathCost(text, root, kMaxClientXPathWork).work);
+    state.counters["charge"] = static_cast<double>(chargeOf(text, root));
+    state.counters["in_child"] = isCheapClientXPath(text, root) ? 0 : 1;
+    state.counters["child_cpu"] = benchmark::Counter(qn_testing::childrenCpuSeconds() - childrenBefore, benchmark::Counter::kAvgIterations);
     state.counters["refused"] = answerer == Answerer::library && result == ERR_PARAM_INVALID ? 1 : 0;
 }
 
@@ -405,18 +429,18 @@ const bool kRegistered = [] {
         for (const int board : shipped.boards)
             for (const auto& [answerer, how] : {std::pair {Answerer::library, "through the library"},
                                                 std::pair {Answerer::pugixml, "by pugixml alone"},
-                                                std::pair {Answerer::bound, "the bound alone"}})
+                                                std::pair {Answerer::charge, "the charge alone"}})
                 benchmark::RegisterBenchmark(fmt::format("BM_ShippedDocument/{} on BoardID{}/{} {}", shipped.text, board,
                                                          shipped.properties ? "boardproperties" : "baseeeprom", how)
                                                  .c_str(),
                                              BM_ShippedDocument, shipped.text, board, shipped.properties, answerer)
                     ->Unit(benchmark::kMillisecond);
     for (const SortShape& shape : kSortShapes)
-        for (const bool bound : {false, true})
-            benchmark::RegisterBenchmark(fmt::format("BM_SortCountedAtTheBound/{} {}", shape.what,
-                                                     bound ? "the bound alone" : "by pugixml")
+        for (const bool library : {true, false})
+            benchmark::RegisterBenchmark(fmt::format("BM_SortThroughTheLibrary/{} {}", shape.what,
+                                                     library ? "through the library" : "by pugixml alone")
                                              .c_str(),
-                                         BM_SortCountedAtTheBound, &shape, bound)
+                                         BM_SortThroughTheLibrary, &shape, library)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
                 ->Repetitions(3)

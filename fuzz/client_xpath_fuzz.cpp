@@ -1,8 +1,9 @@
-// Client XPath texts against the bound of their work: a text whose charge is affordable is
-// evaluated, and the work pugixml then does, its processor time and the memory it holds,
-// stays within what it was charged (the sorts the bound counts on the document where its charge
-// passes the budget among it). A budget that counts something cheaper than the work fails here.
-// The first node in document order is the one pugixml's sort puts first.
+// Client XPath texts against the bound of their work: a text charged as little as the library
+// evaluates in its own process is evaluated, and the work pugixml then does, its processor time
+// and the memory it holds, stays within what it was charged. A budget that counts something
+// cheaper than the work fails here. The first node in document order is the one pugixml's sort
+// puts first, and a child process that evaluates the text answers what this process does, the
+// first node named by its place.
 //
 // Input: "<children> <depth> <comb> <from> <texts>\n<expression>\0<document>" (numbers left
 // out are 0). The document ("<R/>" without one) gets that many empty children, a chain of
@@ -17,11 +18,14 @@
 #include "work_meter.h"
 
 #include "qorin_api/top_level_api/src/client_xpath.h"
+#include "qorin_api/top_level_api/src/xpath_child_evaluation.h"
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -32,9 +36,11 @@ constexpr size_t kMaxDepth = 5'000;
 constexpr size_t kMaxCombLevels = 50'000;
 constexpr size_t kMaxTexts = 1'000;
 constexpr size_t kTextBytes = 1'100;
-// Far below the library's budgets, so that runs stay fast.
-constexpr size_t kWorkBudget = 2'000'000;
-constexpr size_t kBytesBudget = 16U << 20U;
+// What the library evaluates in its own process.
+constexpr size_t kWorkBudget = kInProcessXPathWork;
+constexpr size_t kBytesBudget = kInProcessXPathBytes;
+// Far more than an evaluation within the budget takes.
+constexpr std::chrono::seconds kChildCpu {5};
 // pugixml does a unit of charged work well within this time (a few ns on the node); the
 // floor keeps the check clear of the timer's noise. Beyond what it is charged it holds no
 // more than a few blocks of its allocator.
@@ -82,26 +88,9 @@ pugi::xml_node lastNode(pugi::xml_node node)
     return node;
 }
 
-// The node set, when the query answers one.
-pugi::xpath_node_set evaluate(const pugi::xpath_query& query, const pugi::xml_node& context, pugi::xpath_node& first)
+bool sameNumber(double a, double b)
 {
-    switch (query.return_type()) {
-    case pugi::xpath_type_node_set: {
-        pugi::xpath_node_set nodes = query.evaluate_node_set(context);
-        first = firstInDocumentOrder(nodes);
-        return nodes;
-    }
-    case pugi::xpath_type_string:
-        query.evaluate_string(context);
-        break;
-    case pugi::xpath_type_number:
-        query.evaluate_number(context);
-        break;
-    default:
-        query.evaluate_boolean(context);
-        break;
-    }
-    return {};
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 } // namespace fuzz_client_xpath
@@ -136,19 +125,28 @@ QN_FUZZ_TARGET(client_xpath)
     } catch (const pugi::xpath_exception&) {
         return 0;
     }
-    const XPathCost cost = clientXPathCost(expression, context, kWorkBudget);
+    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression)));
     if (cost.work > kWorkBudget || cost.bytes > kBytesBudget)
         return 0;
-    pugi::xpath_node first;
+    XPathEvaluated answer;
     fuzz::WorkMeter meter;
-    const pugi::xpath_node_set nodes = evaluate(*query, context, first);
+    evaluateXPathHere(*query, context, answer);
     const fuzz::WorkDone done = meter.stop();
     FUZZ_CHECK(done.peakBytes <= static_cast<int64_t>(cost.bytes) + kBytesSlack);
     FUZZ_CHECK(done.nanoseconds <= kTimeFloor + static_cast<int64_t>(cost.work) * kNanosecondsPerUnit);
-    if (nodes.size() <= kMaxSortedEntries) {
-        pugi::xpath_node_set sorted = nodes;
+    if (answer.type == pugi::xpath_type_node_set && answer.count <= kMaxSortedEntries) {
+        pugi::xpath_node_set sorted = query->evaluate_node_set(context);
         sorted.sort();
-        FUZZ_CHECK(first == (sorted.empty() ? pugi::xpath_node() : sorted[0]));
+        FUZZ_CHECK(answer.first == (sorted.empty() ? pugi::xpath_node() : sorted[0]));
     }
+    XPathEvaluated child;
+    const XPathChildEvaluation evaluation = evaluateXPathInChild(*query, context, kChildCpu, child);
+    FUZZ_CHECK(evaluation.end == XPathChildEvaluation::End::answered);
+    FUZZ_CHECK(child.type == answer.type);
+    FUZZ_CHECK(child.count == answer.count);
+    FUZZ_CHECK(child.first == answer.first);
+    FUZZ_CHECK(child.text == answer.text);
+    FUZZ_CHECK(sameNumber(child.number, answer.number));
+    FUZZ_CHECK(child.boolean == answer.boolean);
     return 0;
 }

@@ -15,6 +15,8 @@ namespace qn_testing {
 inline constexpr double kScalingBound = 128;
 
 double threadCpuSeconds();
+// What this process's children spent, those collected so far.
+double childrenCpuSeconds();
 
 // The least CPU time over a few runs of the work repeated so often: what the work costs, without
 // what the machine added.

@@ -7,12 +7,13 @@
 
 namespace uni {
 
-ReservedBytes::ReservedBytes(size_t size)
+ReservedBytes::ReservedBytes(size_t size, ReservedSharing sharing)
 {
     if (size == 0)
         return;
-    // Private anonymous pages: zero until written, and never backed by swap space in advance.
-    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    // Anonymous pages: zero until written, and never backed by swap space in advance.
+    const int visibility = sharing == ReservedSharing::withChildren ? MAP_SHARED : MAP_PRIVATE;
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, visibility | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
     bytes_ = static_cast<uint8_t*>(mapped);

@@ -1,68 +1,132 @@
 #include "qorin_api/top_level_api/src/client_xpath.h"
 
+#include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/src/xpath_sort_probe.h"
+#include "qorin_api/top_level_api/src/xpath_document_order.h"
+#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
-#include <unordered_set>
-#include <vector>
+#include <time.h>
 
-XPathCost clientXPathCost(std::string_view expression, const pugi::xml_node& context, size_t budget)
+#include <cstring>
+
+namespace client_xpath {
+
+// What a log line shows of a text: a client's may be hundreds of kilobytes.
+constexpr size_t kShownBytes = 120;
+
+std::string_view shown(std::string_view expression)
 {
-    const XPathDocumentSize document = xpathDocumentSize(context, xpathTestedNames(expression));
-    std::vector<XPathSortSite> sorts;
-    XPathCost cost = xpathEvaluationCost(expression, document, sorts);
-    cost.work = probedXPathWork(expression, context, cost, sorts, budget);
-    return cost;
+    return expression.substr(0, kShownBytes);
 }
 
-bool isAffordableClientXPath(std::string_view expression, const pugi::xml_node& context)
+std::chrono::nanoseconds threadCpu()
 {
-    const XPathCost cost = clientXPathCost(expression, context, kMaxClientXPathWork);
-    return cost.work <= kMaxClientXPathWork && cost.bytes <= kMaxXPathEvaluationBytes;
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-int32_t compileClientXPath(const std::string& expression, const pugi::xml_node& context,
-                           std::optional<pugi::xpath_query>& query)
+int32_t refusedUnevaluated(std::string_view expression)
 {
-    try {
-        query.emplace(expression.c_str());
-    } catch (const pugi::xpath_exception&) {
-        query.reset();
-        return ERROR_XML_XPATH_COMPILATION_ERROR;
-    }
-    if (isAffordableClientXPath(expression, context))
-        return ERR_NONE;
-    query.reset();
+    QORIN_LOG_WARNING("The XPath text '{}' was not evaluated: the request spent its {} ms before it",
+                      shown(expression), kClientXPathCpu.count());
     return ERR_PARAM_INVALID;
 }
 
-pugi::xpath_node firstInDocumentOrder(const pugi::xpath_node_set& nodes)
+int32_t answerOfChild(const XPathChildEvaluation& evaluation, std::string_view expression)
 {
-    if (nodes.empty())
-        return {};
-    if (nodes.type() == pugi::xpath_node_set::type_sorted)
-        return nodes[0];
-    if (nodes.type() == pugi::xpath_node_set::type_sorted_reverse)
-        return nodes[nodes.size() - 1];
-    std::unordered_set<const void*> members;
-    for (const pugi::xpath_node& entry : nodes)
-        members.insert(entry.attribute() ? static_cast<const void*>(entry.attribute().internal_object())
-                                         : static_cast<const void*>(entry.node().internal_object()));
-    const pugi::xml_node root = (nodes[0].attribute() ? nodes[0].parent() : nodes[0].node()).root();
-    // A node comes before its attributes, and they before its children.
-    for (pugi::xml_node current = root; current;) {
-        if (members.count(current.internal_object()) != 0)
-            return current;
-        for (const pugi::xml_attribute& attribute : current.attributes())
-            if (members.count(attribute.internal_object()) != 0)
-                return {attribute, current};
-        if (current.first_child()) {
-            current = current.first_child();
-            continue;
-        }
-        while (current && current != root && !current.next_sibling())
-            current = current.parent();
-        current = current && current != root ? current.next_sibling() : pugi::xml_node();
+    using End = XPathChildEvaluation::End;
+    switch (evaluation.end) {
+    case End::answered:
+        return ERR_NONE;
+    case End::pastCpu:
+        QORIN_LOG_WARNING("The XPath text '{}' was stopped at the {} ms of processor time one request may spend",
+                          shown(expression), kClientXPathCpu.count());
+        return ERR_PARAM_INVALID;
+    case End::pastMemory:
+        QORIN_LOG_WARNING("The XPath text '{}' was stopped where it would hold more than {} bytes",
+                          shown(expression), kMaxXPathEvaluationBytes);
+        return ERR_PARAM_INVALID;
+    case End::pastWall:
+        QORIN_LOG_WARNING("The XPath text '{}' was stopped: its evaluation no longer ran", shown(expression));
+        return ERR_PARAM_INVALID;
+    case End::notStarted:
+        QORIN_LOG_ERROR("No process could be started to evaluate the XPath text '{}': {}", shown(expression),
+                        std::strerror(evaluation.error));
+        return ERR_INTERNAL_ERROR;
+    case End::failed:
+        break;
     }
-    return nodes[0];
+    QORIN_LOG_ERROR("The process that evaluated the XPath text '{}' ended without its answer", shown(expression));
+    return ERR_INTERNAL_ERROR;
+}
+
+} // namespace client_xpath
+
+ClientXPathLimit::ClientXPathLimit() : started_(client_xpath::threadCpu()) {}
+
+std::chrono::nanoseconds ClientXPathLimit::left() const
+{
+    return kClientXPathCpu - (client_xpath::threadCpu() - started_) - children_;
+}
+
+bool isCheapClientXPath(std::string_view expression, const pugi::xml_node& context)
+{
+    const XPathCost cost =
+        xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression)));
+    return cost.work <= kInProcessXPathWork && cost.bytes <= kInProcessXPathBytes;
+}
+
+void evaluateXPathHere(const pugi::xpath_query& query, const pugi::xml_node& context, XPathEvaluated& evaluated)
+{
+    evaluated = {};
+    evaluated.type = query.return_type();
+    switch (evaluated.type) {
+    case pugi::xpath_type_node_set: {
+        const pugi::xpath_node_set nodes = query.evaluate_node_set(context);
+        evaluated.count = nodes.size();
+        evaluated.first = firstInDocumentOrder(nodes);
+        break;
+    }
+    case pugi::xpath_type_string:
+        evaluated.text = query.evaluate_string(context);
+        break;
+    case pugi::xpath_type_number:
+        evaluated.number = query.evaluate_number(context);
+        break;
+    case pugi::xpath_type_boolean:
+        evaluated.boolean = query.evaluate_boolean(context);
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t ClientXPath::compile(const std::string& expression)
+{
+    expression_ = expression;
+    try {
+        query_.emplace(expression.c_str());
+    } catch (const pugi::xpath_exception&) {
+        query_.reset();
+        return ERROR_XML_XPATH_COMPILATION_ERROR;
+    }
+    return ERR_NONE;
+}
+
+int32_t ClientXPath::evaluate(const pugi::xml_node& context, ClientXPathLimit& limit, XPathEvaluated& evaluated) const
+{
+    using namespace client_xpath;
+    if (limit.left() <= std::chrono::nanoseconds(0))
+        return refusedUnevaluated(expression_);
+    if (isCheapClientXPath(expression_, context)) {
+        evaluateXPathHere(*query_, context, evaluated);
+        return ERR_NONE;
+    }
+    const std::chrono::nanoseconds left = limit.left();
+    if (left <= std::chrono::nanoseconds(0))
+        return refusedUnevaluated(expression_);
+    const XPathChildEvaluation evaluation = evaluateXPathInChild(*query_, context, left, evaluated);
+    limit.spendInChild(evaluation.cpu);
+    return answerOfChild(evaluation, expression_);
 }

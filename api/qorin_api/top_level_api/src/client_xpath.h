@@ -1,47 +1,65 @@
 #pragma once
 
 // XPath texts that clients send (the targets and items of the XML parameter calls, the TEDS
-// chain selectors) run under the API mutex: one is evaluated only when the bound of its work
-// and memory in the document it runs in (xpathEvaluationCost) stays within what one request
-// may cost, so that a text whose work multiplies is refused instead of stopping the node. What
-// pugixml does for a text is at most a constant times that bound, since the bound charges each
-// turn of every loop pugixml runs for it, the copies of the string values it builds included.
-// Where the bound's charge passes the budget, the sorts of sets that do not depend on the context
-// are counted on the document at hand (xpath_sort_probe.h), the sets evaluated ahead.
+// chain selectors) are answered as pugixml answers them wherever its evaluation stays within
+// what one request may spend, and stopped where it does not. pugixml cannot be stopped from
+// inside, so a text is evaluated under the API mutex in this process only where its charge
+// (xpathEvaluationCost, a bound of every loop pugixml runs for it) lies so far below that limit
+// that no error of the charge brings it near; any other text is evaluated in a child process
+// that holds the document as it stands (xpath_child_evaluation.h) and is ended at the limit.
 
-#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
+#include "qorin_api/top_level_api/src/xpath_child_evaluation.h"
 
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// A unit of the charge costs pugixml up to some 2.5 ns (a walk through a board's document for
-// each of its elements, the predicates of many keys that each walk many parts, the sort of a
-// union at its worst order, a sort counted on the document): what the bound admits costs the node
-// no more than 0.2 s and so keeps room under 0.3 s for a loaded machine (the XPath benchmark
-// measures each class of texts at the largest tree the bound admits, and the largest unions it
-// admits with their sorts counted, at the order that costs the sort most), and the texts users
-// ask of a board's documents are admitted.
-inline constexpr size_t kMaxClientXPathWork = 80'000'000;
+// What one request with XPath texts (a target's sub-path and its retry without trailing digits,
+// an item) may spend: its thread from the limit's start, compiling and charging its texts
+// among it, and the child processes that evaluate them.
+inline constexpr std::chrono::milliseconds kClientXPathCpu {250};
 
-// The charge of the text's work and memory in the context's document (xpathEvaluationCost); where
-// the work passes `budget`, with the sorts of the sets the text's filters order that do not depend
-// on the evaluation's context counted on the document (probedXPathWork), which evaluates those
-// sets; past the budget once a count passes it.
-XPathCost clientXPathCost(std::string_view expression, const pugi::xml_node& context, size_t budget);
+// A unit of the charge costs pugixml a few nanoseconds, some 10 where each is a walk through
+// memory the nodes lie apart in, and no unit more than a miss of every cache, some 100 ns: a
+// text charged this little costs 0.2 s at the very worst, and most a few milliseconds. So do
+// the bytes it may hold against what a child may.
+inline constexpr size_t kInProcessXPathWork = 2'000'000;
+inline constexpr size_t kInProcessXPathBytes = 8U << 20U;
 
-bool isAffordableClientXPath(std::string_view expression, const pugi::xml_node& context);
+// Made, and asked, on the thread that serves the request.
+class ClientXPathLimit {
+public:
+    ClientXPathLimit();
+    std::chrono::nanoseconds left() const;
+    void spendInChild(std::chrono::nanoseconds spent) { children_ += spent; }
 
-// The query compiled, once its cost in the context's document is affordable: 0,
-// ERROR_XML_XPATH_COMPILATION_ERROR for a text the compiler refuses, ERR_PARAM_INVALID for
-// one too costly.
-int32_t compileClientXPath(const std::string& expression, const pugi::xml_node& context,
-                           std::optional<pugi::xpath_query>& query);
+private:
+    std::chrono::nanoseconds started_;
+    std::chrono::nanoseconds children_ {0};
+};
 
-// The first node of a set in document order, found in one walk of the document: pugixml's
-// comparisons walk the siblings between each pair and the ancestors of both.
-pugi::xpath_node firstInDocumentOrder(const pugi::xpath_node_set& nodes);
+// Whether the text, from `context`, is evaluated in this process.
+bool isCheapClientXPath(std::string_view expression, const pugi::xml_node& context);
+
+// The text evaluated in this process, whatever it costs: for a text found cheap.
+void evaluateXPathHere(const pugi::xpath_query& query, const pugi::xml_node& context, XPathEvaluated& evaluated);
+
+class ClientXPath {
+public:
+    // 0, or ERROR_XML_XPATH_COMPILATION_ERROR for a text the compiler refuses.
+    int32_t compile(const std::string& expression);
+    pugi::xpath_value_type returnType() const { return query_->return_type(); }
+
+    // 0 with the answer; ERR_PARAM_INVALID, nothing answered, where the evaluation would pass
+    // what is left of the request's limit; ERR_INTERNAL_ERROR where no process could evaluate it.
+    int32_t evaluate(const pugi::xml_node& context, ClientXPathLimit& limit, XPathEvaluated& evaluated) const;
+
+private:
+    std::string expression_;
+    std::optional<pugi::xpath_query> query_;
+};

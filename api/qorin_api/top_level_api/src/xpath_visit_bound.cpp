@@ -130,7 +130,6 @@ struct Family {
     size_t mult = 1;
     Kin contexts;
     bool attributes = false; // ... attributes among the contexts
-    bool queryContext = false; // ... the node the text is evaluated from
 };
 
 // The order a node set stands in as built: in document order (or in reverse) as pugixml knows
@@ -311,8 +310,8 @@ Operators levelOf(XPathToken token)
 // is read, for the evaluations it is read in.
 class CostParser {
 public:
-    CostParser(std::string_view text, const XPathDocumentSize& document, std::vector<XPathSortSite>* sorts)
-        : text_(text), tokens_(xpathTokens(text)), document_(document), sorts_(sorts),
+    CostParser(std::string_view text, const XPathDocumentSize& document)
+        : tokens_(xpathTokens(text)), document_(document),
           oneStringValue_(add(add(mul(kStringValueNodeWork, document.nodes), document.textBytes),
                               copyWork(document.documentCopies))),
           stringValues_(add(add(document.stringValues, mul(kStringValueNodeWork - 1, document.stringValueNodes)),
@@ -325,7 +324,7 @@ public:
     {
         // The document is measured for each evaluation: one walk of its nodes.
         work_ = document_.nodes;
-        const Value value = expression({1, 1, {{1, oneStringValue_, 1, kSaturated, kSaturated}, {}, {}, {}}, false, true});
+        const Value value = expression({1, 1, {{1, oneStringValue_, 1, kSaturated, kSaturated}, {}, {}, {}}, false});
         if (peek().kind != XPathToken::end)
             fail();
         if (value.type == Type::nodes)
@@ -347,7 +346,6 @@ private:
         return add(add(mul(kStringValueNodeWork, values.nodes), values.bytes), copyWork(values.copies));
     }
     void charge(size_t work) { work_ = add(work_, work); }
-    size_t offsetOf(size_t token) const { return static_cast<size_t>(tokens_[token].text.data() - text_.data()); }
     void hold(size_t bytes) { bytes_ = add(bytes_, bytes); }
     void fail() { failed_ = true; }
 
@@ -669,15 +667,12 @@ private:
         const size_t resumeAt = at_;
         const size_t work = work_;
         const size_t bytes = bytes_;
-        const size_t sorts = sorts_ != nullptr ? sorts_->size() : 0;
         at_ = at;
         const bool positionFree = predicate(Family {}).positionFree;
         const PredicateShape shape {positionFree, at_};
         at_ = resumeAt;
         work_ = work;
         bytes_ = bytes;
-        if (sorts_ != nullptr)
-            sorts_->resize(sorts);
         predicateShapes_.emplace(at, shape);
         return shape;
     }
@@ -1014,12 +1009,7 @@ private:
 
     Value filtered(const Family& family)
     {
-        const size_t primaryAt = at_;
-        const size_t workBefore = work_;
         Value value = primary(family);
-        const size_t primaryEnd = at_;
-        const size_t primaryWork = work_ - workBefore;
-        bool firstPredicate = true;
         while (peek().kind == XPathToken::openBracket) {
             if (value.type != Type::nodes) {
                 fail();
@@ -1034,14 +1024,9 @@ private:
             // one that asks for none does so for any node, and for the first where the set is in
             // order.
             if (!kind.positionFree) {
-                const size_t work = sortWork(value, sorted);
-                charge(work);
-                if (firstPredicate && sorts_ != nullptr && tokens_[primaryAt].kind == XPathToken::openParen)
-                    sorts_->push_back({offsetOf(primaryAt), offsetOf(primaryEnd - 1) + 1, work, primaryWork,
-                                       family.evals, family.queryContext});
+                charge(sortWork(value, sorted));
                 value.order = Order::known;
             }
-            firstPredicate = false;
             if (kind.picksOne)
                 value.limitSizes(one);
             value.any = leastOf(value.any, one);
@@ -1299,12 +1284,10 @@ private:
         return {};
     }
 
-    std::string_view text_;
     std::vector<XPathLexeme> tokens_;
     // The caller's measure, read for the one evaluation the parser lives for: its counts of names
     // are not copied.
     const XPathDocumentSize& document_;
-    std::vector<XPathSortSite>* sorts_;
     // The work of one string value (the document's, at most), of the string values of all nodes
     // taken once, and what a comparison of document order walks along siblings or attributes.
     size_t oneStringValue_;
@@ -1324,14 +1307,7 @@ private:
 XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document)
 {
     // pugixml reads the text up to its first zero byte.
-    return xpath_visit_bound::CostParser(expression.substr(0, expression.find('\0')), document, nullptr).cost();
-}
-
-XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document,
-                              std::vector<XPathSortSite>& sorts)
-{
-    sorts.clear();
-    return xpath_visit_bound::CostParser(expression.substr(0, expression.find('\0')), document, &sorts).cost();
+    return xpath_visit_bound::CostParser(expression.substr(0, expression.find('\0')), document).cost();
 }
 
 std::vector<std::string_view> xpathTestedNames(std::string_view expression)

@@ -50,23 +50,6 @@ inline constexpr size_t kMaxXPathEvaluationBytes = 64U << 20U;
 // An expression that does not parse, or nests deeper than a client text needs to, saturates both.
 XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document);
 
-// A sort charged above: pugixml's ordering of the set that a filter's primary expression "(...)"
-// gives, for the filter's first predicate, which asks for a position. Where the filter is
-// evaluated from the node the text is evaluated from (once), or its set does not depend on the
-// context, the set can be evaluated alone and its order read off the document.
-struct XPathSortSite {
-    size_t begin = 0; // the primary's "(" in the text
-    size_t end = 0;   // ... past its ")"
-    size_t work = 0;  // the sort's charge, over all evaluations of the filter
-    size_t primaryWork = 0; // ... of evaluating the primary
-    size_t evals = 0; // the filter's evaluations
-    bool fromQueryContext = false;
-};
-
-// The same, with the sorts of filters' primary expressions that it charged.
-XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document,
-                              std::vector<XPathSortSite>& sorts);
-
 // The names the expression's steps test, for the document's measure to count: a step is charged
 // no more nodes than pass its test.
 std::vector<std::string_view> xpathTestedNames(std::string_view expression);

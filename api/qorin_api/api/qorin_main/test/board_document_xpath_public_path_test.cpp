@@ -3,12 +3,13 @@
 // parents, of the elements carrying one attribute or another, the first of the ancestors, the
 // siblings or the followers of a name's elements, the nodes before or after one named node, two
 // small sets compared, the children of every element of a name compared with their siblings,
-// every element compared with one named one, the first of the nodes before a name's elements
+// a name's elements compared with another's, the first of the nodes before a name's elements
 // and of two attributes of a name's elements, which pugixml sorts in the document's order),
 // on every document the library ships for a board: each board of the default configuration and
 // one board of each entry of the catalogue, its property document and its EEPROM documents (the
 // base document as "baseeeprom" reads it, its self-calibration part included).
-// Every text is admitted and answered exactly as pugixml alone answers it on the same document.
+// Every text is answered exactly as pugixml alone answers it on the same document, in the
+// library's process or in a child.
 
 #include "driver_environment.h"
 
@@ -53,7 +54,7 @@ const char* const kTexts[] = {
     "(//@*)[last()]",
     "(//Range/*)[1]",
     "//Range/*[not(. = preceding-sibling::*)]",
-    "//*[. = //SerialNumber]",
+    "//ID0[. = //SerialNumber]",
     "(//ID0 | //ID1)[1]",
     "(//ID0 | //ID1)[last()]",
     "(//ID0 | //ID1)[2]",

@@ -4,8 +4,9 @@
 // client can set it, at a size and at sixteen times that size, and the thread's CPU time of the
 // request compared. Linear work grows sixteen times, work with the square of the size 256 times;
 // a cell fails past 64 times (testing/cpu_scaling.h), which leaves room for a loaded machine and
-// a larger working set. Where a bound refuses the larger size, the cell checks the refusal's
-// answer instead of timing it.
+// a larger working set. Where a bound refuses the larger size, or its XPath text is evaluated in a
+// child process that the request's limit bounds instead, the cell checks the answer instead of
+// timing it.
 
 #include "driver_environment.h"
 #include "exported_text.h"
@@ -128,7 +129,7 @@ std::vector<Input> inputsOf(const std::vector<qn_testing::NamedShape>& catalogue
 }
 
 // An input whose larger size a bound refuses, and the code the request answers then.
-struct Refusal {
+struct Untimed {
     std::string input;
     int code;
 };
@@ -140,7 +141,7 @@ struct Path {
     std::function<Reply(int place, const std::string& input)> request;
     std::vector<int> answers;
     std::function<size_t(const Reply&)> holding = {};
-    std::vector<Refusal> refusals = {};
+    std::vector<Untimed> untimed = {};
 };
 
 size_t answerLength(const Reply& reply)
@@ -175,12 +176,12 @@ void expectLinear(const std::vector<Holder>& holders, const std::vector<Input>& 
             }
             for (const Path& path : holder.paths) {
                 SCOPED_TRACE(path.what);
-                const auto refusal = std::find_if(path.refusals.begin(), path.refusals.end(),
-                                                  [&](const Refusal& r) { return r.input == input.what; });
-                if (refusal != path.refusals.end()) {
+                const auto untimed = std::find_if(path.untimed.begin(), path.untimed.end(),
+                                                  [&](const Untimed& u) { return u.input == input.what; });
+                if (untimed != path.untimed.end()) {
                     const int answer = path.request(0, input.small).result;
                     EXPECT_TRUE(isAnswerOf(path, answer)) << "answered " << answer;
-                    EXPECT_EQ(path.request(1, input.large).result, refusal->code) << "refused at sixteen times the size";
+                    EXPECT_EQ(path.request(1, input.large).result, untimed->code) << "at sixteen times the size";
                     continue;
                 }
                 int answers[2] = {};
@@ -345,7 +346,7 @@ int setEnclosure(int place, const std::string& document)
     return driver_test::setText(enclosure(place), "enclosureproperties", document);
 }
 
-Path xpath(const char* what, const char* expression, std::vector<Refusal> refusals = {})
+Path xpath(const char* what, const char* expression, std::vector<Untimed> untimed = {})
 {
     return {what,
             [expression](int place, const std::string& document) {
@@ -353,7 +354,7 @@ Path xpath(const char* what, const char* expression, std::vector<Refusal> refusa
             },
             {ERR_NONE, WARNING_XML_XPATH_MULTIPLE_RESULT_NODES, ERR_TARGET_UNKNOWN},
             {},
-            std::move(refusals)};
+            std::move(untimed)};
 }
 
 // The enclosure's document, which a client sets whole, read back both ways and copied into a
@@ -378,7 +379,7 @@ TEST_F(RequestScaling, EnclosureDocument)
     document.paths.push_back(xpath("the XML get of every element", "//*"));
     // A string value of text in many small nodes is charged the copies pugixml makes as it builds
     // it, which grow with the square of its length: refused at sixteen times the size.
-    const std::vector<Refusal> copied = {{"text in many small nodes", ERR_PARAM_INVALID}};
+    const std::vector<Untimed> copied = {{"text in many small nodes", ERR_PARAM_INVALID}};
     document.paths.push_back(xpath("a string value", "string(/)", copied));
     document.paths.push_back(xpath("a concatenation", "concat(/, /)", copied));
     document.paths.push_back(xpath("a string length", "string-length(/) + string-length(/)", copied));
@@ -394,13 +395,13 @@ TEST_F(RequestScaling, EnclosureDocument)
     document.paths.push_back(xpath("name and local-name of children", "concat(name(*), local-name(@*))"));
     // A "//*" set is in document order as its step builds it, which pugixml knows: its first is
     // where it stands. The attributes of all elements are in order too, but pugixml does not know
-    // it, and finds the first by comparisons that walk the siblings between two nodes: the bound
-    // of an evaluation's work refuses it on a document of wide elements with attributes at
-    // sixteen times the size.
-    const std::vector<Refusal> wide = {{"prefixes declared above a part's attributes", ERR_PARAM_INVALID},
-                                       {"prefixes declared above a part's children", ERR_PARAM_INVALID},
-                                       {"a root of many attributes and many children", ERR_PARAM_INVALID},
-                                       {"many attributes on one element", ERR_PARAM_INVALID}};
+    // it, and finds the first by comparisons that walk the siblings between two nodes: charged so
+    // on a document of wide elements with attributes at sixteen times the size that it is
+    // evaluated in a child, and answered there.
+    const std::vector<Untimed> wide = {{"prefixes declared above a part's attributes", ERR_NONE},
+                                       {"prefixes declared above a part's children", ERR_NONE},
+                                       {"a root of many attributes and many children", ERR_NONE},
+                                       {"many attributes on one element", ERR_NONE}};
     document.paths.push_back(xpath("the name of the first element", "name(//*)"));
     document.paths.push_back(xpath("the local name of the first attribute", "local-name(//@*)", wide));
     expectLinear({document}, inputsOf(shapes(kEnclosureTextBytes, kEnclosureWideScale)));
@@ -512,7 +513,7 @@ TEST_F(RequestScaling, SimulatorSettings)
     expectLinear({{{}, {chips}}}, {{"a list of 1-Wire chips", chipsOf(most) + std::string(4 << 10, ','),
                                     chipsOf(most) + std::string(64 << 10, ',')}});
     Path longer = chips;
-    longer.refusals = {{"a list of more chips than a line carries", ERR_AI_CHANNEL_NOT_VALID}};
+    longer.untimed = {{"a list of more chips than a line carries", ERR_AI_CHANNEL_NOT_VALID}};
     expectLinear({{{}, {longer}}}, {{"a list of more chips than a line carries", chipsOf(most), chipsOf(16 * most)}});
     const Path behaviour = setPath(
         "the behaviour set",

@@ -142,19 +142,18 @@ bool SetTEDSEepromRegion(teds::IfTEDSData& data, const std::vector<uint8_t>& byt
 int32_t selectTedsChainMember(pugi::xml_node node, const char* selector, pugi::xml_node& match)
 {
     // A selector that does not compile selects nothing; one too costly is refused.
-    std::optional<pugi::xpath_query> query;
-    const int32_t compiled = compileClientXPath(selector, node, query);
-    const bool selectsNodes = compiled == ERR_NONE && query->return_type() == pugi::xpath_type_node_set;
-    if (compiled == ERROR_XML_XPATH_COMPILATION_ERROR || (compiled == ERR_NONE && !selectsNodes))
+    ClientXPath query;
+    if (query.compile(selector) != ERR_NONE || query.returnType() != pugi::xpath_type_node_set)
         return ERROR_TEDS_NOT_FOUND;
-    if (compiled != ERR_NONE)
-        return compiled;
-    const pugi::xpath_node_set found = query->evaluate_node_set(node);
-    if (found.empty())
+    ClientXPathLimit limit;
+    XPathEvaluated found;
+    if (const int32_t refused = query.evaluate(node, limit, found); refused != ERR_NONE)
+        return refused;
+    if (found.count == 0)
         return ERROR_TEDS_NOT_FOUND;
-    if (found.size() > 1)
+    if (found.count > 1)
         return ERROR_TEDS_MORE_THAN_ONE;
-    match = found.first().node();
+    match = found.first.node();
     if (match.type() != pugi::node_element || std::string(match.name()) != "TEDSData")
         return ERROR_TEDS_NOT_FOUND;
     return 0;

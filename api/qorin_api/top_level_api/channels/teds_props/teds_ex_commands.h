@@ -42,5 +42,5 @@ bool SetTEDSEepromRegion(teds::IfTEDSData& data, const std::vector<uint8_t>& byt
 
 // The one element the chain selector picks among the node's children: 0, ERROR_TEDS_NOT_FOUND
 // (none, or not a "TEDSData" element), ERROR_TEDS_MORE_THAN_ONE, or ERR_PARAM_INVALID for a
-// selector whose evaluation would cost more than one request may.
+// selector whose evaluation passed what one request may spend.
 int32_t selectTedsChainMember(pugi::xml_node node, const char* selector, pugi::xml_node& match);

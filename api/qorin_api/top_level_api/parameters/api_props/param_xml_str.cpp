@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <utility>
 #include <string_view>
 
 namespace {
@@ -55,14 +55,21 @@ int32_t parseTarget(const std::string& target, ParsedTarget& parsedTarget)
     return result;
 }
 
-// The first node the client's text selects below the root, once its cost is affordable.
-int32_t selectClientNode(const pugi::xml_node& root, const std::string& text, pugi::xpath_node& selected)
+// The first node the client's text selects below the root, as long as its evaluation stays within
+// the request's limit; none for a text that selects no nodes.
+int32_t selectClientNode(const pugi::xml_node& root, const std::string& text, ClientXPathLimit& limit,
+                         pugi::xpath_node& selected)
 {
-    std::optional<pugi::xpath_query> query;
-    if (const int32_t refused = compileClientXPath(text, root, query); refused != ERR_NONE)
+    selected = pugi::xpath_node();
+    ClientXPath query;
+    if (const int32_t refused = query.compile(text); refused != ERR_NONE)
         return refused;
-    selected = query->return_type() == pugi::xpath_type_node_set ? firstInDocumentOrder(query->evaluate_node_set(root))
-                                                                  : pugi::xpath_node();
+    if (query.returnType() != pugi::xpath_type_node_set)
+        return ERR_NONE;
+    XPathEvaluated evaluated;
+    if (const int32_t refused = query.evaluate(root, limit, evaluated); refused != ERR_NONE)
+        return refused;
+    selected = evaluated.first;
     return ERR_NONE;
 }
 
@@ -78,7 +85,8 @@ struct TargetNode {
 // The node the target names: its document's root, or the element the sub-path selects there.
 // A board's EEPROM document is read and changed as the EEPROM document gate shows it, and
 // changed aside (`aside`): the node lies in a copy, which the gate takes or refuses whole.
-int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, bool aside, TargetNode& target)
+int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, bool aside, ClientXPathLimit& limit,
+                         TargetNode& target)
 {
     target.place = {parsedTarget.item.nType, parsedTarget.board.nNo, parsedTarget.item.nNo};
     int32_t result = GetXmlTargetDocument(target.document, target.place.number, target.place.index, target.place.type);
@@ -101,11 +109,11 @@ int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnsw
     if (subPath.empty())
         return 0;
     pugi::xpath_node selected;
-    result = selectClientNode(root, subPath, selected);
+    result = selectClientNode(root, subPath, limit, selected);
     // "TRIG0" finds "TRIG" when there is no "TRIG0".
     const size_t digits = subPath.find_last_not_of("0123456789");
     if (result == 0 && !selected.node() && digits != std::string::npos && digits + 1 < subPath.size())
-        result = selectClientNode(root, subPath.substr(0, digits + 1), selected);
+        result = selectClientNode(root, subPath.substr(0, digits + 1), limit, selected);
     if (result != 0) {
         logFailure(result);
         return result;
@@ -124,11 +132,11 @@ bool isElementName(const std::string& text)
     return !text.empty() && nameStart(text.front()) && std::all_of(text.begin(), text.end(), nameChar);
 }
 
-int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
+int32_t answerNodeSet(const XPathEvaluated& nodes, std::string& answer)
 {
-    if (nodes.empty())
+    if (nodes.count == 0)
         return ERR_TARGET_UNKNOWN;
-    const pugi::xpath_node first = firstInDocumentOrder(nodes);
+    const pugi::xpath_node& first = nodes.first;
     if (first.attribute()) {
         answer = xpugi::getAttributeText(first.attribute());
         return 0;
@@ -144,32 +152,34 @@ int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
         answer.clear();
     else
         xpugi::printForOneLineInto(answer, node);
-    return nodes.size() == 1 ? 0 : WARNING_XML_XPATH_MULTIPLE_RESULT_NODES;
+    return nodes.count == 1 ? 0 : WARNING_XML_XPATH_MULTIPLE_RESULT_NODES;
 }
 
-int32_t evaluate(const pugi::xml_node& node, const std::string& item, std::string& answer)
+int32_t evaluate(const pugi::xml_node& node, const std::string& item, ClientXPathLimit& limit, std::string& answer)
 {
-    std::optional<pugi::xpath_query> compiled;
-    if (const int32_t refused = compileClientXPath(item, node, compiled); refused != ERR_NONE)
+    ClientXPath query;
+    if (const int32_t refused = query.compile(item); refused != ERR_NONE)
         return refused;
-    const pugi::xpath_query& query = *compiled;
-    switch (query.return_type()) {
+    XPathEvaluated evaluated;
+    if (const int32_t refused = query.evaluate(node, limit, evaluated); refused != ERR_NONE)
+        return refused;
+    switch (evaluated.type) {
     case pugi::xpath_type_string:
-        answer = query.evaluate_string(node);
+        answer = std::move(evaluated.text);
         return 0;
     case pugi::xpath_type_boolean:
         QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal assigned cannot overlap the string
-        answer = query.evaluate_boolean(node) ? "1" : "0";
+        answer = evaluated.boolean ? "1" : "0";
         QN_GCC12_FALSE_POSITIVE_END
         return 0;
     case pugi::xpath_type_number: {
         char text[512];
-        std::snprintf(text, sizeof text, "%lf", query.evaluate_number(node));
+        std::snprintf(text, sizeof text, "%lf", evaluated.number);
         answer = text;
         return 0;
     }
     case pugi::xpath_type_node_set:
-        return answerNodeSet(query.evaluate_node_set(node), answer);
+        return answerNodeSet(evaluated, answer);
     default:
         return 0;
     }
@@ -340,11 +350,12 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
     TargetNode target;
     pugi::xpath_node selected;
     ParsedTarget parsedTarget;
+    ClientXPathLimit limit;
     int32_t result = parseTarget(Target, parsedTarget);
     if (result == 0)
-        result = selectTargetNode(parsedTarget, false, true, target);
+        result = selectTargetNode(parsedTarget, false, true, limit, target);
     if (result == 0)
-        result = selectClientNode(target.node, Item, selected);
+        result = selectClientNode(target.node, Item, limit, selected);
     if (result == 0 && Var.size() > kMaxXmlValueBytes) {
         QORIN_LOG_ERROR("A value of {} bytes is longer than the {} one set takes", Var.size(), kMaxXmlValueBytes);
         result = ERR_PARAM_INVALID;
@@ -371,13 +382,14 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     Var.clear();
     TargetNode target;
     ParsedTarget parsedTarget;
+    ClientXPathLimit limit;
     int32_t result = parseTarget(Target, parsedTarget);
     const bool parsed = result == 0;
     if (parsed)
-        result = selectTargetNode(parsedTarget, true, false, target);
+        result = selectTargetNode(parsedTarget, true, false, limit, target);
     // The answer is made in Var, whose room a caller that keeps it offers again.
     if (result == 0) {
-        result = evaluate(target.node, Item, Var);
+        result = evaluate(target.node, Item, limit, Var);
         if (result <= 0)
             xpugi::blankLineBreaks(Var);
         else

@@ -9,7 +9,7 @@
 // comparisons in its order. A union that names a tree's leaves in the order found costs
 // pugixml n n / 4 comparisons where a random order costs n log n.
 
-#include "qorin_api/top_level_api/src/xpath_order_sort.h"
+#include "qorin_api/top_level_api/src/test/xpath_order_sort.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <pugixml.hpp>
@@ -28,7 +28,7 @@ namespace xpath_sort_adversary {
 
 using Less = std::function<bool(size_t, size_t)>;
 
-// pugixml's sort, as the library counts it (xpath_order_sort.h).
+// pugixml's sort, as the copy of it counts it (xpath_order_sort.h).
 inline void pugixmlSort(size_t* begin, size_t* end, const Less& less)
 {
     xpath_order_sort::quicksort(begin, end, less);

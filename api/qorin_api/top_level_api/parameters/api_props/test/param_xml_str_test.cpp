@@ -7,7 +7,9 @@
 #include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
+#include "testing/cpu_scaling.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -18,6 +20,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -187,10 +191,10 @@ std::string nestedCounts(size_t levels)
     return levels == 0 ? "//*" : "//*[count(" + nestedCounts(levels - 1) + ")]";
 }
 
-TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefusedBeforeTheyRun)
+TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefused)
 {
     // Each nested count() walks the whole document once more for every element of the level
-    // above: ten elements to the eighth power.
+    // above: ten elements to the eighth power, stopped where it passes what a request may spend.
     const std::string costly = "count(" + nestedCounts(8) + ")";
     std::string answer = "stale";
     EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", costly, answer), ERR_PARAM_INVALID);
@@ -208,6 +212,44 @@ TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefusedBeforeTheyRun)
     EXPECT_EQ(answer, "10.000000");
 }
 
+// A sub-path that selects nothing and ends in digits is evaluated again without them, under the
+// one limit of the request: with each of the two costing some 0.2 s, the second is stopped at
+// what the first left, and the request spends what one may, where two limits would answer after
+// twice as much. The element count is found so that one evaluation in a child costs that much.
+TEST_F(ParamXmlStr, ATargetsRetryWithoutItsDigitsSharesTheRequestsLimit)
+{
+    using namespace std::chrono_literals;
+    const std::string properties = "BoardId0/BoardProperties";
+    const std::string subPath = "HuntRetry/p[count(//p) < 0]/q";
+    size_t elements = 1'000;
+    std::chrono::nanoseconds once {0};
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        ASSERT_EQ(InternalSetParamXML_str(properties, "HuntRetry",
+                                          "<HuntRetry>" + xml_services_test::repeated("<p/>", "", elements) + "</HuntRetry>"),
+                  0);
+        const pugi::xpath_query query(subPath.c_str());
+        XPathEvaluated nothing;
+        once = evaluateXPathInChild(query, board().getPropertyDoc()->document_element(), 5s, nothing).cpu;
+        EXPECT_EQ(nothing.count, 0u);
+        if (once > 170ms && once < 230ms)
+            break;
+        // The work grows with the square of the count.
+        const double scale = std::sqrt(0.2 / std::chrono::duration<double>(once).count());
+        elements = std::min<size_t>(100'000, static_cast<size_t>(static_cast<double>(elements) * scale) + 1);
+    }
+    ASSERT_GT(once, 100ms) << elements << " elements";
+    ASSERT_LT(once, 300ms) << elements << " elements";
+    const std::string before = propertyText();
+    const double spentBefore = qn_testing::childrenCpuSeconds();
+    std::string answer = "stale";
+    EXPECT_EQ(InternalGetParamXML_str(properties + "/" + subPath + "1", "name(.)", answer), ERR_PARAM_INVALID);
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(InternalSetParamXML_str(properties + "/" + subPath + "1", "x", "1"), ERR_PARAM_INVALID);
+    const std::chrono::duration<double> spent(qn_testing::childrenCpuSeconds() - spentBefore);
+    EXPECT_LT(spent, 2 * (kClientXPathCpu + 40ms)) << "two requests of " << once.count() / 1'000'000 << " ms each";
+    EXPECT_EQ(propertyText(), before);
+}
+
 using xml_services_test::nestedElements;
 using xml_services_test::repeated;
 using xml_services_test::selfSteps;
@@ -219,8 +261,9 @@ std::string lang(const std::string& path)
 }
 
 // Texts whose every step, branch or term walks all children of a wide element (or every
-// ancestor of a deep one) again: refused before they run, however few bytes they take, and
-// nothing changes.
+// ancestor of a deep one) again: refused, stopped where they pass what a request may spend,
+// however few bytes they take, and nothing changes. The setter evaluates no text that selects
+// no node: it names no element to add either.
 TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
 {
     const std::string properties = "BoardId0/BoardProperties";
@@ -245,7 +288,9 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
         std::string answer = "stale";
         EXPECT_EQ(InternalGetParamXML_str(c.target, c.item, answer), ERR_PARAM_INVALID) << c.item.substr(0, 40);
         EXPECT_EQ(answer, "");
-        EXPECT_EQ(InternalSetParamXML_str(c.target, c.item, "1"), ERR_PARAM_INVALID) << c.item.substr(0, 40);
+        const bool selectsNodes = pugi::xpath_query(c.item.c_str()).return_type() == pugi::xpath_type_node_set;
+        EXPECT_EQ(InternalSetParamXML_str(c.target, c.item, "1"), selectsNodes ? ERR_PARAM_INVALID : ERR_TARGET_UNKNOWN)
+            << c.item.substr(0, 40);
     }
     // The same through the target's sub-path.
     for (const std::string& subPath :
