@@ -52,7 +52,10 @@ TEST(LimitedChild, HandsBackWhatTheWorkWroteAndItsStatus)
 TEST(LimitedChild, WorkThatRunsOnIsEndedAtItsProcessorTime)
 {
     auto spin = [] {
-        for (volatile unsigned long turns = 0;; turns = turns + 1) {
+        volatile unsigned long turns = 0;
+        for (;;) {
+            const unsigned long next = turns + 1;
+            turns = next;
         }
         return 0;
     };
