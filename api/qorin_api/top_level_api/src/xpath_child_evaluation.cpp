@@ -9,8 +9,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 namespace xpath_child_evaluation {
 
@@ -143,11 +145,18 @@ XPathChildEvaluation evaluateXPathInChild(const pugi::xpath_query& query, const 
                                           std::chrono::nanoseconds cpu, XPathEvaluated& evaluated)
 {
     using namespace xpath_child_evaluation;
-    uni::ReservedBytes shared(kShared, uni::ReservedSharing::withChildren);
-    XPathChildArena arena(kMaxXPathEvaluationBytes);
-    ChildWork work(query, context, shared, arena);
-    const uni::ChildRun run = uni::runLimitedChild(work, {cpu, kWall});
     XPathChildEvaluation evaluation;
+    std::optional<uni::ReservedBytes> shared;
+    std::optional<XPathChildArena> arena;
+    try {
+        shared.emplace(kShared, uni::ReservedSharing::withChildren);
+        arena.emplace(kMaxXPathEvaluationBytes);
+    } catch (const std::bad_alloc&) {
+        evaluation.error = ENOMEM;
+        return evaluation;
+    }
+    ChildWork work(query, context, *shared, *arena);
+    const uni::ChildRun run = uni::runLimitedChild(work, {cpu, kWall});
     evaluation.cpu = run.cpu;
     switch (run.outcome) {
     case uni::ChildRun::Outcome::notStarted:
