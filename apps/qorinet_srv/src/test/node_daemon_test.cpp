@@ -219,10 +219,10 @@ protected:
     // A command's document in the request layout: u32 unused, u32 length, text.
     static std::vector<uint8_t> commandDocument(const std::string& xml)
     {
-        std::vector<uint8_t> payload(8, 0);
+        std::vector<uint8_t> payload(8 + xml.size(), 0);
         const auto length = static_cast<uint32_t>(xml.size());
         std::memcpy(payload.data() + 4, &length, sizeof length);
-        payload.insert(payload.end(), xml.begin(), xml.end());
+        std::copy(xml.begin(), xml.end(), payload.begin() + 8);
         return payload;
     }
 
