@@ -2,6 +2,7 @@
 
 #include "e2prom_test_support.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/recording_e2prom_store.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 
@@ -17,56 +18,7 @@ using e2prom_test::extendedHeader;
 using e2prom_test::primaryHeader;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
-
-// A memory store that records its writes and can be told to fail reads from some offset.
-class RecordingStore : public IfE2PromAccess {
-public:
-    explicit RecordingStore(size_t capacity) : memory(capacity, 0) {}
-
-    bool init(unsigned boardNo, uint8_t address, uint32_t channel, uint32_t size) override
-    {
-        initArgs = {boardNo, address, channel, size};
-        return false; // the manager does not look
-    }
-    bool read(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length, size_t* count) override
-    {
-        reads.emplace_back(offset, length);
-        if (!isE2PromRangeAllowed(buffer, offset, length, memory.size()) || offset == failReadAt)
-            return false;
-        std::copy_n(memory.begin() + static_cast<std::ptrdiff_t>(offset), length, buffer->data());
-        *count = length;
-        return true;
-    }
-    bool write(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length, size_t* count) override
-    {
-        if (!isE2PromRangeAllowed(buffer, offset, length, memory.size()))
-            return false;
-        writes.emplace_back(offset, length);
-        std::copy_n(buffer->data(), length, memory.begin() + static_cast<std::ptrdiff_t>(offset));
-        *count = length;
-        return true;
-    }
-    bool isValid() override { return valid; }
-    size_t size() override { return memory.size(); }
-    int retryCount() override { return 3; }
-    bool erase(int) override
-    {
-        std::fill(memory.begin(), memory.end(), 0);
-        return true;
-    }
-
-    void put(size_t offset, const std::vector<uint8_t>& bytes)
-    {
-        std::copy(bytes.begin(), bytes.end(), memory.begin() + static_cast<std::ptrdiff_t>(offset));
-    }
-
-    std::vector<uint8_t> memory;
-    std::vector<std::pair<size_t, size_t>> reads;
-    std::vector<std::pair<size_t, size_t>> writes;
-    std::vector<uint32_t> initArgs;
-    size_t failReadAt = SIZE_MAX;
-    bool valid = true;
-};
+using qn_testing::RecordingE2PromStore;
 
 std::vector<uint8_t> zipped(const std::string& text)
 {
@@ -96,7 +48,7 @@ protected:
         store->put(kExtendedAt, extendedHeader(offset1, static_cast<uint32_t>(s1.size())));
     }
 
-    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(kCapacity);
+    std::shared_ptr<RecordingE2PromStore> store = std::make_shared<RecordingE2PromStore>(kCapacity);
     std::shared_ptr<E2PromMgrBaseE2Prom> manager = std::make_shared<E2PromMgrBaseE2Prom>();
 };
 
@@ -293,7 +245,7 @@ TEST_F(E2PromMgrTest, WritesThatDoNotFitAreRefused)
     manager->setXmlStream(0, "<A/>");
     manager->setXmlStream(1, "<B/>");
     ASSERT_TRUE(manager->zipToRawStreams());
-    auto tiny = std::make_shared<RecordingStore>(200);
+    auto tiny = std::make_shared<RecordingE2PromStore>(200);
     ASSERT_TRUE(manager->init(0, tiny));
     ASSERT_TRUE(manager->zipToRawStreams());
     EXPECT_FALSE(manager->writeE2Prom());
