@@ -17,16 +17,22 @@ int32_t refused(int32_t code, const char* step)
     return code;
 }
 
-// The image of the documents in the writer's streams, as the base EEPROM write composes it;
-// false when none is made of them.
-bool compose(const QorinBoard& board, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal,
-             const std::shared_ptr<IfE2PromAccess>& store, const std::shared_ptr<E2PromMgrBaseE2Prom>& writer)
+// The texts of the documents in the writer's streams, as the base EEPROM write composes them;
+// false when none are made of them.
+bool composeTexts(const QorinBoard& board, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal,
+                  const std::shared_ptr<IfE2PromAccess>& store, const std::shared_ptr<E2PromMgrBaseE2Prom>& writer)
 {
     E2PromXMLDataMgrBaseE2Prom written;
     return base && writer->init(static_cast<unsigned>(board.getBoardNo()), store) && written.init(writer) &&
            written.selectProcessor(written.getLatestVersion()) && written.setBaseDocument(base) &&
-           (!selfCal || written.setSelfCalDocument(selfCal)) && written.composeAllStreams() &&
-           writer->zipToRawStreams();
+           (!selfCal || written.setSelfCalDocument(selfCal)) && written.composeAllStreams();
+}
+
+// The image of the documents in the writer's streams; false when none is made of them.
+bool compose(const QorinBoard& board, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal,
+             const std::shared_ptr<IfE2PromAccess>& store, const std::shared_ptr<E2PromMgrBaseE2Prom>& writer)
+{
+    return composeTexts(board, base, selfCal, store, writer) && writer->zipToRawStreams();
 }
 
 int32_t composeFitting(const QorinBoard& board, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal,
@@ -55,6 +61,19 @@ int32_t trialImageBytes(const QorinBoard& board, const xpugi::DocumentPtr& base,
 {
     return base_image_trial::composeFitting(board, base, selfCal, std::make_shared<E2PromAccess_Sim>(),
                                             std::make_shared<E2PromMgrBaseE2Prom>(), bytes);
+}
+
+bool composesTextsOf(const QorinBoard& board, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal,
+                     const E2PromMgrCommon& image)
+{
+    const auto writer = std::make_shared<E2PromMgrBaseE2Prom>();
+    if (!base_image_trial::composeTexts(board, base, selfCal, std::make_shared<E2PromAccess_Sim>(), writer) ||
+        writer->getXmlStreamCount() != image.getXmlStreamCount())
+        return false;
+    for (size_t index = 0; index < image.getXmlStreamCount(); ++index)
+        if (writer->xmlStreamText(index) != image.xmlStreamText(index))
+            return false;
+    return true;
 }
 
 int32_t readBackThroughImage(const QorinBoard& board, const xpugi::DocumentPtr& base,

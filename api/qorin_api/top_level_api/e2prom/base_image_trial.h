@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class E2PromMgrCommon;
 class QorinBoard;
 
 // The bytes of the board's EEPROM its base image may take; 0 when the board reports none.
@@ -18,6 +19,12 @@ uint64_t baseImageCapacity(const QorinBoard& board);
 // not changed.
 int32_t trialImageBytes(const QorinBoard& board, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal,
                         uint64_t& bytes);
+
+// Whether the base EEPROM write composes `base` and `selfCal` into the very texts of the streams
+// `image` holds, so that the image it makes of them is that image where this library zipped it.
+// Made in memory only; the documents are read, not changed.
+bool composesTextsOf(const QorinBoard& board, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal,
+                     const E2PromMgrCommon& image);
 
 // The base document as the board would read it back from the image trialImageBytes makes of the
 // two, written into a simulated memory and read from there. 0 with the document read back;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace e2prom_mgr_test {
 
@@ -46,6 +47,17 @@ protected:
         const uint32_t offset1 = static_cast<uint32_t>(64 + s0.size());
         store->put(offset1, s1);
         store->put(kExtendedAt, extendedHeader(offset1, static_cast<uint32_t>(s1.size())));
+    }
+
+    // Two small documents in a version-2 image the manager writes whole.
+    void writeWholeImage()
+    {
+        manager->setHeaderVersion(2);
+        manager->setSerialNumber("0012AB7F");
+        manager->setXmlStream(0, "<Board><BoardInfo/></Board>");
+        manager->setXmlStream(1, "<Board><SelfCal/></Board>");
+        ASSERT_TRUE(manager->zipToRawStreams());
+        ASSERT_TRUE(manager->writeE2Prom());
     }
 
     std::shared_ptr<RecordingE2PromStore> store = std::make_shared<RecordingE2PromStore>(kCapacity);
@@ -192,12 +204,7 @@ TEST_F(E2PromMgrTest, XmlAndRawListsGrowAndShrink)
 
 TEST_F(E2PromMgrTest, WholeImageRoundTripsThroughTheStore)
 {
-    manager->setHeaderVersion(2);
-    manager->setSerialNumber("0012AB7F");
-    manager->setXmlStream(0, "<Board><BoardInfo/></Board>");
-    manager->setXmlStream(1, "<Board><SelfCal/></Board>");
-    ASSERT_TRUE(manager->zipToRawStreams());
-    ASSERT_TRUE(manager->writeE2Prom());
+    ASSERT_NO_FATAL_FAILURE(writeWholeImage());
     const size_t size0 = manager->rawStreams()[0]->size();
     const size_t size1 = manager->rawStreams()[1]->size();
     // Stream 0, primary header, stream 1, extended header.
@@ -213,6 +220,40 @@ TEST_F(E2PromMgrTest, WholeImageRoundTripsThroughTheStore)
     EXPECT_EQ(reader->getSerialNumber(), "0012AB7F");
     EXPECT_EQ(reader->getXmlStream(0), "<Board><BoardInfo/></Board>");
     EXPECT_EQ(reader->getXmlStream(1), "<Board><SelfCal/></Board>");
+}
+
+// The image read is told from the one written by its digest exactly where a byte the reader
+// reads differs, in either header block or either stream, or the read fails; the memory between
+// and after them does not count.
+TEST_F(E2PromMgrTest, TheDigestTellsTheImageWrittenFromAnyOther)
+{
+    ASSERT_NO_FATAL_FAILURE(writeWholeImage());
+    const uint64_t written = manager->imageDigest();
+    const std::vector<uint8_t> image = store->memory;
+    const size_t offset1 = 64 + manager->rawStreams()[0]->size();
+    struct Case {
+        const char* where;
+        std::optional<size_t> changed;
+        bool told;
+    };
+    const Case cases[] = {
+        {"nowhere", std::nullopt, false},
+        {"the serial number of the primary header", kE2PromSerialOffset, true},
+        {"stream 0", 40, true},
+        {"the gap before stream 1", offset1 - 1, false},
+        {"stream 1", offset1 + 4, true},
+        {"the extended header", kExtendedAt + 16, true},
+        {"the end of the memory", kCapacity - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        store->memory = image;
+        if (c.changed)
+            ++store->memory[*c.changed];
+        auto reader = std::make_shared<E2PromMgrBaseE2Prom>();
+        ASSERT_TRUE(reader->init(0, store));
+        EXPECT_EQ(!reader->readE2Prom() || reader->imageDigest() != written, c.told);
+    }
 }
 
 TEST_F(E2PromMgrTest, WriteStream1LeavesStream0AndThePrimaryHeader)

@@ -14,10 +14,12 @@
 #include "qorin_api/top_level_api/e2prom/base_image_trial.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -113,8 +115,9 @@ protected:
     }
     void fitTo(size_t capacity)
     {
+        store = std::make_shared<qn_testing::RecordingE2PromStore>(capacity);
         auto manager = std::make_shared<E2PromMgrBaseE2Prom>();
-        ASSERT_TRUE(manager->init(0, std::make_shared<qn_testing::RecordingE2PromStore>(capacity)));
+        ASSERT_TRUE(manager->init(0, store));
         board.setE2PromMgr(manager);
     }
     XmlDocumentPtr withSerial(const char* serial) const
@@ -126,6 +129,20 @@ protected:
     int32_t change(const char* serial) const
     {
         return checkSerialNumberChange(board, board.getBaseEepromXml(), *withSerial(serial), serial);
+    }
+    std::optional<uint64_t> noted() const
+    {
+        return notedBaseImage(board, board.getBaseEepromXml(), board.getSelfCalEepromXml());
+    }
+    // The bytes of the image the base EEPROM write makes of the board's documents, the base one
+    // with that serial number.
+    uint64_t imageBytes(const char* serial) const
+    {
+        XmlDocumentPtr base = withSerial(serial);
+        E2PromXML::removeSourceElements(*base);
+        uint64_t bytes = 0;
+        EXPECT_EQ(trialImageBytes(board, base, board.getSelfCalEepromXmlHandle(), bytes), ERR_NONE);
+        return bytes;
     }
     // What the base EEPROM write answers for the board's documents with that serial number.
     int32_t written(const char* serial)
@@ -140,6 +157,7 @@ protected:
     log_test::LogEnvironment logs;
     qn_testing::ScopedDeviceTable table;
     QorinBoard board;
+    std::shared_ptr<qn_testing::RecordingE2PromStore> store;
 };
 
 // The whole check refuses a serial number the board does not read as one of the words it is told
@@ -205,6 +223,71 @@ TEST_F(SerialNumberChange, TheImageIsMadeOnlyNearTheEndOfTheEeprom)
     selfCal->document_element().first_element_by_path("SelfCal/Offset").text().set(grown.c_str());
     EXPECT_EQ(change("12"), ERROR_BASEEEPROM_WRITE_ERROR) << "the grown self-calibration document no longer fits";
     EXPECT_GT(notedBaseImage(board, held, selfCal).value_or(0), bytes + 2000);
+}
+
+// The base EEPROM write knows the size of the image it writes of the board's documents, and the
+// documents read back from that image compose into it again: the size stands for them, so that a
+// serial number change is weighed without making the image, where a made one would note the
+// size of the changed document's.
+TEST_F(SerialNumberChange, TheImageWrittenAndReadBackIsNotMadeAgain)
+{
+    const std::string serial = board.getBaseSerialNumber();
+    ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
+    const uint64_t bytes = imageBytes(serial.c_str());
+    EXPECT_EQ(noted(), bytes) << "written";
+
+    ASSERT_EQ(BoardEepromImage().read(board), ERR_NONE);
+    EXPECT_EQ(noted(), bytes) << "read back: the documents read";
+    EXPECT_EQ(imageBytes(serial.c_str()), bytes);
+    ASSERT_NE(imageBytes("1"), bytes);
+    EXPECT_EQ(change("1"), ERR_NONE);
+    EXPECT_EQ(noted(), bytes) << "no image made";
+}
+
+// An image the memory holds that is not the one last written, or whose documents do not
+// compose into it again, tells nothing of the documents read: the serial number's check makes
+// their image, and notes its size.
+TEST_F(SerialNumberChange, AnyOtherImageReadIsMadeAgain)
+{
+    const auto selfCal = [this] { return board.getSelfCalEepromXml()->document_element(); };
+    struct Case {
+        const char* what;
+        std::function<void()> after; // what follows the board's own write
+    };
+    const Case cases[] = {
+        {"a byte of the header changed", [&] { ++store->memory[kE2PromSerialOffset]; }},
+        {"written through another manager",
+         [&] {
+             auto other = std::make_shared<E2PromMgrBaseE2Prom>();
+             ASSERT_TRUE(other->init(0, store));
+             E2PromXMLDataMgrBaseE2Prom data;
+             ASSERT_TRUE(data.init(other) && data.selectProcessor(data.getLatestVersion()));
+             ASSERT_TRUE(data.setBaseDocument(board.getBaseEepromXmlHandle()) &&
+                         data.setSelfCalDocument(board.getSelfCalEepromXmlHandle()) && data.composeAllStreams() &&
+                         other->zipToRawStreams());
+             other->setSerialNumber("1");
+             ASSERT_TRUE(other->writeE2Prom());
+         }},
+        {"the self-calibration stream written alone",
+         [&] {
+             selfCal().first_element_by_path("SelfCal/Offset").text().set("2");
+             ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), false), ERR_NONE);
+         }},
+        {"a self-calibration document that reads back otherwise",
+         [&] {
+             selfCal().child("BoardInfo").append_child("Name").text().set("n");
+             ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
+        c.after();
+        ASSERT_EQ(BoardEepromImage().read(board), ERR_NONE);
+        EXPECT_EQ(noted(), std::nullopt);
+        EXPECT_EQ(change("1"), ERR_NONE);
+        EXPECT_EQ(noted(), imageBytes("1")) << "the image made";
+    }
 }
 
 } // namespace base_eeprom_candidate_test
