@@ -48,6 +48,7 @@ HOMONYMS = {
     LIB + "low_level_api/board/board_eeprom.cpp": {"SerialNumber"},
     LIB + "low_level_api/board/board_records.cpp": {"Source"},  # where an EEPROM document came from
     LIB + "low_level_api/enclosure_ident/enc_ident_xml.cpp": {"SerialNumber", "Value"},  # an enclosure option's value
+    TOP + "e2prom/base_image_notes.cpp": {"SerialNumber", "Source"},
     TOP + "e2prom/base_image_trial.cpp": {"SerialNumber"},
     TOP + "e2prom/default_e2prom_loader.cpp": {"BaseEEPROM", "ConEEPROM"},
     TOP + "e2prom/e2prom_backup.cpp": {"SerialNumber"},

@@ -3,6 +3,8 @@
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/top_level_api/e2prom/base_image_notes.h"
+#include "qorin_api/top_level_api/e2prom/base_image_trial.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_avalon_flash.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
@@ -11,6 +13,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <filesystem>
+#include <map>
 
 namespace board_eeprom_image_detail {
 
@@ -23,6 +26,30 @@ bool isAvalonFlashType(uint32_t type)
 const E2PromMgrCommon* managerImage(const IfE2PromMgr& manager)
 {
     return dynamic_cast<const E2PromMgrCommon*>(&manager);
+}
+
+// The image this library last wrote whole to each board, by board number. The callers hold the
+// API mutex, as every EEPROM read and write does.
+struct WrittenImage {
+    uint64_t digest = 0;
+    uint64_t bytes = 0;
+};
+
+std::map<int, WrittenImage>& writtenImages()
+{
+    static std::map<int, WrittenImage> byBoard;
+    return byBoard;
+}
+
+// Whether the manager read the image last written to the board, whose documents read from it
+// compose into it again: the image the write makes of them is then the one read. Any other
+// image, a stream written alone since included, tells nothing of theirs.
+bool readsBackAsWritten(const QorinBoard& board, const E2PromMgrCommon& image, const XmlDocumentPtr& base,
+                        const XmlDocumentPtr& selfCal)
+{
+    const auto found = writtenImages().find(board.getBoardNo());
+    return found != writtenImages().end() && found->second.digest == image.imageDigest() &&
+           found->second.bytes == image.imageBytes() && composesTextsOf(board, base, selfCal, image);
 }
 
 } // namespace board_eeprom_image_detail
@@ -76,8 +103,13 @@ int32_t BoardEepromImage::read(QorinBoard& board)
         return ERR_INTERNAL_ERROR;
     const XmlDocumentPtr base = data.getBaseDocument();
     const XmlDocumentPtr selfCal = data.getSelfCalDocument();
+    const E2PromMgrCommon* image = board_eeprom_image_detail::managerImage(*mgr);
+    const bool asWritten =
+        image != nullptr && board_eeprom_image_detail::readsBackAsWritten(board, *image, base, selfCal);
     board.setBaseEepromXml(base, E2PromSourceE2Prom);
     board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
+    if (asWritten)
+        noteBaseImage(board, base, selfCal, image->imageBytes());
     return 0;
 }
 
@@ -113,7 +145,15 @@ int32_t BoardEepromImage::write(QorinBoard& board, const XmlDocumentPtr& base, b
         return refuse(ERROR_E2PROM_SIZE);
     const bool written = whole ? image->writeE2Prom() : mgr->writeStream(1);
     board.getE2PromErrorStat().addWriteErrors(static_cast<uint32_t>(image->getAccessRetryCount()));
-    return written ? 0 : ERROR_E2PROM_I2C_ERROR;
+    if (!written)
+        return ERROR_E2PROM_I2C_ERROR;
+    // The image is that of the board's documents. A base the board takes in place of its own
+    // once written is another document, which the note does not hold for.
+    if (whole) {
+        board_eeprom_image_detail::writtenImages()[board.getBoardNo()] = {image->imageDigest(), image->imageBytes()};
+        noteBaseImage(board, board.getBaseEepromXml(), board.getSelfCalEepromXml(), image->imageBytes());
+    }
+    return 0;
 }
 
 uint64_t BoardEepromImage::usedBytes(const IfE2PromMgr& manager) const

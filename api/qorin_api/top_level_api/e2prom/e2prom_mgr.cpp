@@ -4,6 +4,8 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace e2prom_mgr_detail {
 
@@ -11,6 +13,14 @@ namespace e2prom_mgr_detail {
 constexpr uint8_t kDeviceAddress = 0x50;
 constexpr uint32_t kChannelWord = 0x2000000;
 constexpr uint32_t kDefaultSize = 0x4000;
+
+// Folds the bytes at an offset of the memory into the digest.
+void addToDigest(uint64_t& digest, uint64_t offset, const uni::Buffer& bytes)
+{
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (const uint64_t word : {offset, bytes.size(), uint64_t {std::hash<std::string_view> {}(view)}})
+        digest = (digest ^ word) * 0x100000001b3ULL;
+}
 
 } // namespace e2prom_mgr_detail
 
@@ -22,6 +32,7 @@ bool E2PromMgrCommon::init(unsigned boardNo, std::shared_ptr<IfE2PromAccess> acc
     access_ = std::move(access);
     rawStreams_.clear();
     xmlTexts_.clear();
+    headerBlocks_.clear();
     using namespace e2prom_mgr_detail;
     access_->init(boardNo, kDeviceAddress, kChannelWord, kDefaultSize);
     return true;
@@ -62,6 +73,7 @@ bool E2PromMgrCommon::readExtendedHeaders(size_t capacity)
         }
         if (!header_.ProcessExtendedBinStream(buffer))
             return false;
+        headerBlocks_.push_back({location.offset, std::move(buffer)});
     }
 }
 
@@ -70,6 +82,7 @@ bool E2PromMgrCommon::readHeaders(size_t capacity)
     const auto primary = readRange(0, E2PromHeader::kPrimaryReadSize, capacity);
     if (!primary || !header_.ProcessPrimaryBinStream(primary))
         return false;
+    headerBlocks_.push_back({0, primary});
     return !header_.HasExtendedHeader() || readExtendedHeaders(capacity);
 }
 
@@ -78,6 +91,7 @@ bool E2PromMgrCommon::readE2Prom()
     QORIN_TRACE_SCOPE(3, "");
     rawStreams_.clear();
     xmlTexts_.clear();
+    headerBlocks_.clear();
     bytesRead_ = 0;
     if (!access_)
         return false;
@@ -139,10 +153,15 @@ bool E2PromMgrCommon::zipToRawStreams()
 
 std::string E2PromMgrCommon::getXmlStream(size_t index) const
 {
+    return std::string(xmlStreamText(index));
+}
+
+std::string_view E2PromMgrCommon::xmlStreamText(size_t index) const
+{
     if (index >= xmlTexts_.size() || !xmlTexts_[index] || xmlTexts_[index]->size() == 0)
         return {};
     const auto* text = reinterpret_cast<const char*>(xmlTexts_[index]->data());
-    return std::string(text, ::strnlen(text, xmlTexts_[index]->size()));
+    return {text, ::strnlen(text, xmlTexts_[index]->size())};
 }
 
 bool E2PromMgrCommon::setXmlStream(size_t index, const std::string& text)
@@ -207,6 +226,7 @@ bool E2PromMgrCommon::writeAll(const std::shared_ptr<uni::Buffer>& buffer, size_
 
 bool E2PromMgrCommon::writeStream(size_t index)
 {
+    headerBlocks_.clear();
     std::vector<E2PromHeaderBlock> blocks;
     if (!composeHeaderBlocks(blocks) || index >= rawStreams_.size())
         return false;
@@ -229,5 +249,18 @@ bool E2PromMgrCommon::writeE2Prom()
         if (!writeStream(index))
             return false;
     }
+    headerBlocks_ = std::move(blocks);
     return true;
+}
+
+uint64_t E2PromMgrCommon::imageDigest() const
+{
+    uint64_t digest = 0xcbf29ce484222325ULL;
+    for (const E2PromHeaderBlock& block : headerBlocks_)
+        e2prom_mgr_detail::addToDigest(digest, block.position, *block.buffer);
+    for (size_t index = 0; index < rawStreams_.size(); ++index)
+        if (rawStreams_[index])
+            e2prom_mgr_detail::addToDigest(digest, unpackFileInfo(header_.GetFileInfo(index)).offset,
+                                           *rawStreams_[index]);
+    return digest;
 }

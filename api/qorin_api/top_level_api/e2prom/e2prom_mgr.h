@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using E2PromBufferPtr = std::shared_ptr<uni::ManagedBuffer>;
@@ -28,6 +29,8 @@ public:
     bool zipToRawStreams();
     size_t getXmlStreamCount() const { return xmlTexts_.size(); }
     std::string getXmlStream(size_t index) const;
+    // The same text where the manager holds it, until the stream changes.
+    std::string_view xmlStreamText(size_t index) const;
     bool setXmlStream(size_t index, const std::string& text);
     const std::string& getSerialNumber() const { return header_.GetSerialNumber(); }
     void setSerialNumber(const std::string& serial) { header_.SetSerialNumber(serial); }
@@ -48,6 +51,10 @@ public:
 
     const E2PromHeader& header() const { return header_; }
     const std::vector<E2PromBufferPtr>& rawStreams() const { return rawStreams_; }
+    // A word that tells the image the memory holds after the last readE2Prom, or after a
+    // writeE2Prom that wrote it whole, from any other: its header blocks and raw streams as they
+    // lie there, each with its offset. Not a check against tampering.
+    uint64_t imageDigest() const;
     // Puts back raw streams taken before, when what was zipped since is not written.
     void setRawStreams(std::vector<E2PromBufferPtr> streams) { rawStreams_ = std::move(streams); }
 
@@ -63,6 +70,8 @@ private:
     E2PromHeader header_;
     std::vector<E2PromBufferPtr> rawStreams_;
     std::vector<E2PromBufferPtr> xmlTexts_;
+    // As read or written whole; a stream written alone leaves none known.
+    std::vector<E2PromHeaderBlock> headerBlocks_;
     uint64_t bytesRead_ = 0;
 };
 

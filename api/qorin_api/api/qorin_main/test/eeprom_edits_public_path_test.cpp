@@ -9,6 +9,7 @@
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/testing/scrambled_digits.h"
 #include "testing/cpu_scaling.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,87 @@ TEST_F(DefaultNodeEepromEdits, ASerialNumberChangeCostsNoMoreWithLargeDocuments)
     EXPECT_EQ(setText("BoardIDAll", "serialnumber", "abc-x"), ERROR_BASE_EEPROM_READ);
     EXPECT_EQ(text("BoardID0", "serialnumber"), "0000ABCD");
     EXPECT_EQ(xmlText("BoardID0/baseeepromselfcal", "string-length(BoardInfo/SelfCal/Date)"), "4000000.000000");
+}
+
+// Board 0's base document with a self-calibration date of that many digits, which its image
+// zips little, and that serial number.
+std::string withDate(const std::string& document, size_t digits, const std::string& serial)
+{
+    std::string changed = std::regex_replace(document, std::regex("<SerialNumber>[^<]*</SerialNumber>"),
+                                             "<SerialNumber>" + serial + "</SerialNumber>");
+    const size_t date = changed.find("<Date />");
+    EXPECT_NE(date, std::string::npos);
+    return changed.replace(date, 8, "<Date>" + qn_testing::scrambledDigits(digits) + "</Date>");
+}
+
+std::vector<std::string> serialNumbers(int boards)
+{
+    std::vector<std::string> serials;
+    for (int number = 0; number < boards; ++number)
+        serials.push_back(text("BoardID" + std::to_string(number), "serialnumber"));
+    return serials;
+}
+
+// Board 0 holds the longest self-calibration date it takes, so that its image fills its EEPROM.
+// A serial number change is taken exactly where the whole document with that serial number is
+// (set as a text without the "Source" element the image leaves out, its answer the change's), on
+// the board and at the document's leaf; on all boards one that board 0 refuses changes no board.
+// What is refused is not lost: the base EEPROM write writes the image the board holds, and one
+// taken is written and read back.
+TEST_F(DefaultNodeEepromEdits, ASerialNumberIsTakenOnlyWhereTheFullImageHoldsIt)
+{
+    const int boards = driver_test::DriverEnvironment::configuredBoards();
+    ASSERT_EQ(KaLoSetParam_i32(0, CMD_OPEN_BOARD, 0), ERR_NONE);
+    ASSERT_EQ(setText("BoardID0", "serialnumber", "1"), ERR_NONE);
+    const std::string own = withoutSource(text("BoardID0", "baseeeprom"));
+    size_t taken = 0;
+    size_t refused = 40'000; // two streams of as many digits, beyond the 16 KiB EEPROM
+    while (refused - taken > 1) {
+        const size_t digits = (taken + refused) / 2;
+        const int answer = setText("BoardID0", "baseeeprom", withDate(own, digits, "1"));
+        ASSERT_TRUE(answer == ERR_NONE || answer == ERROR_BASEEEPROM_WRITE_ERROR) << answer;
+        (answer == ERR_NONE ? taken : refused) = digits;
+    }
+    const std::string full = withDate(own, taken, "1");
+    ASSERT_EQ(setText("BoardID0", "baseeeprom", full), ERR_NONE);
+    const std::string held = text("BoardID0", "baseeeprom");
+
+    std::vector<std::string> takenSerials;
+    std::vector<std::string> refusedSerials;
+    for (const char* serial : {"FFFFFFFF", "12", "1234567", "0001A2B3", "2", "0", "1"}) {
+        SCOPED_TRACE(serial);
+        const int whole = setText("BoardID0", "baseeeprom", withDate(own, taken, serial));
+        ASSERT_TRUE(whole == ERR_NONE || whole == ERROR_BASEEEPROM_WRITE_ERROR) << whole;
+        ASSERT_EQ(setText("BoardID0", "baseeeprom", full), ERR_NONE);
+        (whole == ERR_NONE ? takenSerials : refusedSerials).push_back(serial);
+        for (const bool leaf : {false, true}) {
+            EXPECT_EQ(leaf ? setXml("BoardID0/baseeeprom", "BoardInfo/SerialNumber", serial)
+                           : setText("BoardID0", "serialnumber", serial),
+                      whole)
+                << (leaf ? "at the leaf" : "as the item");
+            EXPECT_EQ(text("BoardID0", "serialnumber"), whole == ERR_NONE ? serial : "1");
+            ASSERT_EQ(setText("BoardID0", "serialnumber", "1"), ERR_NONE);
+        }
+    }
+    EXPECT_EQ(text("BoardID0", "baseeeprom"), held);
+    ASSERT_FALSE(refusedSerials.empty());
+    ASSERT_GT(takenSerials.size(), 1u) << "the serial number it holds, and another";
+
+    const std::vector<std::string> before = serialNumbers(boards);
+    EXPECT_EQ(setText("BoardIDAll", "serialnumber", refusedSerials.front()), ERROR_BASEEEPROM_WRITE_ERROR);
+    EXPECT_EQ(serialNumbers(boards), before);
+    EXPECT_EQ(withoutSource(readBackThroughImage("BoardID0", 0)), withoutSource(held));
+    // Read back, the base document holds its self-calibration part itself: the same answers.
+    for (const std::string& serial : refusedSerials) {
+        EXPECT_EQ(setText("BoardID0", "serialnumber", serial), ERROR_BASEEEPROM_WRITE_ERROR) << serial;
+        EXPECT_EQ(setXml("BoardID0/baseeeprom", "BoardInfo/SerialNumber", serial), ERROR_BASEEEPROM_WRITE_ERROR)
+            << serial;
+    }
+    EXPECT_EQ(text("BoardID0", "serialnumber"), "1");
+
+    ASSERT_EQ(setText("BoardID0", "serialnumber", takenSerials.front()), ERR_NONE);
+    readBackThroughImage("BoardID0", 0);
+    EXPECT_EQ(text("BoardID0", "serialnumber"), takenSerials.front());
 }
 
 // The compact system's controller in the enclosure of its family, whose identity it carries.

@@ -2,6 +2,7 @@
 
 #include "e2prom_test_support.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/recording_e2prom_store.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace e2prom_mgr_test {
 
@@ -17,56 +19,7 @@ using e2prom_test::extendedHeader;
 using e2prom_test::primaryHeader;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
-
-// A memory store that records its writes and can be told to fail reads from some offset.
-class RecordingStore : public IfE2PromAccess {
-public:
-    explicit RecordingStore(size_t capacity) : memory(capacity, 0) {}
-
-    bool init(unsigned boardNo, uint8_t address, uint32_t channel, uint32_t size) override
-    {
-        initArgs = {boardNo, address, channel, size};
-        return false; // the manager does not look
-    }
-    bool read(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length, size_t* count) override
-    {
-        reads.emplace_back(offset, length);
-        if (!isE2PromRangeAllowed(buffer, offset, length, memory.size()) || offset == failReadAt)
-            return false;
-        std::copy_n(memory.begin() + static_cast<std::ptrdiff_t>(offset), length, buffer->data());
-        *count = length;
-        return true;
-    }
-    bool write(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length, size_t* count) override
-    {
-        if (!isE2PromRangeAllowed(buffer, offset, length, memory.size()))
-            return false;
-        writes.emplace_back(offset, length);
-        std::copy_n(buffer->data(), length, memory.begin() + static_cast<std::ptrdiff_t>(offset));
-        *count = length;
-        return true;
-    }
-    bool isValid() override { return valid; }
-    size_t size() override { return memory.size(); }
-    int retryCount() override { return 3; }
-    bool erase(int) override
-    {
-        std::fill(memory.begin(), memory.end(), 0);
-        return true;
-    }
-
-    void put(size_t offset, const std::vector<uint8_t>& bytes)
-    {
-        std::copy(bytes.begin(), bytes.end(), memory.begin() + static_cast<std::ptrdiff_t>(offset));
-    }
-
-    std::vector<uint8_t> memory;
-    std::vector<std::pair<size_t, size_t>> reads;
-    std::vector<std::pair<size_t, size_t>> writes;
-    std::vector<uint32_t> initArgs;
-    size_t failReadAt = SIZE_MAX;
-    bool valid = true;
-};
+using qn_testing::RecordingE2PromStore;
 
 std::vector<uint8_t> zipped(const std::string& text)
 {
@@ -96,7 +49,18 @@ protected:
         store->put(kExtendedAt, extendedHeader(offset1, static_cast<uint32_t>(s1.size())));
     }
 
-    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(kCapacity);
+    // Two small documents in a version-2 image the manager writes whole.
+    void writeWholeImage()
+    {
+        manager->setHeaderVersion(2);
+        manager->setSerialNumber("0012AB7F");
+        manager->setXmlStream(0, "<Board><BoardInfo/></Board>");
+        manager->setXmlStream(1, "<Board><SelfCal/></Board>");
+        ASSERT_TRUE(manager->zipToRawStreams());
+        ASSERT_TRUE(manager->writeE2Prom());
+    }
+
+    std::shared_ptr<RecordingE2PromStore> store = std::make_shared<RecordingE2PromStore>(kCapacity);
     std::shared_ptr<E2PromMgrBaseE2Prom> manager = std::make_shared<E2PromMgrBaseE2Prom>();
 };
 
@@ -240,12 +204,7 @@ TEST_F(E2PromMgrTest, XmlAndRawListsGrowAndShrink)
 
 TEST_F(E2PromMgrTest, WholeImageRoundTripsThroughTheStore)
 {
-    manager->setHeaderVersion(2);
-    manager->setSerialNumber("0012AB7F");
-    manager->setXmlStream(0, "<Board><BoardInfo/></Board>");
-    manager->setXmlStream(1, "<Board><SelfCal/></Board>");
-    ASSERT_TRUE(manager->zipToRawStreams());
-    ASSERT_TRUE(manager->writeE2Prom());
+    ASSERT_NO_FATAL_FAILURE(writeWholeImage());
     const size_t size0 = manager->rawStreams()[0]->size();
     const size_t size1 = manager->rawStreams()[1]->size();
     // Stream 0, primary header, stream 1, extended header.
@@ -261,6 +220,40 @@ TEST_F(E2PromMgrTest, WholeImageRoundTripsThroughTheStore)
     EXPECT_EQ(reader->getSerialNumber(), "0012AB7F");
     EXPECT_EQ(reader->getXmlStream(0), "<Board><BoardInfo/></Board>");
     EXPECT_EQ(reader->getXmlStream(1), "<Board><SelfCal/></Board>");
+}
+
+// The image read is told from the one written by its digest exactly where a byte the reader
+// reads differs, in either header block or either stream, or the read fails; the memory between
+// and after them does not count.
+TEST_F(E2PromMgrTest, TheDigestTellsTheImageWrittenFromAnyOther)
+{
+    ASSERT_NO_FATAL_FAILURE(writeWholeImage());
+    const uint64_t written = manager->imageDigest();
+    const std::vector<uint8_t> image = store->memory;
+    const size_t offset1 = 64 + manager->rawStreams()[0]->size();
+    struct Case {
+        const char* where;
+        std::optional<size_t> changed;
+        bool told;
+    };
+    const Case cases[] = {
+        {"nowhere", std::nullopt, false},
+        {"the serial number of the primary header", kE2PromSerialOffset, true},
+        {"stream 0", 40, true},
+        {"the gap before stream 1", offset1 - 1, false},
+        {"stream 1", offset1 + 4, true},
+        {"the extended header", kExtendedAt + 16, true},
+        {"the end of the memory", kCapacity - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        store->memory = image;
+        if (c.changed)
+            ++store->memory[*c.changed];
+        auto reader = std::make_shared<E2PromMgrBaseE2Prom>();
+        ASSERT_TRUE(reader->init(0, store));
+        EXPECT_EQ(!reader->readE2Prom() || reader->imageDigest() != written, c.told);
+    }
 }
 
 TEST_F(E2PromMgrTest, WriteStream1LeavesStream0AndThePrimaryHeader)
@@ -293,7 +286,7 @@ TEST_F(E2PromMgrTest, WritesThatDoNotFitAreRefused)
     manager->setXmlStream(0, "<A/>");
     manager->setXmlStream(1, "<B/>");
     ASSERT_TRUE(manager->zipToRawStreams());
-    auto tiny = std::make_shared<RecordingStore>(200);
+    auto tiny = std::make_shared<RecordingE2PromStore>(200);
     ASSERT_TRUE(manager->init(0, tiny));
     ASSERT_TRUE(manager->zipToRawStreams());
     EXPECT_FALSE(manager->writeE2Prom());

@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/e2prom/base_image_notes.h"
 #include "qorin_api/top_level_api/e2prom/base_image_trial.h"
 #include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_header.h"
@@ -87,10 +88,15 @@ pugi::xml_node serialNumberOf(const pugi::xml_document& document)
     return document.document_element().child("BoardInfo").child("SerialNumber");
 }
 
+// Another serial number of at most eight characters moves the zipped description a few bytes
+// (at most ten were seen); an image noted this far inside the board's EEPROM holds any, and one
+// nearer its end is made again to tell.
+constexpr uint64_t kSerialNumberRoom = 1024;
+
 } // namespace base_eeprom_candidate
 
 int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& given,
-                                 const pugi::xml_document& base, const xpugi::DocumentPtr& selfCal)
+                                 const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal)
 {
     using namespace base_eeprom_candidate;
     const EepromReading reading = readingOf(board);
@@ -138,7 +144,7 @@ int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
     selfCal = std::make_shared<pugi::xml_document>();
     if (!CopySelfCalNode(whole, *base, *selfCal))
         return ERROR_BASEEEPROM_FILE_NULL;
-    return checkBaseEepromCandidate(board, whole, *base, selfCal);
+    return checkBaseEepromCandidate(board, whole, base, selfCal);
 }
 
 std::optional<std::string> serialNumberChange(const pugi::xml_document& held, const pugi::xml_document& changed)
@@ -168,10 +174,24 @@ std::optional<std::string> serialNumberChange(const pugi::xml_document& held, co
     return std::string(text.value());
 }
 
-int32_t checkSerialNumberChange(std::string_view serial)
+int32_t checkSerialNumberChange(const QorinBoard& board, const xpugi::DocumentPtr& held,
+                                const pugi::xml_document& changed, std::string_view serial)
 {
-    if (isEepromWord(serial))
-        return ERR_NONE;
-    return base_eeprom_candidate::refused(
-        ERROR_BASE_EEPROM_READ, fmt::format("its BoardInfo/SerialNumber \"{}\" is no hexadecimal word of at most 8 digits", serial));
+    using namespace base_eeprom_candidate;
+    if (!isEepromWord(serial)) {
+        const std::string why =
+            fmt::format("its BoardInfo/SerialNumber \"{}\" is no hexadecimal word of at most 8 digits", serial);
+        return refused(ERROR_BASE_EEPROM_READ, why);
+    }
+    const xpugi::DocumentPtr selfCal = board.getSelfCalEepromXml();
+    if (const std::optional<uint64_t> noted = notedBaseImage(board, held, selfCal))
+        if (*noted + kSerialNumberRoom <= baseImageCapacity(board))
+            return ERR_NONE;
+    xpugi::DocumentPtr base = xpugi::cloneDocument(changed);
+    E2PromXML::removeSourceElements(*base);
+    uint64_t bytes = 0;
+    const int32_t answer = trialImageBytes(board, base, board.getSelfCalEepromXmlHandle(), bytes);
+    if (bytes != 0)
+        noteBaseImage(board, held, selfCal, bytes);
+    return answer;
 }

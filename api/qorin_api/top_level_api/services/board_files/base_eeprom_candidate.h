@@ -24,7 +24,7 @@ class QorinBoard;
 // once below the root, beside the catalogue's elements, as StoreData writes it
 // (carriedIdentityAnswer, whose refusal is answered).
 int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& given,
-                                 const pugi::xml_document& base, const xpugi::DocumentPtr& selfCal);
+                                 const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal);
 
 // A whole base EEPROM document, as "baseeeprom" reads and sets it (its self-calibration part
 // included), split into the base and self-calibration documents the board keeps, once the board
@@ -41,10 +41,14 @@ int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
 // None for any other change. Work is bounded by the size of the two documents; no recursion.
 std::optional<std::string> serialNumberChange(const pugi::xml_document& held, const pugi::xml_document& changed);
 
-// What the whole check answers for such a change of the document the board holds, which stands as
-// it is: the serial number checked as that check checks it, alone. 0 for a hexadecimal word of at
-// most eight digits (isEepromWord), else ERROR_BASE_EEPROM_READ, logged as the whole check logs
-// it. The board's other elements and its self-calibration part are the ones it holds, and the
-// image changes only in the serial number's bytes of its header and description, so it is not
-// built again; the base EEPROM write still refuses an image the board's memory cannot hold.
-int32_t checkSerialNumberChange(std::string_view serial);
+// What the whole check answers for such a change of the board's base document `held` into
+// `changed`, whose serial number text is `serial`, the rest of the board's documents standing as
+// they are: ERROR_BASE_EEPROM_READ for a serial number that is no hexadecimal word of at most
+// eight digits (isEepromWord), logged as the whole check logs it; ERROR_BASEEEPROM_WRITE_ERROR
+// when the board's EEPROM does not hold the image of the documents with it (trialImageBytes);
+// else 0. The image is not made again while the size noted for the board's documents
+// (base_image_notes.h) leaves a KiB of its EEPROM free, more than any serial number moves it; so
+// a change costs the same however large the documents, and nearer the EEPROM's end the image
+// tells, as the base EEPROM write would.
+int32_t checkSerialNumberChange(const QorinBoard& board, const xpugi::DocumentPtr& held,
+                                const pugi::xml_document& changed, std::string_view serial);

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/e2prom/base_image_notes.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
 #include "qorin_api/top_level_api/services/board_files/base_eeprom_candidate.h"
 #include "qorin_api/top_level_api/services/board_files/con_eeprom_candidate.h"
@@ -61,6 +62,7 @@ struct Taken {
     xpugi::DocumentPtr base;
     xpugi::DocumentPtr selfCal;
     xpugi::DocumentPtr connector;
+    bool serialNumberAlone = false; // the base document changed in its serial number only
 };
 
 int32_t takeBase(const QorinBoard& board, const xpugi::DocumentPtr& changed, Taken& taken)
@@ -68,9 +70,10 @@ int32_t takeBase(const QorinBoard& board, const xpugi::DocumentPtr& changed, Tak
     // The serial number changed alone leaves the rest of the board's documents as they stand.
     if (const xpugi::DocumentPtr held = board.getBaseEepromXml())
         if (const std::optional<std::string> serial = serialNumberChange(*held, *changed)) {
-            if (const int32_t refusal = checkSerialNumberChange(*serial); refusal != ERR_NONE)
+            if (const int32_t refusal = checkSerialNumberChange(board, held, *changed, *serial); refusal != ERR_NONE)
                 return refusal;
             taken.base = changed;
+            taken.serialNumberAlone = true;
             return ERR_NONE;
         }
     xpugi::DocumentPtr whole = withoutSource(*changed);
@@ -129,6 +132,8 @@ void store(QorinBoard& board, Taken taken)
 {
     const int32_t baseSource = board.baseEeprom().getSource();
     if (taken.base) {
+        if (taken.serialNumberAlone)
+            carryBaseImageNote(board, board.getBaseEepromXml(), taken.base);
         board.setBaseEepromXml(std::move(taken.base), baseSource);
         if (!taken.selfCal && board.getPropertyDoc() != nullptr)
             board.selectCalNodes();

@@ -9,8 +9,9 @@
 // the other document follows it where it holds the same part, so that the image, whose
 // self-calibration stream is the self-calibration document's, holds what was changed. The one
 // change checked in part is that of the base document's serial number alone: the rest of the
-// documents stands as the board holds them, so only the new value is checked, at a cost that does
-// not grow with them. A refused change leaves both documents as they were.
+// documents stands as the board holds them, so only the new value and the room the board's image
+// has for it are checked, at a cost that does not grow with them. A refused change leaves both
+// documents as they were.
 
 #include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -27,7 +28,7 @@ public:
     // checked alone. Each document keeps its source.
     // A base document the board keeps without its self-calibration part takes the change
     // without it. A change of the base document's serial number alone is checked as that value
-    // alone (serialNumberChange, checkSerialNumberChange), the other documents left as they are.
+    // in the image of the documents the board holds (serialNumberChange, checkSerialNumberChange).
     int32_t publish(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed) override;
     int32_t check(const DocumentPlace& place, std::shared_ptr<pugi::xml_document> changed) override;
     // Base (29): baseEepromAsRead where the self-calibration document holds a part the base

@@ -1,13 +1,25 @@
 // A change of a board's base EEPROM document that touches its serial number alone, told from any
-// other change, and the serial number checked as the whole document's check checks it.
+// other change, and the serial number checked as the whole document's check checks it: as a word,
+// and in the image the board's EEPROM must hold.
 
 #include "qorin_api/top_level_api/services/board_files/base_eeprom_candidate.h"
 
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/recording_e2prom_store.h"
+#include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/testing/scrambled_digits.h"
+#include "qorin_api/top_level_api/e2prom/base_image_notes.h"
+#include "qorin_api/top_level_api/e2prom/base_image_trial.h"
+#include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -79,14 +91,203 @@ TEST(BaseEepromCandidate, OnlyTheSerialNumbersTextChanged)
     EXPECT_EQ(serialNumberChange(without, without), std::nullopt) << "no serial number to change";
 }
 
+// Board 0 holding small base and self-calibration documents, its image in an EEPROM of the
+// chosen size.
+class SerialNumberChange : public ::testing::Test {
+protected:
+    SerialNumberChange()
+    {
+        deviceTable().count = 1;
+        board.bindDevice(0, &table.record(0));
+        board.setBaseEepromXml(parsed(kHeld), E2PromSourceE2Prom);
+        board.setSelfCalEepromXml(
+            parsed("<BaseEEPROM><BoardInfo><SelfCal><Date>" + qn_testing::scrambledDigits(3000) +
+                   "</Date></SelfCal></BoardInfo><SelfCal><Offset>1</Offset></SelfCal></BaseEEPROM>"),
+            E2PromSourceE2Prom);
+        fitTo(1 << 20);
+    }
+
+    static XmlDocumentPtr parsed(const std::string& text)
+    {
+        auto document = std::make_shared<pugi::xml_document>();
+        EXPECT_TRUE(document->load_string(text.c_str())) << text;
+        return document;
+    }
+    void fitTo(size_t capacity)
+    {
+        store = std::make_shared<qn_testing::RecordingE2PromStore>(capacity);
+        auto manager = std::make_shared<E2PromMgrBaseE2Prom>();
+        ASSERT_TRUE(manager->init(0, store));
+        board.setE2PromMgr(manager);
+    }
+    XmlDocumentPtr withSerial(const char* serial) const
+    {
+        XmlDocumentPtr changed = xpugi::cloneDocument(*board.getBaseEepromXml());
+        changed->document_element().child("BoardInfo").child("SerialNumber").text().set(serial);
+        return changed;
+    }
+    int32_t change(const char* serial) const
+    {
+        return checkSerialNumberChange(board, board.getBaseEepromXml(), *withSerial(serial), serial);
+    }
+    std::optional<uint64_t> noted() const
+    {
+        return notedBaseImage(board, board.getBaseEepromXml(), board.getSelfCalEepromXml());
+    }
+    // The bytes of the image the base EEPROM write makes of the board's documents, the base one
+    // with that serial number.
+    uint64_t imageBytes(const char* serial) const
+    {
+        XmlDocumentPtr base = withSerial(serial);
+        E2PromXML::removeSourceElements(*base);
+        uint64_t bytes = 0;
+        EXPECT_EQ(trialImageBytes(board, base, board.getSelfCalEepromXmlHandle(), bytes), ERR_NONE);
+        return bytes;
+    }
+    // What the base EEPROM write answers for the board's documents with that serial number.
+    int32_t written(const char* serial)
+    {
+        const XmlDocumentPtr held = board.getBaseEepromXml();
+        board.setBaseEepromXml(withSerial(serial), E2PromSourceE2Prom);
+        const int32_t answer = BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true);
+        board.setBaseEepromXml(held, E2PromSourceE2Prom);
+        return answer;
+    }
+
+    log_test::LogEnvironment logs;
+    qn_testing::ScopedDeviceTable table;
+    QorinBoard board;
+    std::shared_ptr<qn_testing::RecordingE2PromStore> store;
+};
+
 // The whole check refuses a serial number the board does not read as one of the words it is told
 // by; the change alone answers the same.
-TEST(BaseEepromCandidate, TheSerialNumberIsCheckedAsTheWholeCheckChecksIt)
+TEST_F(SerialNumberChange, TheSerialNumberIsCheckedAsTheWholeCheckChecksIt)
 {
     for (const char* taken : {"1234ABCD", "0", "ffffffff", " 12 "})
-        EXPECT_EQ(checkSerialNumberChange(taken), ERR_NONE) << taken;
+        EXPECT_EQ(change(taken), ERR_NONE) << taken;
     for (const char* refused : {"abc-x", "", " ", "12 34", "0x12"})
-        EXPECT_EQ(checkSerialNumberChange(refused), ERROR_BASE_EEPROM_READ) << refused;
+        EXPECT_EQ(change(refused), ERROR_BASE_EEPROM_READ) << refused;
+}
+
+// In an EEPROM the board's image fills to its last byte, a serial number is taken exactly where
+// the base EEPROM write takes the documents with it, with the image's size noted or not.
+TEST_F(SerialNumberChange, AFullImageTakesTheSerialNumbersTheWriteTakes)
+{
+    uint64_t bytes = 0;
+    ASSERT_EQ(trialImageBytes(board, board.getBaseEepromXmlHandle(), board.getSelfCalEepromXmlHandle(), bytes),
+              ERR_NONE);
+    fitTo(bytes);
+    const XmlDocumentPtr held = board.getBaseEepromXml();
+    const XmlDocumentPtr selfCal = board.getSelfCalEepromXml();
+    int taken = 0;
+    int refused = 0;
+    for (const char* serial : {"0000000A", "0000000B", "A", "1", "12", "1234567", "FFFFFFFF", "0001A2B3", "FEDCBA98"}) {
+        SCOPED_TRACE(serial);
+        const int32_t write = written(serial);
+        ASSERT_TRUE(write == ERR_NONE || write == ERROR_E2PROM_SIZE) << write;
+        const int32_t expected = write == ERR_NONE ? ERR_NONE : ERROR_BASEEEPROM_WRITE_ERROR;
+        ++(write == ERR_NONE ? taken : refused);
+        noteBaseImage(board, held, selfCal, bytes);
+        EXPECT_EQ(change(serial), expected) << "noted";
+        noteBaseImage(board, parsed(kHeld), selfCal, bytes);
+        EXPECT_EQ(change(serial), expected) << "not noted";
+    }
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// Far from the EEPROM's end the noted size answers without making the image; a note that no
+// longer holds, or one near the end, has the image made, which is noted anew.
+TEST_F(SerialNumberChange, TheImageIsMadeOnlyNearTheEndOfTheEeprom)
+{
+    const XmlDocumentPtr held = board.getBaseEepromXml();
+    const XmlDocumentPtr selfCal = board.getSelfCalEepromXml();
+    uint64_t bytes = 0;
+    ASSERT_EQ(trialImageBytes(board, board.getBaseEepromXmlHandle(), board.getSelfCalEepromXmlHandle(), bytes),
+              ERR_NONE);
+    fitTo(bytes + 2000);
+    noteBaseImage(board, held, selfCal, 5);
+    EXPECT_EQ(change("12"), ERR_NONE);
+    EXPECT_EQ(notedBaseImage(board, held, selfCal), 5u) << "no image made";
+
+    noteBaseImage(board, held, selfCal, bytes + 1500);
+    EXPECT_EQ(change("12"), ERR_NONE);
+    const std::optional<uint64_t> made = notedBaseImage(board, held, selfCal);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_NE(*made, bytes + 1500);
+    EXPECT_LT(*made, bytes + 20);
+
+    noteBaseImage(board, held, selfCal, 5);
+    const std::string grown = qn_testing::scrambledDigits(9000).substr(3000); // not the date's digits
+    selfCal->document_element().first_element_by_path("SelfCal/Offset").text().set(grown.c_str());
+    EXPECT_EQ(change("12"), ERROR_BASEEEPROM_WRITE_ERROR) << "the grown self-calibration document no longer fits";
+    EXPECT_GT(notedBaseImage(board, held, selfCal).value_or(0), bytes + 2000);
+}
+
+// The base EEPROM write knows the size of the image it writes of the board's documents, and the
+// documents read back from that image compose into it again: the size stands for them, so that a
+// serial number change is weighed without making the image, where a made one would note the
+// size of the changed document's.
+TEST_F(SerialNumberChange, TheImageWrittenAndReadBackIsNotMadeAgain)
+{
+    const std::string serial = board.getBaseSerialNumber();
+    ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
+    const uint64_t bytes = imageBytes(serial.c_str());
+    EXPECT_EQ(noted(), bytes) << "written";
+
+    ASSERT_EQ(BoardEepromImage().read(board), ERR_NONE);
+    EXPECT_EQ(noted(), bytes) << "read back: the documents read";
+    EXPECT_EQ(imageBytes(serial.c_str()), bytes);
+    ASSERT_NE(imageBytes("1"), bytes);
+    EXPECT_EQ(change("1"), ERR_NONE);
+    EXPECT_EQ(noted(), bytes) << "no image made";
+}
+
+// An image the memory holds that is not the one last written, or whose documents do not
+// compose into it again, tells nothing of the documents read: the serial number's check makes
+// their image, and notes its size.
+TEST_F(SerialNumberChange, AnyOtherImageReadIsMadeAgain)
+{
+    const auto selfCal = [this] { return board.getSelfCalEepromXml()->document_element(); };
+    struct Case {
+        const char* what;
+        std::function<void()> after; // what follows the board's own write
+    };
+    const Case cases[] = {
+        {"a byte of the header changed", [&] { ++store->memory[kE2PromSerialOffset]; }},
+        {"written through another manager",
+         [&] {
+             auto other = std::make_shared<E2PromMgrBaseE2Prom>();
+             ASSERT_TRUE(other->init(0, store));
+             E2PromXMLDataMgrBaseE2Prom data;
+             ASSERT_TRUE(data.init(other) && data.selectProcessor(data.getLatestVersion()));
+             ASSERT_TRUE(data.setBaseDocument(board.getBaseEepromXmlHandle()) &&
+                         data.setSelfCalDocument(board.getSelfCalEepromXmlHandle()) && data.composeAllStreams() &&
+                         other->zipToRawStreams());
+             other->setSerialNumber("1");
+             ASSERT_TRUE(other->writeE2Prom());
+         }},
+        {"the self-calibration stream written alone",
+         [&] {
+             selfCal().first_element_by_path("SelfCal/Offset").text().set("2");
+             ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), false), ERR_NONE);
+         }},
+        {"a self-calibration document that reads back otherwise",
+         [&] {
+             selfCal().child("BoardInfo").append_child("Name").text().set("n");
+             ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
+        c.after();
+        ASSERT_EQ(BoardEepromImage().read(board), ERR_NONE);
+        EXPECT_EQ(noted(), std::nullopt);
+        EXPECT_EQ(change("1"), ERR_NONE);
+        EXPECT_EQ(noted(), imageBytes("1")) << "the image made";
+    }
 }
 
 } // namespace base_eeprom_candidate_test
