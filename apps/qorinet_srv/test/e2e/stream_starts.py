@@ -421,20 +421,31 @@ class CanReader:
                 self.ended = True
 
 
-def can_overflow(control, data):
-    expect("CMD_OPEN_BOARD", control.set_i32(CAN_BOARD, nc.OPEN_BOARD, 0))
+def start_can_loop_back(control):
+    """The open CAN board acquiring, its channel 0 in loop-back opened and started."""
     for item in ("Used", "Loopback"):
         expect("CAN0 " + item, control.set_text("BoardID%d/CAN0" % CAN_BOARD, item, "True"))
-    expect("CMD_UPDATE_PARAM_ALL", control.set_i32(CAN_BOARD, nc.UPDATE_PARAM_ALL, 0))
-    expect("CMD_START_ACQUISITION", control.set_i32(CAN_BOARD, nc.START_ACQUISITION, 0))
+    expect("CAN board CMD_UPDATE_PARAM_ALL", control.set_i32(CAN_BOARD, nc.UPDATE_PARAM_ALL, 0))
+    expect("CAN board CMD_START_ACQUISITION", control.set_i32(CAN_BOARD, nc.START_ACQUISITION, 0))
     expect("CMD_CAN_OPEN", can_result(control, CMD_CAN_OPEN, CAN_BOARD))
     expect("CMD_CAN_START", can_result(control, CMD_CAN_START, CAN_BOARD, 0))
+
+
+def ten_frames_back(control, data):
+    """Ten frames written to the loop-back, read from the data connection as they come back."""
     reader = CanReader(data)
     expect("ten frames written", can_write(control, 10))
     deadline = time.monotonic() + nc.REPLY_SECONDS
     while reader.frames < 10 and time.monotonic() < deadline:
         time.sleep(0.05)
         reader.take()
+    return reader
+
+
+def can_overflow(control, data):
+    expect("CMD_OPEN_BOARD", control.set_i32(CAN_BOARD, nc.OPEN_BOARD, 0))
+    start_can_loop_back(control)
+    reader = ten_frames_back(control, data)
     check((reader.frames, reader.ended) == (10, None), "%d of 10 frames came back, stream end %r" %
           (reader.frames, reader.ended))
 
@@ -522,20 +533,10 @@ def start_buses(control, data):
     UART channels 0 started, and ten frames written come back."""
     for board in (UART_BOARD, CAN_BOARD):
         expect("board %d CMD_OPEN_BOARD" % board, control.set_i32(board, nc.OPEN_BOARD, 0))
-    for item in ("Used", "Loopback"):
-        expect("CAN0 " + item, control.set_text("BoardID%d/CAN0" % CAN_BOARD, item, "True"))
-    expect("CAN board CMD_UPDATE_PARAM_ALL", control.set_i32(CAN_BOARD, nc.UPDATE_PARAM_ALL, 0))
-    expect("CAN board CMD_START_ACQUISITION", control.set_i32(CAN_BOARD, nc.START_ACQUISITION, 0))
-    expect("CMD_CAN_OPEN", can_result(control, CMD_CAN_OPEN, CAN_BOARD))
-    expect("CMD_CAN_START", can_result(control, CMD_CAN_START, CAN_BOARD, 0))
+    start_can_loop_back(control)
     expect("CMD_UART_OPEN", can_result(control, CMD_UART_OPEN, UART_BOARD))
     expect("CMD_UART_START", can_result(control, CMD_UART_START, UART_BOARD, 0))
-    reader = CanReader(data)
-    expect("ten frames written", can_write(control, 10))
-    deadline = time.monotonic() + nc.REPLY_SECONDS
-    while reader.frames < 10 and time.monotonic() < deadline:
-        time.sleep(0.05)
-        reader.take()
+    reader = ten_frames_back(control, data)
     check(reader.frames == 10, "%d of 10 frames came back" % reader.frames)
 
 
