@@ -123,8 +123,8 @@ void QORINetDataServer::pollBoard(uint32_t board)
         }
         datalib::setI32(nBoard, datalib::kBufferFreeNoSample, released);
     }
-    if (record.canActive && !datalib::isOverwrite(forwardCanFrames(board)))
-        forwardCanFramesChecked(board);
+    if (record.canActive)
+        forwardCanFrames(board);
 }
 
 void QORINetDataServer::pushStreamPacket(uint32_t board, uint8_t flags, uint32_t value, const void* payload,

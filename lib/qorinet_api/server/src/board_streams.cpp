@@ -275,7 +275,7 @@ int64_t nextBlockAddress(const BoardStreamRecord& record, int64_t address)
     return address;
 }
 
-int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, bool checked, const StreamForward& forward,
+int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, const StreamForward& forward,
                       const StreamOverwrite& onOverwrite)
 {
     const auto read = hxcorEntryPoints.KaLoReadCANNg;
@@ -289,14 +289,11 @@ int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, bool checked
     if (result != 0 && !overwritten)
         return result;
     frames = std::clamp(frames, 0, kCanFramesPerRead);
-    const bool dropped = frames > 0 && checked && buffer[0] != 1;
-    if (frames > 0 && !dropped)
+    if (frames > 0)
         forward(board, buffer.data(), static_cast<uint32_t>(frames * kCanFrameBytes));
-    if (overwritten) {
+    if (overwritten)
         onOverwrite(board, result);
-        return result;
-    }
-    return dropped ? datalib::kErrParamInvalid : 0;
+    return result;
 }
 
 int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forward, const StreamOverwrite& onOverwrite)

@@ -144,10 +144,10 @@ inline constexpr int kUartItemBytes = 8;
 using StreamForward = std::function<void(uint32_t board, const void* data, uint32_t length)>;
 // A read that lost data to a full ring (datalib::isOverwrite), with the read's result.
 using StreamOverwrite = std::function<void(uint32_t board, int32_t cause)>;
-// One read of up to 5000 CAN frames into the buffer. Checked, a first byte other than 1
-// forwards nothing and answers kErrParamInvalid. An overwrite forwards the frames the read
-// still delivered, then calls onOverwrite.
-int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, bool checked, const StreamForward& forward,
+// One read of up to 5000 CAN frames into the buffer, every frame it took forwarded, whichever
+// backend made the records: the library hands a frame out once. An overwrite forwards the frames
+// the read still delivered, then calls onOverwrite.
+int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, const StreamForward& forward,
                       const StreamOverwrite& onOverwrite);
 // One UART read per board with a started UART stream, in board order, each read freed after
 // forwarding; a failing read ends the pass with its result (an overwrite calls onOverwrite

@@ -33,7 +33,6 @@ inline constexpr int kErrBufferInvalidBlockCount = 0x0701;
 inline constexpr int kErrBufferOverwrite = 0x0702;
 inline constexpr int kErrBufferNoSpaceLeft = 0x0709;
 inline constexpr int kErrStatusOverwrite = 0x0903;
-inline constexpr int kErrParamInvalid = 100007;
 inline constexpr int kErrorDmaNotAssigned = 100301;
 inline constexpr int kErrOperationModeNotValid = 190612;
 inline constexpr int kNoLibrary = -1;

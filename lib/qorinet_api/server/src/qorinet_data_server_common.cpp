@@ -480,22 +480,18 @@ void QorinetDataServerCommon::markUartEnded(uint32_t board)
     uartStreaming_ = board_streams::anyBoard(boards_, &BoardStreamRecord::uartActive);
 }
 
-int32_t QorinetDataServerCommon::forwardCanFrames(uint32_t board)
+void QorinetDataServerCommon::forwardCanFrames(uint32_t board)
 {
-    return readAndForwardCan(board, false);
+    if (!datalib::isOverwrite(readAndForwardCan(board)))
+        readAndForwardCan(board);
 }
 
-int32_t QorinetDataServerCommon::forwardCanFramesChecked(uint32_t board)
-{
-    return readAndForwardCan(board, true);
-}
-
-int32_t QorinetDataServerCommon::readAndForwardCan(uint32_t board, bool checked)
+int32_t QorinetDataServerCommon::readAndForwardCan(uint32_t board)
 {
     if (boards_[board].busReadsHeld)
         return 0;
     return board_streams::readCanFrames(
-        board, canBuffer_, checked,
+        board, canBuffer_,
         [this](uint32_t which, const void* data, uint32_t length) {
             if (!isClientReady())
                 return;

@@ -121,10 +121,9 @@ protected:
     // Queues a whole information packet; refused silently while the queue does not run.
     virtual void pushInfoPacket(const std::vector<uint8_t>& packet) = 0;
 
-    // CAN frames of a board to the client; the checked read forwards only records whose first
-    // byte is 1. ERR_BUFFER_OVERWRITE ends the board's CAN stream.
-    int32_t forwardCanFrames(uint32_t board);
-    int32_t forwardCanFramesChecked(uint32_t board);
+    // A pass's CAN frames of a board to the client: two reads, the second taking what came
+    // during the first, unless the first met an overwrite, which ends the board's CAN stream.
+    void forwardCanFrames(uint32_t board);
     // The UART items of every board with a started UART stream.
     int32_t pollUart();
     // The board's flags cleared, the library's result that ended the stream logged, then the
@@ -189,7 +188,7 @@ private:
     void eventUartStarted(uint32_t board, int32_t channel);
     void eventUartStopped(uint32_t board, int32_t channel);
     void eventBusReadsHeld(uint32_t board, bool held);
-    int32_t readAndForwardCan(uint32_t board, bool checked);
+    int32_t readAndForwardCan(uint32_t board);
     int32_t boardField(uint32_t board, int32_t BoardStreamRecord::*field);
     int32_t postBoardChannel(EventId id, uint32_t board, uint32_t channel);
 };

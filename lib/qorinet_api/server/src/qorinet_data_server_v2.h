@@ -123,7 +123,7 @@ private:
     // CAN frames of every board with a started CAN stream, for the passes that do not poll
     // the acquisition (real-time mode, or no acquisition streaming).
     void pollCan();
-    // Both reads of one board; the second is skipped once an overwrite ended the stream.
+    // The pass's CAN reads of one board, when its CAN stream runs.
     void pollBoardCan(uint32_t board);
     // The caller holds the send mutex.
     void pushStreamEndedLocked(uint32_t board, uint32_t value);

@@ -184,8 +184,8 @@ void QorinetDataServerV2::pollCan()
 
 void QorinetDataServerV2::pollBoardCan(uint32_t board)
 {
-    if (boards_[board].canActive && !datalib::isOverwrite(forwardCanFrames(board)))
-        forwardCanFramesChecked(board);
+    if (boards_[board].canActive)
+        forwardCanFrames(board);
 }
 
 void QorinetDataServerV2::pushStreamPacket(uint32_t board, uint8_t flags, uint32_t value, const void* payload,

@@ -1120,25 +1120,27 @@ TEST_F(DataServerV2Test, ADataPortOpenOnNoAddressIsToldAndMarked)
     }
 }
 
-// The ring a CAN read takes its frames from overwrote: ERR_BUFFER_OVERWRITE, or the
-// ERR_STATUS_OVERWRITE the CAN backends answer for the driver's ring, after the frames that
-// read still delivered. Either ends the stream with its cause in the ended unit.
+// Every frame a read takes reaches the client, whichever of a pass's two reads took it and
+// whichever backend made its records (first byte 1 from the CAN-FD backend, 0 from the board CAN
+// backend): the library hands a frame out once. The ring a CAN read takes its frames from
+// overwrote: ERR_BUFFER_OVERWRITE, or the ERR_STATUS_OVERWRITE the CAN backends answer for the
+// driver's ring, after the frames that read still delivered. Either ends the stream with its
+// cause in the ended unit.
 TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStreamWithItsCause)
 {
-    auto frames = [](uint8_t first, uint8_t fill, int n) {
+    auto frames = [](uint8_t source, uint8_t fill, int n) {
         Bytes bytes(static_cast<size_t>(n) * 104, fill);
-        bytes[0] = first;
+        bytes[0] = source;
         return bytes;
     };
     for (const int overwrite : {kOverwrite, kStatusOverwrite}) {
         SCOPED_TRACE(overwrite);
         log.clear();
         startServer(1);
+        const std::vector<Bytes> batches = {frames(1, 0xA1, 2), frames(0, 0xB2, 1), frames(0, 0xC3, 3),
+                                            frames(1, 0xD4, 1)};
         library->with([&](auto& b) {
-            b[0].canReads = {{0, frames(1, 0xA1, 2)},
-                             {0, frames(0, 0xB2, 1)},
-                             {0, frames(0, 0xC3, 3)},
-                             {overwrite, frames(1, 0xD4, 1)}};
+            b[0].canReads = {{0, batches[0]}, {0, batches[1]}, {0, batches[2]}, {overwrite, batches[3]}};
             return 0;
         });
         configureRingBoard(0, 0);
@@ -1148,15 +1150,12 @@ TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStreamWith
         server->startAcquisition(0);
         server->canStarted(0, 0xFFFFFFFF);
 
-        auto a = client->readStreamPacket();
-        ASSERT_TRUE(a);
-        EXPECT_EQ(a->wire, wire(0, 0, 0x07, frames(1, 0xA1, 2)));
-        auto c = client->readStreamPacket();
-        ASSERT_TRUE(c);
-        EXPECT_EQ(c->wire, wire(0, 1, 0x07, frames(0, 0xC3, 3))) << "the checked read dropped the batch between";
-        auto d = client->readStreamPacket();
-        ASSERT_TRUE(d);
-        EXPECT_EQ(d->wire, wire(0, 2, 0x07, frames(1, 0xD4, 1))) << "what the overwriting read delivered";
+        for (uint32_t value = 0; value < batches.size(); ++value) {
+            SCOPED_TRACE(value);
+            auto packet = client->readStreamPacket();
+            ASSERT_TRUE(packet);
+            EXPECT_EQ(packet->wire, wire(0, value, 0x07, batches[value]));
+        }
         auto end = client->readStreamPacket();
         ASSERT_TRUE(end);
         EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
