@@ -1,5 +1,6 @@
 #include "uni/limited_child.h"
 
+#include "uni/cpu_time.h"
 #include "uni/stop_signals.h"
 
 #include <fcntl.h>
@@ -34,14 +35,6 @@ using std::chrono::nanoseconds;
     ::_exit(work(context));
 }
 
-nanoseconds spentOn(clockid_t clock)
-{
-    timespec now {};
-    if (::clock_gettime(clock, &now) != 0)
-        return nanoseconds(0);
-    return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
-}
-
 nanoseconds spentBy(const rusage& usage)
 {
     const auto of = [](const timeval& time) {
@@ -58,7 +51,7 @@ ChildRun::Outcome watch(pid_t child, int readEnd, const ChildLimits& limits)
     const bool clocked = ::clock_getcpuclockid(child, &clock) == 0;
     const Clock::time_point started = Clock::now();
     for (;;) {
-        const nanoseconds spent = clocked ? spentOn(clock) : Clock::now() - started;
+        const nanoseconds spent = clocked ? cpuTimeOn(clock) : Clock::now() - started;
         const nanoseconds waited = Clock::now() - started;
         if (spent >= limits.cpu)
             return ChildRun::Outcome::pastCpu;

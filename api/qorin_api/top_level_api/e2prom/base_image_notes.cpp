@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/e2prom/base_image_notes.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/top_level_api/e2prom/word_digest.h"
 
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -19,11 +19,11 @@ constexpr size_t kTextRead = 1024;
 // A document's content folded into a word; `placed` when a text counted by where it lies, which a
 // copy of the document does not share.
 struct Shape {
-    uint64_t hash = 0xcbf29ce484222325ULL;
+    WordDigest digest;
     bool placed = false;
 
     bool operator==(const Shape&) const = default;
-    void add(uint64_t number) { hash = (hash ^ number) * 0x100000001b3ULL; }
+    void add(uint64_t number) { digest.add(number); }
     void add(const char* text)
     {
         if (*text == '\0') {
@@ -35,7 +35,7 @@ struct Shape {
             add(reinterpret_cast<uintptr_t>(text));
             placed = true;
         }
-        add(std::hash<std::string_view> {}(read));
+        digest.add(read);
     }
 };
 

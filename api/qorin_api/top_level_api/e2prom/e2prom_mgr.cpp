@@ -2,9 +2,9 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
+#include "qorin_api/top_level_api/e2prom/word_digest.h"
 
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 namespace e2prom_mgr_detail {
@@ -15,11 +15,11 @@ constexpr uint32_t kChannelWord = 0x2000000;
 constexpr uint32_t kDefaultSize = 0x4000;
 
 // Folds the bytes at an offset of the memory into the digest.
-void addToDigest(uint64_t& digest, uint64_t offset, const uni::Buffer& bytes)
+void addToDigest(WordDigest& digest, uint64_t offset, const uni::Buffer& bytes)
 {
-    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    for (const uint64_t word : {offset, bytes.size(), uint64_t {std::hash<std::string_view> {}(view)}})
-        digest = (digest ^ word) * 0x100000001b3ULL;
+    digest.add(offset);
+    digest.add(uint64_t {bytes.size()});
+    digest.add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace e2prom_mgr_detail
@@ -255,12 +255,12 @@ bool E2PromMgrCommon::writeE2Prom()
 
 uint64_t E2PromMgrCommon::imageDigest() const
 {
-    uint64_t digest = 0xcbf29ce484222325ULL;
+    WordDigest digest;
     for (const E2PromHeaderBlock& block : headerBlocks_)
         e2prom_mgr_detail::addToDigest(digest, block.position, *block.buffer);
     for (size_t index = 0; index < rawStreams_.size(); ++index)
         if (rawStreams_[index])
             e2prom_mgr_detail::addToDigest(digest, unpackFileInfo(header_.GetFileInfo(index)).offset,
                                            *rawStreams_[index]);
-    return digest;
+    return digest.value;
 }

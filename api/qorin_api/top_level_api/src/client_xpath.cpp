@@ -4,8 +4,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xpath_document_order.h"
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
-
-#include <time.h>
+#include "uni/cpu_time.h"
 
 #include <cstring>
 
@@ -17,13 +16,6 @@ constexpr size_t kShownBytes = 120;
 std::string_view shown(std::string_view expression)
 {
     return expression.substr(0, kShownBytes);
-}
-
-std::chrono::nanoseconds threadCpu()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 int32_t refusedUnevaluated(std::string_view expression)
@@ -63,11 +55,11 @@ int32_t answerOfChild(const XPathChildEvaluation& evaluation, std::string_view e
 
 } // namespace client_xpath
 
-ClientXPathLimit::ClientXPathLimit() : started_(client_xpath::threadCpu()) {}
+ClientXPathLimit::ClientXPathLimit() : started_(uni::cpuTimeOn(CLOCK_THREAD_CPUTIME_ID)) {}
 
 std::chrono::nanoseconds ClientXPathLimit::left() const
 {
-    return kClientXPathCpu - (client_xpath::threadCpu() - started_) - children_;
+    return kClientXPathCpu - (uni::cpuTimeOn(CLOCK_THREAD_CPUTIME_ID) - started_) - children_;
 }
 
 bool isCheapClientXPath(std::string_view expression, const pugi::xml_node& context)
