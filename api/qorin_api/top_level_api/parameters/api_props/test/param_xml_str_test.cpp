@@ -215,27 +215,33 @@ TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefused)
 // A sub-path that selects nothing and ends in digits is evaluated again without them, under the
 // one limit of the request: with each of the two costing some 0.2 s, the second is stopped at
 // what the first left, and the request spends what one may, where two limits would answer after
-// twice as much. The element count is found so that one evaluation in a child costs that much.
+// twice as much. The element count is found so that one evaluation in a child costs that much;
+// each count is timed three times and the least taken, as other processes only ever add to it.
+// The work walks a few hundred siblings, which stay in the cache: a walk of the whole document
+// costs what the place of its nodes in memory makes it, which a new count moves.
 TEST_F(ParamXmlStr, ATargetsRetryWithoutItsDigitsSharesTheRequestsLimit)
 {
     using namespace std::chrono_literals;
     const std::string properties = "BoardId0/BoardProperties";
-    const std::string subPath = "HuntRetry/p[count(//p) < 0]/q";
-    size_t elements = 1'000;
+    const std::string subPath = "HuntRetry/p[count(../p[count(../p) < 0]) < 0]/q";
+    const pugi::xpath_query query(subPath.c_str());
+    size_t elements = 100;
     std::chrono::nanoseconds once {0};
-    for (int attempt = 0; attempt < 6; ++attempt) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
         ASSERT_EQ(InternalSetParamXML_str(properties, "HuntRetry",
                                           "<HuntRetry>" + xml_services_test::repeated("<p/>", "", elements) + "</HuntRetry>"),
                   0);
-        const pugi::xpath_query query(subPath.c_str());
-        XPathEvaluated nothing;
-        once = evaluateXPathInChild(query, board().getPropertyDoc()->document_element(), 5s, nothing).cpu;
-        EXPECT_EQ(nothing.count, 0u);
-        if (once > 170ms && once < 230ms)
+        once = std::chrono::nanoseconds::max();
+        for (int run = 0; run < 3; ++run) {
+            XPathEvaluated nothing;
+            once = std::min(once, evaluateXPathInChild(query, board().getPropertyDoc()->document_element(), 5s, nothing).cpu);
+            EXPECT_EQ(nothing.count, 0u);
+        }
+        if (once > 175ms && once < 240ms)
             break;
-        // The work grows with the square of the count.
-        const double scale = std::sqrt(0.2 / std::chrono::duration<double>(once).count());
-        elements = std::min<size_t>(100'000, static_cast<size_t>(static_cast<double>(elements) * scale) + 1);
+        // The work grows with the cube of the count.
+        const double scale = std::cbrt(0.21 / std::chrono::duration<double>(once).count());
+        elements = std::min<size_t>(10'000, static_cast<size_t>(static_cast<double>(elements) * scale) + 1);
     }
     ASSERT_GT(once, 100ms) << elements << " elements";
     ASSERT_LT(once, 300ms) << elements << " elements";
