@@ -5,6 +5,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@
 
 namespace base_image_notes_test {
 
-XmlDocumentPtr parse(const std::string& text)
-{
-    auto document = std::make_shared<pugi::xml_document>();
-    EXPECT_TRUE(document->load_string(text.c_str()));
-    return document;
-}
+using xml_services_test::parsed;
 
 const std::string kLongText(5000, '7');
 const std::string kBase = "<BaseEEPROM Name=\"B\"><BoardInfo><SerialNumber>1A</SerialNumber><Name>n</Name></BoardInfo>"
@@ -42,8 +38,8 @@ protected:
     qn_testing::ScopedDeviceTable table;
     QorinBoard board;
     QorinBoard other;
-    XmlDocumentPtr base = parse(kBase);
-    XmlDocumentPtr selfCal = parse(kSelfCal);
+    XmlDocumentPtr base = parsed(kBase);
+    XmlDocumentPtr selfCal = parsed(kSelfCal);
 };
 
 pugi::xml_node at(const XmlDocumentPtr& document, const char* path)
@@ -55,8 +51,8 @@ TEST_F(BaseImageNotes, HoldsForTheDocumentsItWasTakenOfAsTheyWere)
 {
     EXPECT_EQ(noted(), 4711u);
     EXPECT_EQ(notedBaseImage(other, base, selfCal), std::nullopt) << "another board's";
-    EXPECT_EQ(notedBaseImage(board, parse(kBase), selfCal), std::nullopt) << "a copy is another document";
-    EXPECT_EQ(notedBaseImage(board, base, parse(kSelfCal)), std::nullopt);
+    EXPECT_EQ(notedBaseImage(board, parsed(kBase), selfCal), std::nullopt) << "a copy is another document";
+    EXPECT_EQ(notedBaseImage(board, base, parsed(kSelfCal)), std::nullopt);
     EXPECT_EQ(notedBaseImage(board, base, nullptr), std::nullopt);
     EXPECT_EQ(notedBaseImage(board, nullptr, selfCal), std::nullopt);
 
@@ -94,8 +90,8 @@ TEST_F(BaseImageNotes, AChangeInPlaceEndsItButForTheSerialNumberAndTheSource)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        base = parse(kBase);
-        selfCal = parse(kSelfCal);
+        base = parsed(kBase);
+        selfCal = parsed(kSelfCal);
         noteBaseImage(board, base, selfCal, 4711);
         c.change();
         EXPECT_EQ(noted().has_value(), c.holds);
@@ -104,9 +100,9 @@ TEST_F(BaseImageNotes, AChangeInPlaceEndsItButForTheSerialNumberAndTheSource)
 
 TEST_F(BaseImageNotes, IsCarriedToTheDocumentThatTakesTheSerialNumberOfItsOwn)
 {
-    const XmlDocumentPtr changed = parse(kBase);
+    const XmlDocumentPtr changed = parsed(kBase);
     at(changed, "BoardInfo/SerialNumber").text().set("2B");
-    carryBaseImageNote(board, parse(kBase), changed);
+    carryBaseImageNote(board, parsed(kBase), changed);
     EXPECT_EQ(notedBaseImage(board, changed, selfCal), std::nullopt) << "not from a document it does not hold for";
 
     carryBaseImageNote(board, base, changed);
@@ -118,7 +114,7 @@ TEST_F(BaseImageNotes, IsCarriedToTheDocumentThatTakesTheSerialNumberOfItsOwn)
 TEST_F(BaseImageNotes, EndsWithTheDocument)
 {
     base.reset();
-    base = parse(kBase);
+    base = parsed(kBase);
     EXPECT_EQ(noted(), std::nullopt);
 }
 

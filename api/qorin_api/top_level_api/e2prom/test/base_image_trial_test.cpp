@@ -11,6 +11,7 @@
 #include "qorin_api/testing/scrambled_digits.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@
 
 namespace base_image_trial_test {
 
-XmlDocumentPtr parse(const std::string& text)
-{
-    auto document = std::make_shared<pugi::xml_document>();
-    EXPECT_TRUE(document->load_string(text.c_str()));
-    return document;
-}
+using xml_services_test::parsed;
 
 // Board 0 with a base and a self-calibration document whose date is `date`, its image in an
 // EEPROM of `capacity` bytes.
@@ -36,10 +32,10 @@ public:
         auto manager = std::make_shared<E2PromMgrBaseE2Prom>();
         EXPECT_TRUE(manager->init(0, std::make_shared<qn_testing::RecordingE2PromStore>(capacity)));
         board.setE2PromMgr(manager);
-        board.setBaseEepromXml(parse("<BaseEEPROM><BoardInfo><SerialNumber>1A</SerialNumber><Name>n</Name></BoardInfo>"
+        board.setBaseEepromXml(parsed("<BaseEEPROM><BoardInfo><SerialNumber>1A</SerialNumber><Name>n</Name></BoardInfo>"
                                      "<BaseCal><Gain>2</Gain></BaseCal></BaseEEPROM>"),
                                E2PromSourceE2Prom);
-        board.setSelfCalEepromXml(parse("<BaseEEPROM><BoardInfo><SelfCal><Date>" + date +
+        board.setSelfCalEepromXml(parsed("<BaseEEPROM><BoardInfo><SelfCal><Date>" + date +
                                         "</Date></SelfCal></BoardInfo><SelfCal><Offset>1</Offset></SelfCal>"
                                         "</BaseEEPROM>"),
                                   E2PromSourceE2Prom);

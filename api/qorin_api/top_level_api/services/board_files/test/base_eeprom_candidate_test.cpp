@@ -15,6 +15,7 @@
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -91,6 +92,8 @@ TEST(BaseEepromCandidate, OnlyTheSerialNumbersTextChanged)
     EXPECT_EQ(serialNumberChange(without, without), std::nullopt) << "no serial number to change";
 }
 
+using xml_services_test::parsed;
+
 // Board 0 holding small base and self-calibration documents, its image in an EEPROM of the
 // chosen size.
 class SerialNumberChange : public ::testing::Test {
@@ -107,12 +110,6 @@ protected:
         fitTo(1 << 20);
     }
 
-    static XmlDocumentPtr parsed(const std::string& text)
-    {
-        auto document = std::make_shared<pugi::xml_document>();
-        EXPECT_TRUE(document->load_string(text.c_str())) << text;
-        return document;
-    }
     void fitTo(size_t capacity)
     {
         store = std::make_shared<qn_testing::RecordingE2PromStore>(capacity);
