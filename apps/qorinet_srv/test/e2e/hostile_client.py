@@ -3,12 +3,13 @@
 
 Stage "xpath": one approved client gives board 0's property document an element with many
 empty children and a deep chain of elements (through the XML parameter calls), then sends the
-XPath texts whose work grows with every step, union branch, count() term or ancestor walked:
-each is refused with ERR_PARAM_INVALID and the document answers as before. While that client
-sends the worst of them again and again, other clients are answered (the node refuses them a
-session beside the approved one) each within a second: one client's text never holds the
-node. The same with a deep comb in the wide element's place and texts that climb the tree
-from its bottom or from each of its levels. Then the next client is approved and served.
+XPath texts whose work grows with every step, union branch, count() term or ancestor walked,
+each asked again for every child or leaf: each is refused with ERR_PARAM_INVALID and the
+document answers as before. While that client sends the worst of them again and again, other
+clients are answered (the node refuses them a session beside the approved one) each within a
+second: one client's text never holds the node. The same with a deep comb in the wide
+element's place and texts that climb the tree from its bottom or from each of its levels, for
+every tooth. Then the next client is approved and served.
 
 Stage "deep": the client hands board 0 its own base EEPROM document with chains of 25,000 and
 100,000 nested elements inside "BoardFeatures": each is refused with ERR_PARAM_INVALID and the
@@ -98,13 +99,15 @@ def self_steps(steps):
     return "*" + "/self::*" * steps
 
 
-# The texts of the issue's shapes, on the wide element or the deep chain.
+# The texts of the issue's shapes, on the wide element or the deep chain, each asked again for
+# every child (or leaf): far more work than any processor does within the node's limit.
 HOSTILE_TEXTS = [
-    (PROPERTIES + "/HuntWide", "count(%s)" % union(1000)),
-    (PROPERTIES + "/HuntWide", "count(%s)" % self_steps(1000)),
-    (PROPERTIES + "/HuntWide", "+".join(["count(*)"] * 1000)),
-    (PROPERTIES + "/HuntWide", "count(%s)" % " | ".join([self_steps(150)] * 150)),
-    (PROPERTIES + "/HuntDeep", "count(%s)" % " | ".join(".//*[lang('%s')]" % tag for tag in "xyzw")),
+    (PROPERTIES + "/HuntWide", "count(*[count(%s) < 0])" % "|".join(["../*"] * 1000)),
+    (PROPERTIES + "/HuntWide", "count(*[count(../%s) < 0])" % self_steps(1000)),
+    (PROPERTIES + "/HuntWide", "count(*[%s < 0])" % "+".join(["count(../*)"] * 1000)),
+    (PROPERTIES + "/HuntWide", "count(*[count(%s) < 0])" % " | ".join(["../" + self_steps(150)] * 150)),
+    (PROPERTIES + "/HuntDeep",
+     "count(.//p[count(%s) < 0])" % " | ".join("/*/HuntDeep//*[lang('%s')]" % tag for tag in "xyzw")),
 ]
 WORST = HOSTILE_TEXTS[0]
 
@@ -213,9 +216,9 @@ COMB_LEVELS = 250
 COMB_TEETH = 40
 COMB_BOTTOM = PROPERTIES + "/descendant::z"
 COMB_TEXTS = [
-    (COMB_BOTTOM, "count(ancestor::*[count(preceding::*[count(ancestor::*) > 0]) > 0])"),
-    (PROPERTIES, "count(//l[count(preceding::*) > 0])"),
-    (PROPERTIES + "/HuntWide//l[count(preceding::*) > 0]", "x"),
+    (COMB_BOTTOM, "count(ancestor::*[count(preceding::*[count(ancestor::*[count(preceding::*) > 0]) > 0]) > 0])"),
+    (PROPERTIES, "count(//l[count(//l[count(preceding::*) > 0]) > 0])"),
+    (PROPERTIES + "/HuntWide//l[count(//l[count(preceding::*) > 0]) > 0]", "x"),
 ]
 
 

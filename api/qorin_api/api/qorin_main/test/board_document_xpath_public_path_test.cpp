@@ -3,8 +3,9 @@
 // parents, of the elements carrying one attribute or another, the first of the ancestors, the
 // siblings or the followers of a name's elements, the nodes before or after one named node, two
 // small sets compared, the children of every element of a name compared with their siblings,
-// a name's elements compared with another's, the first of the nodes before a name's elements
-// and of two attributes of a name's elements, which pugixml sorts in the document's order),
+// a name's elements compared with another's, the first of the nodes before a named node, of the
+// siblings before a name's elements and of two attributes of a name's elements, which pugixml
+// sorts in the document's order),
 // on every document the library ships for a board: each board of the default configuration and
 // one board of each entry of the catalogue, its property document and its EEPROM documents (the
 // base document as "baseeeprom" reads it, its self-calibration part included).
@@ -54,7 +55,7 @@ const char* const kTexts[] = {
     "(//@*)[last()]",
     "(//Range/*)[1]",
     "//Range/*[not(. = preceding-sibling::*)]",
-    "//ID0[. = //SerialNumber]",
+    "//SerialNumber[. = //ID0]",
     "(//ID0 | //ID1)[1]",
     "(//ID0 | //ID1)[last()]",
     "(//ID0 | //ID1)[2]",
@@ -65,9 +66,9 @@ const char* const kTexts[] = {
     "(//ID0/ancestor::*)[1]",
     "(//ID0/following-sibling::*)[1]",
     "(//Range/following::*)[1]",
-    "(//SerialNumber/preceding::*)[1]",
-    "(//Mode/preceding::*)[1]",
-    "(//Range/preceding::*)[1]",
+    "(//BoardName/preceding::*)[1]",
+    "(//Mode/preceding-sibling::*)[1]",
+    "(//Range/preceding-sibling::*)[1]",
     "(//Entry/@Val | //Entry/@PhyVal)[1]",
 };
 

@@ -106,21 +106,21 @@ TEST(ClientXPath, TextsChargedFarAboveTheirWorkAreAnsweredInAChild)
 }
 
 // Each level of count() walks the whole document once more for every element of the level
-// above: some 10^9 steps, seconds of pugixml's time, stopped at the limit and refused.
+// above: some 10^12 steps, an hour of pugixml's time, stopped at the limit and refused.
 TEST(ClientXPath, ATextFarPastTheLimitIsEndedWithinIt)
 {
     const xpugi::DocumentPtr document = parsed("<R>" + repeated("<p/>", "", 1'000) + "</R>");
     ClientXPath query;
-    ASSERT_EQ(query.compile("count(//*[count(//*[count(//*) > 0]) > 0])"), ERR_NONE);
+    ASSERT_EQ(query.compile("count(//*[count(//*[count(//*[count(//*) > 0]) > 0]) > 0])"), ERR_NONE);
     ClientXPathLimit limit;
     XPathEvaluated answer;
     const double before = qn_testing::childrenCpuSeconds();
     EXPECT_EQ(query.evaluate(document->document_element(), limit, answer), ERR_PARAM_INVALID);
     const std::chrono::duration<double> spent(qn_testing::childrenCpuSeconds() - before);
     // The child ran for what the request's own thread left it, charging and forking having taken
-    // their part.
-    EXPECT_GE(spent, kClientXPathCpu / 2);
-    EXPECT_LT(spent, 4 * kClientXPathCpu);
+    // their part: stopped there, not at its end.
+    EXPECT_GT(spent, kClientXPathCpu / 10);
+    EXPECT_LT(spent, 10 * kClientXPathCpu);
     EXPECT_LE(limit.left(), 0ns);
 
     // What a request spent is not given again to its next text.

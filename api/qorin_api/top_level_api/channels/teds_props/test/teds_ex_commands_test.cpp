@@ -124,8 +124,12 @@ TEST_F(TedsExCommands, WriteTakesTheSelectedStoredMember)
                           {"TEDSData[1]/TEDSType", ERROR_TEDS_NOT_FOUND},
                           {"TEDSData[", ERROR_TEDS_NOT_FOUND}, // the compiler refuses it
                           {"count(TEDSData)", ERROR_TEDS_NOT_FOUND},
-                          // Each nested count() walks the whole chain once more for every node above it.
-                          {"TEDSData[count(//*[count(//*[count(//*[count(//*)])])])]", ERR_PARAM_INVALID},
+                          // Each nested count() walks the whole document once more for every node
+                          // above it: some 80 nodes to the eighth power, years of work on any
+                          // processor, stopped at the limit.
+                          {"TEDSData[count(//*[count(//*[count(//*[count(//*[count(//*[count(//*[count(//*["
+                           "count(//*)])])])])])])])]",
+                           ERR_PARAM_INVALID},
                           {"TEDSData[SerialNumber='000000000022']", 0}};
     for (const Case& c : cases) {
         board().setTedsChainSelector(0, c.selector);

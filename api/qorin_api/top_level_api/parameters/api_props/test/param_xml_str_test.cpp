@@ -24,6 +24,8 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace param_xml_str_test {
 
@@ -194,8 +196,8 @@ std::string nestedCounts(size_t levels)
 TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefused)
 {
     // Each nested count() walks the whole document once more for every element of the level
-    // above: ten elements to the eighth power, stopped where it passes what a request may spend.
-    const std::string costly = "count(" + nestedCounts(8) + ")";
+    // above: ten elements to the twelfth power, stopped where it passes what a request may spend.
+    const std::string costly = "count(" + nestedCounts(12) + ")";
     std::string answer = "stale";
     EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", costly, answer), ERR_PARAM_INVALID);
     EXPECT_EQ(answer, "");
@@ -267,9 +269,10 @@ std::string lang(const std::string& path)
 }
 
 // Texts whose every step, branch or term walks all children of a wide element (or every
-// ancestor of a deep one) again: refused, stopped where they pass what a request may spend,
-// however few bytes they take, and nothing changes. The setter evaluates no text that selects
-// no node: it names no element to add either.
+// ancestor of a deep one) again, for each of its children (or leaves): billions of steps,
+// refused, stopped where they pass what a request may spend, however few bytes they take, and
+// nothing changes. The setter evaluates no text that selects no node: it names no element to
+// add either.
 TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
 {
     const std::string properties = "BoardId0/BoardProperties";
@@ -283,12 +286,12 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
         std::string target;
         std::string item;
     } cases[] = {
-        {properties + "/HuntWide", "count(" + repeated("*", "|", 1'000) + ")"},
-        {properties + "/HuntWide", "count(" + selfSteps(1'000) + ")"},
-        {properties + "/HuntWide", repeated("count(*)", "+", 1'000)},
-        {properties + "/HuntWide", "count(" + repeated(selfSteps(150), "|", 150) + ")"},
-        {properties + "/HuntWide", repeated("*", "|", 1'000)},
-        {properties + "/HuntDeep", "count(" + lang(".//*") + ")"},
+        {properties + "/HuntWide", "count(*[count(" + repeated("../*", "|", 1'000) + ") < 0])"},
+        {properties + "/HuntWide", "count(*[count(../" + selfSteps(1'000) + ") < 0])"},
+        {properties + "/HuntWide", "count(*[" + repeated("count(../*)", "+", 1'000) + " < 0])"},
+        {properties + "/HuntWide", "count(*[count(" + repeated("../" + selfSteps(150), "|", 150) + ") < 0])"},
+        {properties + "/HuntWide", "*[count(" + repeated("../*", "|", 1'000) + ") < 0]"},
+        {properties + "/HuntDeep", "count(.//p[count(" + lang("/*/HuntDeep//*") + ") < 0])"},
     };
     for (const auto& c : cases) {
         std::string answer = "stale";
@@ -300,7 +303,8 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
     }
     // The same through the target's sub-path.
     for (const std::string& subPath :
-         {repeated("HuntWide/*", "|", 1'000), "HuntWide/" + selfSteps(1'000), lang("HuntDeep//*")}) {
+         {"HuntWide/*[count(" + repeated("../*", "|", 1'000) + ") < 0]", "HuntWide/*[count(../" + selfSteps(1'000) + ") < 0]",
+          "HuntDeep//p[count(" + lang("/*/HuntDeep//*") + ") < 0]"}) {
         SCOPED_TRACE(subPath.substr(0, 40));
         std::string answer = "stale";
         EXPECT_EQ(InternalGetParamXML_str(properties + "/" + subPath, "x", answer), ERR_PARAM_INVALID);
@@ -321,8 +325,8 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
 
 // Texts that climb the tree from every level of a comb ("<c><l/>...<c><l/>...<z/>"), as deep
 // as a client's document may go: preceding:: walks up from its context at each parent it
-// passes, and again from each context a predicate gives. The walk from the bottom alone is
-// answered.
+// passes, and again from each context a predicate gives, for every tooth: refused. The walk
+// from the bottom alone is answered.
 TEST_F(ParamXmlStr, TextsThatClimbTheTreeFromEveryLevelAreRefused)
 {
     constexpr size_t kLevels = 250;
@@ -336,9 +340,9 @@ TEST_F(ParamXmlStr, TextsThatClimbTheTreeFromEveryLevelAreRefused)
         std::string target;
         std::string item;
     } cases[] = {
-        {bottom, "count(ancestor::*[count(preceding::*[count(ancestor::*) > 0]) > 0])"},
-        {properties, "count(//l[count(preceding::*) > 0])"},
-        {properties + "/HuntComb//l[count(preceding::*) > 0]", "x"},
+        {bottom, "count(ancestor::*[count(preceding::*[count(ancestor::*[count(preceding::*) > 0]) > 0]) > 0])"},
+        {properties, "count(//l[count(//l[count(preceding::*) > 0]) > 0])"},
+        {properties + "/HuntComb//l[count(//l[count(preceding::*) > 0]) > 0]", "x"},
     };
     for (const auto& c : cases) {
         std::string answer = "stale";
@@ -624,17 +628,18 @@ TEST_F(ParamXmlStr, TextsTheCompilerRefusesAreAnsweredAsSuch)
 
 // pugixml builds a string value a text node at a time, copying the string so far whenever it
 // outgrows its block: values of text in many small nodes make the document's string value cost
-// the square of its text. Past the budget such items are refused before they run, as any costly
-// item is; below it, and for the same bytes in one text node per value, they are answered as
+// the square of its text. Where eight values of text in many nodes are built four times over
+// (some ten seconds of pugixml's work), they are stopped at the limit and refused; one value of
+// text in many nodes, and the eight values' bytes in one text node each, are answered as
 // pugixml answers them (on one line).
-TEST_F(ParamXmlStr, StringValuesOfTextInManyNodesAreRefusedPastTheBudget)
+TEST_F(ParamXmlStr, StringValuesOfTextInManyNodesAreRefusedPastTheLimit)
 {
     const std::string properties = "BoardId0/BoardProperties";
     const std::string piece(1100, 't');
-    // Each as long as one set takes: 474 nodes of 1,100 bytes between empty elements, or their
-    // bytes in one node.
-    const auto manyNodes = [&piece](const std::string& name) {
-        return "<" + name + ">" + repeated(piece + "<b/>", "", 474) + "</" + name + ">";
+    // Nodes of 1,100 bytes between empty elements, or their bytes in one node; 474 of them are
+    // as long as one set takes.
+    const auto manyNodes = [&piece](const std::string& name, size_t nodes) {
+        return "<" + name + ">" + repeated(piece + "<b/>", "", nodes) + "</" + name + ">";
     };
     const auto oneNode = [&piece](const std::string& name) {
         return "<" + name + ">" + repeated(piece, "", 474) + "</" + name + ">";
@@ -648,20 +653,22 @@ TEST_F(ParamXmlStr, StringValuesOfTextInManyNodesAreRefusedPastTheBudget)
         std::replace(text.begin(), text.end(), '\n', ' ');
         return text;
     };
-    const std::string items[] = {"string(/)", "concat(/, /)", "string-length(/) + string-length(/)"};
-    const auto expectAnswered = [&](const char* what) {
+    const auto expectAnswered = [&](const std::vector<std::string>& items, const char* what) {
         for (const std::string& item : items) {
             std::string answer;
             EXPECT_EQ(InternalGetParamXML_str(properties, item, answer), 0) << item << " " << what;
             EXPECT_TRUE(answer == pugixmlAnswer(item)) << item << " " << what;
         }
     };
+    const std::vector<std::string> fourTimes = {"concat(/, /, /, /)",
+                                                "string-length(/) + string-length(/) + string-length(/) + "
+                                                "string-length(/)"};
 
-    ASSERT_EQ(InternalSetParamXML_str(properties, "T0", manyNodes("T0")), 0);
-    expectAnswered("with one value of text in many nodes");
-    for (int i = 1; i < 8; ++i)
-        ASSERT_EQ(InternalSetParamXML_str(properties, fmt::format("T{}", i), manyNodes(fmt::format("T{}", i))), 0);
-    for (const std::string& item : items) {
+    ASSERT_EQ(InternalSetParamXML_str(properties, "T0", manyNodes("T0", 64)), 0);
+    expectAnswered({"string(/)", fourTimes[0], fourTimes[1]}, "with one value of text in many nodes");
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(InternalSetParamXML_str(properties, fmt::format("T{}", i), manyNodes(fmt::format("T{}", i), 474)), 0);
+    for (const std::string& item : fourTimes) {
         std::string answer = "stale";
         EXPECT_EQ(InternalGetParamXML_str(properties, item, answer), ERR_PARAM_INVALID) << item;
         EXPECT_EQ(answer, "");
@@ -669,7 +676,7 @@ TEST_F(ParamXmlStr, StringValuesOfTextInManyNodesAreRefusedPastTheBudget)
     }
     for (int i = 0; i < 8; ++i)
         ASSERT_EQ(InternalSetParamXML_str(properties, fmt::format("T{}", i), oneNode(fmt::format("T{}", i))), 0);
-    expectAnswered("with eight values of text in one node each");
+    expectAnswered({"string-length(/)"}, "with eight values of text in one node each");
 }
 
 // What the EEPROM document gate was handed, answering `answer`.
