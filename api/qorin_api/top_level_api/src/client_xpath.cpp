@@ -39,7 +39,7 @@ int32_t answerOfChild(const XPathChildEvaluation& evaluation, std::string_view e
         QORIN_LOG_WARNING("The XPath text '{}' was stopped where it would hold more than {} bytes",
                           shown(expression), kMaxXPathEvaluationBytes);
         return ERR_PARAM_INVALID;
-    case End::pastWall:
+    case End::stalled:
         QORIN_LOG_WARNING("The XPath text '{}' was stopped: its evaluation no longer ran", shown(expression));
         return ERR_PARAM_INVALID;
     case End::notStarted:

@@ -17,7 +17,7 @@
 namespace xpath_child_evaluation {
 
 // A child that no longer runs (a lock another thread held at the fork) is ended as well.
-constexpr std::chrono::seconds kWall {2};
+constexpr std::chrono::seconds kStalled {2};
 // Deeper than any document the library holds: the places of the steps the child may name.
 constexpr size_t kMaxDepth = size_t {1} << 16U;
 constexpr size_t kTextRoom = kMaxXPathEvaluationBytes;
@@ -156,7 +156,7 @@ XPathChildEvaluation evaluateXPathInChild(const pugi::xpath_query& query, const 
         return evaluation;
     }
     ChildWork work(query, context, *shared, *arena);
-    const uni::ChildRun run = uni::runLimitedChild(work, {cpu, kWall});
+    const uni::ChildRun run = uni::runLimitedChild(work, {cpu, kStalled});
     evaluation.cpu = run.cpu;
     switch (run.outcome) {
     case uni::ChildRun::Outcome::notStarted:
@@ -166,8 +166,8 @@ XPathChildEvaluation evaluateXPathInChild(const pugi::xpath_query& query, const 
     case uni::ChildRun::Outcome::pastCpu:
         evaluation.end = End::pastCpu;
         break;
-    case uni::ChildRun::Outcome::pastWall:
-        evaluation.end = End::pastWall;
+    case uni::ChildRun::Outcome::stalled:
+        evaluation.end = End::stalled;
         break;
     case uni::ChildRun::Outcome::ended:
         evaluation.end = answerOf(work, context, evaluated);

@@ -29,7 +29,7 @@ struct XPathChildEvaluation {
         answered,
         pastCpu,
         pastMemory, // its string answer too, past as many bytes
-        pastWall,   // it stopped running
+        stalled,    // it stopped running
         notStarted, // no child: `error`
         failed,     // the child ended without an answer
     };
