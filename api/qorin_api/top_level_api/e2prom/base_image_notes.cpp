@@ -3,9 +3,11 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/e2prom/word_digest.h"
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace base_image_notes {
@@ -41,30 +43,46 @@ struct Shape {
 
 struct Note {
     std::weak_ptr<pugi::xml_document> base;
+    Shape baseShape;   // but for the serial number's content
+    Shape serialShape; // the serial number's content
     std::weak_ptr<pugi::xml_document> selfCal;
-    Shape baseShape;
     Shape selfCalShape;
     uint64_t bytes = 0;
 };
 
-std::map<int, Note>& notes()
+// By board number, one of each stream.
+using StreamNotes = std::array<std::optional<Note>, kSelfCalStream + 1>;
+
+struct Notes {
+    std::mutex mutex;
+    std::map<int, StreamNotes> byBoard;
+};
+
+Notes& notes()
 {
-    static std::map<int, Note> byBoard;
-    return byBoard;
+    static Notes all;
+    return all;
 }
 
-// Every node in document order with its depth, but for the subtrees left out: the root's
-// "Source" elements, and the content of `serial`. No recursion.
-Shape shapeOf(const xpugi::DocumentPtr& document, const pugi::xml_node& serial)
+std::optional<Note> noteOf(int board, size_t stream)
+{
+    Notes& all = notes();
+    const std::lock_guard lock(all.mutex);
+    const auto found = all.byBoard.find(board);
+    return found == all.byBoard.end() ? std::nullopt : found->second[stream];
+}
+
+// Every node below `top` in document order with its depth, but for the subtrees left out: the
+// root's "Source" elements (a document's `top`, where `withoutSource`), and the content of
+// `skipped`. No recursion.
+Shape shapeOf(const pugi::xml_node& top, const pugi::xml_node& skipped, bool withoutSource)
 {
     Shape shape;
-    if (!document)
-        return shape;
-    pugi::xml_node node = document->first_child();
-    uint64_t depth = 1; // the root element's children lie at 2
+    pugi::xml_node node = top.first_child();
+    uint64_t depth = 1; // a document's root element's children lie at 2
     while (node) {
         const char* name = node.name();
-        const bool leftOut = depth == 2 && std::strcmp(name, "Source") == 0;
+        const bool leftOut = withoutSource && depth == 2 && std::strcmp(name, "Source") == 0;
         if (!leftOut) {
             shape.add(depth);
             shape.add(static_cast<uint64_t>(node.type()));
@@ -76,23 +94,39 @@ Shape shapeOf(const xpugi::DocumentPtr& document, const pugi::xml_node& serial)
                 shape.add(attribute.value());
             }
         }
-        if (const pugi::xml_node child = leftOut || node == serial ? pugi::xml_node() : node.first_child()) {
+        if (const pugi::xml_node child = leftOut || node == skipped ? pugi::xml_node() : node.first_child()) {
             node = child;
             ++depth;
             continue;
         }
-        for (; node; node = node.parent(), --depth)
-            if (const pugi::xml_node next = node.next_sibling()) {
-                node = next;
-                break;
-            }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        node = node == top ? pugi::xml_node() : node.next_sibling();
     }
     return shape;
 }
 
+pugi::xml_node serialNumberOf(const xpugi::DocumentPtr& base)
+{
+    return base ? base->document_element().child("BoardInfo").child("SerialNumber") : pugi::xml_node();
+}
+
 Shape baseShapeOf(const xpugi::DocumentPtr& base)
 {
-    return shapeOf(base, base ? base->document_element().child("BoardInfo").child("SerialNumber") : pugi::xml_node());
+    return base ? shapeOf(*base, serialNumberOf(base), true) : Shape();
+}
+
+Shape serialShapeOf(const xpugi::DocumentPtr& base)
+{
+    const pugi::xml_node serial = serialNumberOf(base);
+    return serial ? shapeOf(serial, pugi::xml_node(), false) : Shape();
+}
+
+Shape selfCalShapeOf(const xpugi::DocumentPtr& selfCal)
+{
+    return selfCal ? shapeOf(*selfCal, pugi::xml_node(), true) : Shape();
 }
 
 // The very object noted (or none when none was), never one made at its place since.
@@ -103,35 +137,54 @@ bool sameObject(const std::weak_ptr<pugi::xml_document>& noted, const xpugi::Doc
 
 } // namespace base_image_notes
 
-void noteBaseImage(const QorinBoard& board, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal,
-                   uint64_t bytes)
+void noteImageStream(const QorinBoard& board, size_t stream, const xpugi::DocumentPtr& base,
+                     const xpugi::DocumentPtr& selfCal, uint64_t bytes)
 {
     using namespace base_image_notes;
-    notes()[board.getBoardNo()] = Note {base, selfCal, baseShapeOf(base), shapeOf(selfCal, pugi::xml_node()), bytes};
+    if (stream > kSelfCalStream)
+        return;
+    Note note {{}, {}, {}, selfCal, selfCalShapeOf(selfCal), bytes};
+    if (stream == kDescriptionStream) {
+        note.base = base;
+        note.baseShape = baseShapeOf(base);
+        note.serialShape = serialShapeOf(base);
+    }
+    Notes& all = notes();
+    const std::lock_guard lock(all.mutex);
+    all.byBoard[board.getBoardNo()][stream] = std::move(note);
 }
 
-std::optional<uint64_t> notedBaseImage(const QorinBoard& board, const xpugi::DocumentPtr& base,
-                                       const xpugi::DocumentPtr& selfCal)
+std::optional<uint64_t> notedImageStream(const QorinBoard& board, size_t stream, const xpugi::DocumentPtr& base,
+                                         const xpugi::DocumentPtr& selfCal, bool anySerialNumber)
 {
     using namespace base_image_notes;
-    const auto found = notes().find(board.getBoardNo());
-    if (found == notes().end() || !base)
+    if (stream > kSelfCalStream)
         return std::nullopt;
-    const Note& note = found->second;
-    if (!sameObject(note.base, base) || !sameObject(note.selfCal, selfCal) || note.baseShape != baseShapeOf(base) ||
-        note.selfCalShape != shapeOf(selfCal, pugi::xml_node()))
+    const std::optional<Note> note = noteOf(board.getBoardNo(), stream);
+    if (!note || !sameObject(note->selfCal, selfCal) || note->selfCalShape != selfCalShapeOf(selfCal))
         return std::nullopt;
-    return note.bytes;
+    if (stream == kDescriptionStream &&
+        (!base || !sameObject(note->base, base) || note->baseShape != baseShapeOf(base) ||
+         (!anySerialNumber && note->serialShape != serialShapeOf(base))))
+        return std::nullopt;
+    return note->bytes;
 }
 
 void carryBaseImageNote(const QorinBoard& board, const xpugi::DocumentPtr& from, const xpugi::DocumentPtr& to)
 {
     using namespace base_image_notes;
-    const auto found = notes().find(board.getBoardNo());
-    if (found == notes().end() || !from || !sameObject(found->second.base, from))
+    if (!from)
         return;
-    Note& note = found->second;
+    Notes& all = notes();
+    const std::lock_guard lock(all.mutex);
+    const auto found = all.byBoard.find(board.getBoardNo());
+    if (found == all.byBoard.end() || !found->second[kDescriptionStream])
+        return;
+    Note& note = *found->second[kDescriptionStream];
+    if (!sameObject(note.base, from))
+        return;
     note.base = to;
+    // `to` is `from` but for its serial number: only a text counted by where it lies moved.
     if (note.baseShape.placed)
         note.baseShape = baseShapeOf(to);
 }

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <vector>
 
 namespace board_eeprom_image_detail {
 
@@ -28,28 +30,46 @@ const E2PromMgrCommon* managerImage(const IfE2PromMgr& manager)
     return dynamic_cast<const E2PromMgrCommon*>(&manager);
 }
 
-// The image this library last wrote whole to each board, by board number. The callers hold the
-// API mutex, as every EEPROM read and write does.
-struct WrittenImage {
-    uint64_t digest = 0;
-    uint64_t bytes = 0;
+// The raw streams this library last wrote to each board, by board number and stream index. The
+// board rebuilds of a driver start-up read their images at once.
+struct WrittenStreams {
+    std::mutex mutex;
+    std::map<int, std::vector<uint64_t>> byBoard;
 };
 
-std::map<int, WrittenImage>& writtenImages()
+WrittenStreams& writtenStreams()
 {
-    static std::map<int, WrittenImage> byBoard;
-    return byBoard;
+    static WrittenStreams all;
+    return all;
 }
 
-// Whether the manager read the image last written to the board, whose documents read from it
-// compose into it again: the image the write makes of them is then the one read. Any other
-// image, a stream written alone since included, tells nothing of theirs.
-bool readsBackAsWritten(const QorinBoard& board, const E2PromMgrCommon& image, const XmlDocumentPtr& base,
-                        const XmlDocumentPtr& selfCal)
+void recordWritten(const QorinBoard& board, const E2PromMgrCommon& image, size_t index)
 {
-    const auto found = writtenImages().find(board.getBoardNo());
-    return found != writtenImages().end() && found->second.digest == image.imageDigest() &&
-           found->second.bytes == image.imageBytes() && composesTextsOf(board, base, selfCal, image);
+    WrittenStreams& all = writtenStreams();
+    const std::lock_guard lock(all.mutex);
+    std::vector<uint64_t>& written = all.byBoard[board.getBoardNo()];
+    if (written.size() <= index)
+        written.resize(index + 1);
+    written[index] = image.rawStreamDigest(index);
+}
+
+bool lastWritten(const QorinBoard& board, const E2PromMgrCommon& image, size_t index)
+{
+    WrittenStreams& all = writtenStreams();
+    const std::lock_guard lock(all.mutex);
+    const auto found = all.byBoard.find(board.getBoardNo());
+    return found != all.byBoard.end() && index < found->second.size() &&
+           found->second[index] == image.rawStreamDigest(index);
+}
+
+// Whether the manager read at `index` the raw stream last written there to the board, whose
+// documents read from the image compose into its text again: the stream the write makes of them
+// is then the one read. Any other stream, one another writer made included, tells nothing of
+// theirs.
+bool readsBackAsWritten(const QorinBoard& board, const E2PromMgrCommon& image, size_t index,
+                        const XmlDocumentPtr& base, const XmlDocumentPtr& selfCal)
+{
+    return lastWritten(board, image, index) && composesStreamTextOf(board, base, selfCal, image, index);
 }
 
 } // namespace board_eeprom_image_detail
@@ -104,12 +124,14 @@ int32_t BoardEepromImage::read(QorinBoard& board)
     const XmlDocumentPtr base = data.getBaseDocument();
     const XmlDocumentPtr selfCal = data.getSelfCalDocument();
     const E2PromMgrCommon* image = board_eeprom_image_detail::managerImage(*mgr);
-    const bool asWritten =
-        image != nullptr && board_eeprom_image_detail::readsBackAsWritten(board, *image, base, selfCal);
+    std::vector<size_t> asWritten;
+    for (size_t index = 0; image != nullptr && index < image->rawStreams().size(); ++index)
+        if (board_eeprom_image_detail::readsBackAsWritten(board, *image, index, base, selfCal))
+            asWritten.push_back(index);
     board.setBaseEepromXml(base, E2PromSourceE2Prom);
     board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
-    if (asWritten)
-        noteBaseImage(board, base, selfCal, image->imageBytes());
+    for (const size_t index : asWritten)
+        noteImageStream(board, index, base, selfCal, image->rawStreams()[index]->size());
     return 0;
 }
 
@@ -147,11 +169,13 @@ int32_t BoardEepromImage::write(QorinBoard& board, const XmlDocumentPtr& base, b
     board.getE2PromErrorStat().addWriteErrors(static_cast<uint32_t>(image->getAccessRetryCount()));
     if (!written)
         return ERROR_E2PROM_I2C_ERROR;
-    // The image is that of the board's documents. A base the board takes in place of its own
-    // once written is another document, which the note does not hold for.
-    if (whole) {
-        board_eeprom_image_detail::writtenImages()[board.getBoardNo()] = {image->imageDigest(), image->imageBytes()};
-        noteBaseImage(board, board.getBaseEepromXml(), board.getSelfCalEepromXml(), image->imageBytes());
+    // The streams written are those of the board's documents. A base the board takes in place of
+    // its own once written is another document, and so is the self-calibration document it takes
+    // with it: no note taken here holds for them.
+    for (size_t index = whole ? 0 : 1; index < image->rawStreams().size(); ++index) {
+        board_eeprom_image_detail::recordWritten(board, *image, index);
+        noteImageStream(board, index, board.getBaseEepromXml(), board.getSelfCalEepromXml(),
+                        image->rawStreams()[index]->size());
     }
     return 0;
 }

@@ -4,8 +4,8 @@
 
 // A board's EEPROM image as the board's documents see it: the manager with the access backend
 // of the board's hardware, reading the image into the base and self-calibration documents and
-// writing them back. The board reaches it through its module table. The size of an image written
-// whole is noted for the board's documents, and for the documents read back from the image last
+// writing them back. The board reaches it through its module table. The size of each stream
+// written is noted for the board's documents, and for the documents read back from a stream last
 // written to the board (base_image_notes.h).
 class BoardEepromImage final : public IfBoardEepromImage {
 public:

@@ -14,14 +14,6 @@ constexpr uint8_t kDeviceAddress = 0x50;
 constexpr uint32_t kChannelWord = 0x2000000;
 constexpr uint32_t kDefaultSize = 0x4000;
 
-// Folds the bytes at an offset of the memory into the digest.
-void addToDigest(WordDigest& digest, uint64_t offset, const uni::Buffer& bytes)
-{
-    digest.add(offset);
-    digest.add(uint64_t {bytes.size()});
-    digest.add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 } // namespace e2prom_mgr_detail
 
 bool E2PromMgrCommon::init(unsigned boardNo, std::shared_ptr<IfE2PromAccess> access)
@@ -32,7 +24,6 @@ bool E2PromMgrCommon::init(unsigned boardNo, std::shared_ptr<IfE2PromAccess> acc
     access_ = std::move(access);
     rawStreams_.clear();
     xmlTexts_.clear();
-    headerBlocks_.clear();
     using namespace e2prom_mgr_detail;
     access_->init(boardNo, kDeviceAddress, kChannelWord, kDefaultSize);
     return true;
@@ -73,7 +64,6 @@ bool E2PromMgrCommon::readExtendedHeaders(size_t capacity)
         }
         if (!header_.ProcessExtendedBinStream(buffer))
             return false;
-        headerBlocks_.push_back({location.offset, std::move(buffer)});
     }
 }
 
@@ -82,7 +72,6 @@ bool E2PromMgrCommon::readHeaders(size_t capacity)
     const auto primary = readRange(0, E2PromHeader::kPrimaryReadSize, capacity);
     if (!primary || !header_.ProcessPrimaryBinStream(primary))
         return false;
-    headerBlocks_.push_back({0, primary});
     return !header_.HasExtendedHeader() || readExtendedHeaders(capacity);
 }
 
@@ -91,7 +80,6 @@ bool E2PromMgrCommon::readE2Prom()
     QORIN_TRACE_SCOPE(3, "");
     rawStreams_.clear();
     xmlTexts_.clear();
-    headerBlocks_.clear();
     bytesRead_ = 0;
     if (!access_)
         return false;
@@ -195,12 +183,16 @@ size_t E2PromMgrCommon::getCapacity() const
 
 uint64_t E2PromMgrCommon::imageBytes() const
 {
-    uint64_t bytes = kE2PromStream0Offset;
+    uint64_t bytes = 0;
     for (const E2PromBufferPtr& stream : rawStreams_)
         bytes += stream ? stream->size() : 0;
-    if (header_.GetVersion() == 2)
-        bytes += kE2PromStreamGap + kE2PromExtendedFromEnd;
-    return bytes;
+    return imageBytesOf(header_.GetVersion(), bytes);
+}
+
+uint64_t E2PromMgrCommon::imageBytesOf(uint8_t version, uint64_t streamBytes)
+{
+    const uint64_t bytes = kE2PromStream0Offset + streamBytes;
+    return version == 2 ? bytes + kE2PromStreamGap + kE2PromExtendedFromEnd : bytes;
 }
 
 bool E2PromMgrCommon::eraseE2Prom(int kind)
@@ -226,7 +218,6 @@ bool E2PromMgrCommon::writeAll(const std::shared_ptr<uni::Buffer>& buffer, size_
 
 bool E2PromMgrCommon::writeStream(size_t index)
 {
-    headerBlocks_.clear();
     std::vector<E2PromHeaderBlock> blocks;
     if (!composeHeaderBlocks(blocks) || index >= rawStreams_.size())
         return false;
@@ -249,18 +240,16 @@ bool E2PromMgrCommon::writeE2Prom()
         if (!writeStream(index))
             return false;
     }
-    headerBlocks_ = std::move(blocks);
     return true;
 }
 
-uint64_t E2PromMgrCommon::imageDigest() const
+uint64_t E2PromMgrCommon::rawStreamDigest(size_t index) const
 {
+    if (index >= rawStreams_.size() || !rawStreams_[index])
+        return 0;
+    const uni::Buffer& bytes = *rawStreams_[index];
     WordDigest digest;
-    for (const E2PromHeaderBlock& block : headerBlocks_)
-        e2prom_mgr_detail::addToDigest(digest, block.position, *block.buffer);
-    for (size_t index = 0; index < rawStreams_.size(); ++index)
-        if (rawStreams_[index])
-            e2prom_mgr_detail::addToDigest(digest, unpackFileInfo(header_.GetFileInfo(index)).offset,
-                                           *rawStreams_[index]);
+    digest.add(uint64_t {bytes.size()});
+    digest.add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return digest.value;
 }

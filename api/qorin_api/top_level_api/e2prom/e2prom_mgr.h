@@ -41,20 +41,23 @@ public:
     int getAccessRetryCount() const { return access_ ? access_->retryCount() : 0; }
     uint64_t getBytesRead() const { return bytesRead_; }
     size_t getCapacity() const;
-    // The bytes of memory the raw streams take in the layout of the header's version: from the
-    // start to the end of the last stream (version 1), or to the end of the extended header's
-    // place, which no stream may reach (version 2). An image fits when it is at most the capacity.
+    // The bytes of memory the raw streams take in the layout of the header's version
+    // (imageBytesOf). An image fits when it is at most the capacity.
     uint64_t imageBytes() const;
+    // The bytes of memory an image of raw streams of `streamBytes` bytes in all takes in the
+    // layout of `version`: from the start to the end of the last stream (version 1), or to the
+    // end of the extended header's place, which no stream may reach (version 2). Each stream
+    // lies whole at its own offset, so no stream's size bears on another's.
+    static uint64_t imageBytesOf(uint8_t version, uint64_t streamBytes);
     std::shared_ptr<IfE2PromAccess> getAccess() const { return access_; }
     // The backend's erase: true when the store is now zero; false without backend.
     bool eraseE2Prom(int kind);
 
     const E2PromHeader& header() const { return header_; }
     const std::vector<E2PromBufferPtr>& rawStreams() const { return rawStreams_; }
-    // A word that tells the image the memory holds after the last readE2Prom, or after a
-    // writeE2Prom that wrote it whole, from any other: its header blocks and raw streams as they
-    // lie there, each with its offset. Not a check against tampering.
-    uint64_t imageDigest() const;
+    // A word that tells the raw stream at `index` from any other of other bytes (0 without
+    // one). Not a check against tampering.
+    uint64_t rawStreamDigest(size_t index) const;
     // Puts back raw streams taken before, when what was zipped since is not written.
     void setRawStreams(std::vector<E2PromBufferPtr> streams) { rawStreams_ = std::move(streams); }
 
@@ -70,8 +73,6 @@ private:
     E2PromHeader header_;
     std::vector<E2PromBufferPtr> rawStreams_;
     std::vector<E2PromBufferPtr> xmlTexts_;
-    // As read or written whole; a stream written alone leaves none known.
-    std::vector<E2PromHeaderBlock> headerBlocks_;
     uint64_t bytesRead_ = 0;
 };
 

@@ -4,9 +4,12 @@
 
 #include <zip.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace e2prom_zip_detail {
+
+std::atomic<uint64_t> zipped {0};
 
 struct ArchiveDiscard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -134,5 +137,11 @@ std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t 
     if (zip_close(archive.get()) != 0)
         return nullptr;
     archive.release(); // closed and freed
+    zip_parts::zipped.fetch_add(1, std::memory_order_relaxed);
     return zip_parts::sourceBytes(target.get());
+}
+
+uint64_t zippedE2PromStreams()
+{
+    return zip_parts::zipped.load(std::memory_order_relaxed);
 }

@@ -19,3 +19,6 @@ std::shared_ptr<uni::ManagedBuffer> unzipE2PromStream(const uni::Buffer& raw);
 // level; null for an empty text or a failure (logged).
 std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t length,
                                                     const char* entryName = kE2PromStreamEntryName);
+// The archives zipE2PromStream made in this process: read before and after a step, what the step
+// zipped, the dearest part of making an image. Any thread.
+uint64_t zippedE2PromStreams();

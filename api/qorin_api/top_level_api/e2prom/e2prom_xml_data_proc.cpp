@@ -115,7 +115,7 @@ bool E2PromXMLDataProcCommon::bindManager(std::shared_ptr<IfE2PromMgr> manager)
     return true;
 }
 
-std::string E2PromXMLDataProcCommon::serialise(const pugi::xml_document& document)
+std::string e2promStreamText(const pugi::xml_document& document)
 {
     return xpugi::toString(static_cast<const pugi::xml_node&>(document), false);
 }
@@ -258,7 +258,7 @@ bool E2PromXMLDataProcBase_V1::composeStream(size_t index)
     const auto merged = merge();
     if (!merged)
         return false;
-    const std::string text = serialise(*merged);
+    const std::string text = e2promStreamText(*merged);
     manager_->eraseXmlStream(0);
     manager_->eraseRawStream(0);
     return manager_->setXmlStream(0, text);
@@ -297,7 +297,7 @@ bool E2PromXMLDataProcBase_V2::composeStream(size_t index)
     manager_->eraseXmlStream(index);
     manager_->eraseRawStream(index);
     if (index == 1)
-        return manager_->setXmlStream(1, serialise(*selfCal_));
+        return manager_->setXmlStream(1, e2promStreamText(*selfCal_));
     const auto merged = merge();
-    return merged && manager_->setXmlStream(0, serialise(*merged));
+    return merged && manager_->setXmlStream(0, e2promStreamText(*merged));
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 // Turns an EEPROM manager's document texts into the board's base and self-calibration
 // documents and back, for one format version. Failures answer false and log nothing.
@@ -22,6 +23,9 @@ public:
     virtual bool setBaseDocument(xpugi::DocumentPtr document) = 0;
     virtual bool setSelfCalDocument(xpugi::DocumentPtr document) = 0;
 };
+
+// The text a stream holds of the document: written raw, without declaration.
+std::string e2promStreamText(const pugi::xml_document& document);
 
 // What both versions share: the bound manager and the two documents.
 class E2PromXMLDataProcCommon : public IfE2PromXMLDataProc_Base {
@@ -41,7 +45,6 @@ public:
     }
 
 protected:
-    static std::string serialise(const pugi::xml_document& document);
     // A copy of the base document; null without one or without document element.
     xpugi::DocumentPtr cloneOfBase() const;
 

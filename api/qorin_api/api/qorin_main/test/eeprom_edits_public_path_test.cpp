@@ -10,6 +10,8 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/testing/scrambled_digits.h"
+#include "qorin_api/testing/simulated_board_definitions.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 #include "testing/cpu_scaling.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +305,98 @@ TEST_F(DefaultNodeEepromEdits, ASerialNumberIsTakenOnlyWhereTheFullImageHoldsIt)
     ASSERT_EQ(setText("BoardID0", "serialnumber", takenSerials.front()), ERR_NONE);
     readBackThroughImage("BoardID0", 0);
     EXPECT_EQ(text("BoardID0", "serialnumber"), takenSerials.front());
+}
+
+// Boards of one family, each holding a self-calibration date its image compresses (400,000 sevens)
+// and a tail of scrambled digits that brings its image within a KiB of its EEPROM's end.
+class BoardsNearTheEepromEnd : public ::testing::Test {
+protected:
+    static constexpr int kBoards = 3;
+
+    void SetUp() override
+    {
+        QorinConfig::instance().setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(kBoards));
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_EQ(boards, -kBoards);
+        ASSERT_EQ(setText("BoardIDAll", "serialnumber", "1"), ERR_NONE);
+        own = withoutSource(text("BoardID0", "baseeeprom"));
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    int setTail(int number, size_t tail, const std::string& serial = "1") const
+    {
+        std::string document = std::regex_replace(own, std::regex("<SerialNumber>[^<]*</SerialNumber>"),
+                                                  "<SerialNumber>" + serial + "</SerialNumber>");
+        const size_t date = document.find("<Date />");
+        EXPECT_NE(date, std::string::npos);
+        document.replace(date, 8, "<Date>" + std::string(400'000, '7') + qn_testing::scrambledDigits(tail) + "</Date>");
+        return setText("BoardID" + std::to_string(number), "baseeeprom", document);
+    }
+    // The longest tail the board takes with the serial number "1", which it then holds.
+    size_t edge(int number) const
+    {
+        size_t taken = 0;
+        size_t refused = 40'000; // beyond the 16 KiB EEPROM
+        while (refused - taken > 1) {
+            const size_t tail = (taken + refused) / 2;
+            const int answer = setTail(number, tail);
+            EXPECT_TRUE(answer == ERR_NONE || answer == ERROR_BASEEEPROM_WRITE_ERROR) << answer;
+            (answer == ERR_NONE ? taken : refused) = tail;
+        }
+        EXPECT_EQ(setTail(number, taken), ERR_NONE);
+        return taken;
+    }
+    // The first serial number the board answers with that answer on its own, then set back.
+    std::string firstAnswered(int number, int answer, const std::vector<std::string>& serials) const
+    {
+        const std::string board = "BoardID" + std::to_string(number);
+        for (const std::string& serial : serials) {
+            const int got = setText(board, "serialnumber", serial);
+            EXPECT_EQ(setText(board, "serialnumber", "1"), ERR_NONE);
+            if (got == answer)
+                return serial;
+        }
+        return {};
+    }
+
+    DriverEnvironment env;
+    std::string own; // board 0's base document with the serial number "1"
+};
+
+// Two boards some 170 bytes short of the end, the last at it: a serial number the last one's
+// image cannot hold is refused on all boards, none changed, as the whole document with it is; one
+// it holds is taken on each and read back from each image after the base EEPROM write. Each board's image is weighed once a
+// set, of its description alone: its self-calibration stream's size is known from the document's
+// set.
+TEST_F(BoardsNearTheEepromEnd, AllBoardsTakeASerialNumberWhereEachImageHoldsItWeighingEachOnce)
+{
+    const size_t tail = edge(kBoards - 1);
+    for (int number = 0; number < kBoards - 1; ++number)
+        ASSERT_EQ(setTail(number, tail - 400), ERR_NONE);
+    const std::vector<std::string> candidates {"FFFFFFFF", "0001A2B3", "1234567", "FEDCBA98", "2", "A", "3", "10"};
+    const std::string refused = firstAnswered(kBoards - 1, ERROR_BASEEEPROM_WRITE_ERROR, candidates);
+    const std::string taken = firstAnswered(kBoards - 1, ERR_NONE, candidates);
+    ASSERT_FALSE(refused.empty());
+    ASSERT_FALSE(taken.empty());
+    const std::string held = text("BoardID2", "baseeeprom");
+
+    uint64_t zipped = zippedE2PromStreams();
+    EXPECT_EQ(setText("BoardIDAll", "serialnumber", refused), ERROR_BASEEEPROM_WRITE_ERROR);
+    EXPECT_EQ(serialNumbers(kBoards), std::vector<std::string>(kBoards, "1"));
+    EXPECT_EQ(zippedE2PromStreams() - zipped, uint64_t {kBoards});
+    EXPECT_EQ(text("BoardID2", "baseeeprom"), held);
+
+    zipped = zippedE2PromStreams();
+    EXPECT_EQ(setText("BoardIDAll", "serialnumber", taken), ERR_NONE);
+    EXPECT_EQ(zippedE2PromStreams() - zipped, uint64_t {kBoards}) << "each board's description, once";
+    EXPECT_EQ(serialNumbers(kBoards), std::vector<std::string>(kBoards, taken));
+    for (int number = 0; number < kBoards; ++number) {
+        readBackThroughImage("BoardID" + std::to_string(number), number);
+        EXPECT_EQ(text("BoardID" + std::to_string(number), "serialnumber"), taken) << number;
+    }
+    EXPECT_EQ(setTail(kBoards - 1, tail, refused), ERROR_BASEEEPROM_WRITE_ERROR) << "the whole document with it";
+    EXPECT_EQ(text("BoardID2", "serialnumber"), taken);
 }
 
 // The compact system's controller in the enclosure of its family, whose identity it carries.

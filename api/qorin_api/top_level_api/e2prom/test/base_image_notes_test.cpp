@@ -1,5 +1,7 @@
-// The size noted for a board's base EEPROM image holds for the very documents it was taken of
-// while they hold what they held, whatever their serial number and "Source" elements.
+// The size noted for each stream of a board's base EEPROM image holds for the very documents it
+// was taken of while they hold what they held, whatever their "Source" elements: the description's
+// exactly for the serial number it was taken with, or for any; the self-calibration stream's
+// whatever the base document holds.
 
 #include "qorin_api/top_level_api/e2prom/base_image_notes.h"
 
@@ -29,10 +31,22 @@ protected:
         deviceTable().count = 2;
         board.bindDevice(0, &table.record(0));
         other.bindDevice(1, &table.record(1));
-        noteBaseImage(board, base, selfCal, 4711);
+        noteBoth();
     }
 
-    std::optional<uint64_t> noted() const { return notedBaseImage(board, base, selfCal); }
+    void noteBoth()
+    {
+        noteImageStream(board, kDescriptionStream, base, selfCal, 4711);
+        noteImageStream(board, kSelfCalStream, base, selfCal, 815);
+    }
+    std::optional<uint64_t> description(bool anySerialNumber = false) const
+    {
+        return notedImageStream(board, kDescriptionStream, base, selfCal, anySerialNumber);
+    }
+    std::optional<uint64_t> selfCalStream() const
+    {
+        return notedImageStream(board, kSelfCalStream, base, selfCal);
+    }
     pugi::xml_node date() const { return selfCal->document_element().first_element_by_path("BoardInfo/SelfCal/Date"); }
 
     qn_testing::ScopedDeviceTable table;
@@ -47,75 +61,112 @@ pugi::xml_node at(const XmlDocumentPtr& document, const char* path)
     return document->document_element().first_element_by_path(path);
 }
 
-TEST_F(BaseImageNotes, HoldsForTheDocumentsItWasTakenOfAsTheyWere)
+TEST_F(BaseImageNotes, HoldForTheDocumentsTheyWereTakenOfAsTheyWere)
 {
-    EXPECT_EQ(noted(), 4711u);
-    EXPECT_EQ(notedBaseImage(other, base, selfCal), std::nullopt) << "another board's";
-    EXPECT_EQ(notedBaseImage(board, parsed(kBase), selfCal), std::nullopt) << "a copy is another document";
-    EXPECT_EQ(notedBaseImage(board, base, parsed(kSelfCal)), std::nullopt);
-    EXPECT_EQ(notedBaseImage(board, base, nullptr), std::nullopt);
-    EXPECT_EQ(notedBaseImage(board, nullptr, selfCal), std::nullopt);
+    EXPECT_EQ(description(), 4711u);
+    EXPECT_EQ(selfCalStream(), 815u);
+    for (const size_t stream : {kDescriptionStream, kSelfCalStream}) {
+        SCOPED_TRACE(stream);
+        EXPECT_EQ(notedImageStream(other, stream, base, selfCal), std::nullopt) << "another board's";
+        EXPECT_EQ(notedImageStream(board, stream, base, parsed(kSelfCal)), std::nullopt) << "a copy is another";
+        EXPECT_EQ(notedImageStream(board, stream, base, nullptr), std::nullopt);
+        EXPECT_EQ(notedImageStream(board, 2, base, selfCal), std::nullopt) << "no such stream";
+    }
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, parsed(kBase), selfCal), std::nullopt);
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, nullptr, selfCal), std::nullopt);
+    EXPECT_EQ(notedImageStream(board, kSelfCalStream, parsed(kBase), selfCal), 815u)
+        << "the self-calibration stream is made of the self-calibration document alone";
+    EXPECT_EQ(notedImageStream(board, kSelfCalStream, nullptr, selfCal), 815u);
 
-    noteBaseImage(board, base, nullptr, 12);
-    EXPECT_EQ(notedBaseImage(board, base, nullptr), 12u);
-    EXPECT_EQ(noted(), std::nullopt) << "one note a board, the last";
+    noteImageStream(board, kDescriptionStream, base, nullptr, 12);
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, base, nullptr), 12u);
+    EXPECT_EQ(description(), std::nullopt) << "one note of a stream a board, the last";
+    EXPECT_EQ(selfCalStream(), 815u) << "the other stream's stays";
+}
+
+// The description's note, read exactly, holds for the serial number it was taken with; read for
+// any, it holds whatever the serial number.
+TEST_F(BaseImageNotes, TheDescriptionsHoldsExactlyForItsSerialNumber)
+{
+    pugi::xml_node serial = at(base, "BoardInfo/SerialNumber");
+    serial.text().set("FFFFFFFF");
+    EXPECT_EQ(description(), std::nullopt);
+    EXPECT_EQ(description(true), 4711u);
+    EXPECT_EQ(selfCalStream(), 815u);
+    serial.append_child(pugi::node_comment).set_value("1A");
+    EXPECT_EQ(description(true), 4711u);
+    serial.remove_children();
+    serial.text().set("1A");
+    EXPECT_EQ(description(), 4711u) << "the serial number it was taken with again";
+    serial.append_child(pugi::node_comment).set_value("c");
+    EXPECT_EQ(description(), std::nullopt) << "the serial number's content, not its text alone";
 }
 
 // The image carries neither the "Source" elements nor the serial number in its size beyond a
-// few bytes: changing them keeps the note; every other change of either document, made in
-// place, ends it.
-TEST_F(BaseImageNotes, AChangeInPlaceEndsItButForTheSerialNumberAndTheSource)
+// few bytes: changing them keeps the notes (the description's for any serial number); every
+// other change of a document a stream is made of, made in place, ends that stream's note.
+TEST_F(BaseImageNotes, AChangeInPlaceEndsThemButForTheSerialNumberAndTheSource)
 {
     struct Case {
         const char* what;
         std::function<void()> change;
-        bool holds;
+        bool description;
+        bool selfCal;
     };
     const Case cases[] = {
-        {"the serial number", [&] { at(base, "BoardInfo/SerialNumber").text().set("FFFFFFFF"); }, true},
-        {"the serial number emptied", [&] { at(base, "BoardInfo/SerialNumber").remove_children(); }, true},
-        {"the source", [&] { at(base, "Source").text().set("Default"); }, true},
-        {"a source more", [&] { selfCal->document_element().append_child("Source").text().set("E2PROM"); }, true},
-        {"a text", [&] { at(base, "BaseCal/Gain").text().set("3"); }, false},
-        {"a text of the same length", [&] { at(selfCal, "SelfCal/Offset").text().set("2"); }, false},
-        {"an attribute", [&] { base->document_element().attribute("Name").set_value("C"); }, false},
-        {"an attribute more", [&] { at(base, "BoardInfo/Name").append_attribute("A"); }, false},
-        {"an element more", [&] { at(base, "BaseCal").append_child("Offset"); }, false},
-        {"an element less", [&] { at(base, "BaseCal").remove_child("Gain"); }, false},
-        {"a source below the root", [&] { at(base, "BaseCal").append_child("Source"); }, false},
-        {"a long text set anew", [&] { date().text().set(std::string(kLongText.size(), '8').c_str()); }, false},
-        {"a long text lengthened", [&] { date().text().set((kLongText + "7").c_str()); }, false},
-        {"a long text made short", [&] { date().text().set("2027-01-02"); }, false},
-        {"an element moved", [&] { base->document_element().prepend_move(at(base, "BaseCal")); }, false},
+        {"the serial number", [&] { at(base, "BoardInfo/SerialNumber").text().set("FFFFFFFF"); }, true, true},
+        {"the serial number emptied", [&] { at(base, "BoardInfo/SerialNumber").remove_children(); }, true, true},
+        {"the source", [&] { at(base, "Source").text().set("Default"); }, true, true},
+        {"a source more", [&] { selfCal->document_element().append_child("Source").text().set("E2PROM"); }, true, true},
+        {"a text", [&] { at(base, "BaseCal/Gain").text().set("3"); }, false, true},
+        {"a text of the same length", [&] { at(selfCal, "SelfCal/Offset").text().set("2"); }, false, false},
+        {"an attribute", [&] { base->document_element().attribute("Name").set_value("C"); }, false, true},
+        {"an attribute more", [&] { at(base, "BoardInfo/Name").append_attribute("A"); }, false, true},
+        {"an element more", [&] { at(base, "BaseCal").append_child("Offset"); }, false, true},
+        {"an element less", [&] { at(base, "BaseCal").remove_child("Gain"); }, false, true},
+        {"a source below the root", [&] { at(selfCal, "SelfCal").append_child("Source"); }, false, false},
+        {"a long text set anew", [&] { date().text().set(std::string(kLongText.size(), '8').c_str()); }, false, false},
+        {"a long text lengthened", [&] { date().text().set((kLongText + "7").c_str()); }, false, false},
+        {"a long text made short", [&] { date().text().set("2027-01-02"); }, false, false},
+        {"an element moved", [&] { base->document_element().prepend_move(at(base, "BaseCal")); }, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         base = parsed(kBase);
         selfCal = parsed(kSelfCal);
-        noteBaseImage(board, base, selfCal, 4711);
+        noteBoth();
         c.change();
-        EXPECT_EQ(noted().has_value(), c.holds);
+        EXPECT_EQ(description(true).has_value(), c.description);
+        EXPECT_EQ(selfCalStream().has_value(), c.selfCal);
     }
 }
 
-TEST_F(BaseImageNotes, IsCarriedToTheDocumentThatTakesTheSerialNumberOfItsOwn)
+TEST_F(BaseImageNotes, TheDescriptionsIsCarriedToTheDocumentThatTakesTheSerialNumberOfItsOwn)
 {
     const XmlDocumentPtr changed = parsed(kBase);
     at(changed, "BoardInfo/SerialNumber").text().set("2B");
     carryBaseImageNote(board, parsed(kBase), changed);
-    EXPECT_EQ(notedBaseImage(board, changed, selfCal), std::nullopt) << "not from a document it does not hold for";
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, changed, selfCal, true), std::nullopt)
+        << "not from a document it does not hold for";
 
     carryBaseImageNote(board, base, changed);
-    EXPECT_EQ(notedBaseImage(board, changed, selfCal), 4711u);
-    EXPECT_EQ(noted(), std::nullopt);
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, changed, selfCal, true), 4711u);
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, changed, selfCal), std::nullopt)
+        << "taken with another serial number";
+    EXPECT_EQ(description(true), std::nullopt);
+    EXPECT_EQ(selfCalStream(), 815u);
 }
 
 // A document gone holds no note, not even for one made where it was.
-TEST_F(BaseImageNotes, EndsWithTheDocument)
+TEST_F(BaseImageNotes, EndWithTheDocument)
 {
     base.reset();
     base = parsed(kBase);
-    EXPECT_EQ(noted(), std::nullopt);
+    EXPECT_EQ(description(true), std::nullopt);
+    EXPECT_EQ(selfCalStream(), 815u);
+    selfCal.reset();
+    selfCal = parsed(kSelfCal);
+    EXPECT_EQ(selfCalStream(), std::nullopt);
 }
 
 } // namespace base_image_notes_test

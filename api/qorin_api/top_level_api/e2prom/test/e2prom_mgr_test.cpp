@@ -222,28 +222,27 @@ TEST_F(E2PromMgrTest, WholeImageRoundTripsThroughTheStore)
     EXPECT_EQ(reader->getXmlStream(1), "<Board><SelfCal/></Board>");
 }
 
-// The image read is told from the one written by its digest exactly where a byte the reader
-// reads differs, in either header block or either stream, or the read fails; the memory between
-// and after them does not count.
-TEST_F(E2PromMgrTest, TheDigestTellsTheImageWrittenFromAnyOther)
+// Each raw stream read is told from the one written by its digest exactly where a byte of that
+// stream differs; the headers, the gap, the other stream and the memory after them do not count.
+TEST_F(E2PromMgrTest, EachStreamsDigestTellsTheStreamWrittenFromAnyOther)
 {
     ASSERT_NO_FATAL_FAILURE(writeWholeImage());
-    const uint64_t written = manager->imageDigest();
+    const uint64_t written[] = {manager->rawStreamDigest(0), manager->rawStreamDigest(1)};
+    EXPECT_NE(written[0], written[1]);
     const std::vector<uint8_t> image = store->memory;
     const size_t offset1 = 64 + manager->rawStreams()[0]->size();
     struct Case {
         const char* where;
         std::optional<size_t> changed;
-        bool told;
+        bool told[2];
     };
     const Case cases[] = {
-        {"nowhere", std::nullopt, false},
-        {"the serial number of the primary header", kE2PromSerialOffset, true},
-        {"stream 0", 40, true},
-        {"the gap before stream 1", offset1 - 1, false},
-        {"stream 1", offset1 + 4, true},
-        {"the extended header", kExtendedAt + 16, true},
-        {"the end of the memory", kCapacity - 1, false},
+        {"nowhere", std::nullopt, {false, false}},
+        {"the serial number of the primary header", kE2PromSerialOffset, {false, false}},
+        {"stream 0", 40, {true, false}},
+        {"the gap before stream 1", offset1 - 1, {false, false}},
+        {"stream 1", offset1 + 4, {false, true}},
+        {"the end of the memory", kCapacity - 1, {false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -252,8 +251,11 @@ TEST_F(E2PromMgrTest, TheDigestTellsTheImageWrittenFromAnyOther)
             ++store->memory[*c.changed];
         auto reader = std::make_shared<E2PromMgrBaseE2Prom>();
         ASSERT_TRUE(reader->init(0, store));
-        EXPECT_EQ(!reader->readE2Prom() || reader->imageDigest() != written, c.told);
+        ASSERT_TRUE(reader->readE2Prom());
+        for (size_t index = 0; index < 2; ++index)
+            EXPECT_EQ(reader->rawStreamDigest(index) != written[index], c.told[index]) << index;
     }
+    EXPECT_EQ(manager->rawStreamDigest(2), 0u) << "no stream there";
 }
 
 TEST_F(E2PromMgrTest, WriteStream1LeavesStream0AndThePrimaryHeader)

@@ -3,7 +3,6 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/e2prom/base_image_notes.h"
 #include "qorin_api/top_level_api/e2prom/base_image_trial.h"
 #include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_header.h"
@@ -175,7 +174,7 @@ std::optional<std::string> serialNumberChange(const pugi::xml_document& held, co
 }
 
 int32_t checkSerialNumberChange(const QorinBoard& board, const xpugi::DocumentPtr& held,
-                                const pugi::xml_document& changed, std::string_view serial)
+                                const xpugi::DocumentPtr& changed, std::string_view serial)
 {
     using namespace base_eeprom_candidate;
     if (!isEepromWord(serial)) {
@@ -184,14 +183,9 @@ int32_t checkSerialNumberChange(const QorinBoard& board, const xpugi::DocumentPt
         return refused(ERROR_BASE_EEPROM_READ, why);
     }
     const xpugi::DocumentPtr selfCal = board.getSelfCalEepromXml();
-    if (const std::optional<uint64_t> noted = notedBaseImage(board, held, selfCal))
+    if (const std::optional<uint64_t> noted = notedBaseImageBytes(board, held, selfCal))
         if (*noted + kSerialNumberRoom <= baseImageCapacity(board))
             return ERR_NONE;
-    xpugi::DocumentPtr base = xpugi::cloneDocument(changed);
-    E2PromXML::removeSourceElements(*base);
     uint64_t bytes = 0;
-    const int32_t answer = trialImageBytes(board, base, board.getSelfCalEepromXmlHandle(), bytes);
-    if (bytes != 0)
-        noteBaseImage(board, held, selfCal, bytes);
-    return answer;
+    return weighBaseImage(board, changed, selfCal, bytes);
 }

@@ -45,10 +45,12 @@ std::optional<std::string> serialNumberChange(const pugi::xml_document& held, co
 // `changed`, whose serial number text is `serial`, the rest of the board's documents standing as
 // they are: ERROR_BASE_EEPROM_READ for a serial number that is no hexadecimal word of at most
 // eight digits (isEepromWord), logged as the whole check logs it; ERROR_BASEEEPROM_WRITE_ERROR
-// when the board's EEPROM does not hold the image of the documents with it (trialImageBytes);
-// else 0. The image is not made again while the size noted for the board's documents
+// when the board's EEPROM does not hold the image of the documents with it (weighBaseImage);
+// else 0. The image is not weighed while the size noted for the board's documents
 // (base_image_notes.h) leaves a KiB of its EEPROM free, more than any serial number moves it; so
-// a change costs the same however large the documents, and nearer the EEPROM's end the image
-// tells, as the base EEPROM write would.
+// a change costs the same however large the documents. Nearer the EEPROM's end the image is
+// weighed as the base EEPROM write would make it: of its streams only the description, which
+// holds the serial number, is made, once for `changed` (a check of it before it is published
+// made it already), the self-calibration stream's size being noted.
 int32_t checkSerialNumberChange(const QorinBoard& board, const xpugi::DocumentPtr& held,
-                                const pugi::xml_document& changed, std::string_view serial);
+                                const xpugi::DocumentPtr& changed, std::string_view serial);

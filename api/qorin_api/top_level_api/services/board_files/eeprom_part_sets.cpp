@@ -70,7 +70,7 @@ int32_t takeBase(const QorinBoard& board, const xpugi::DocumentPtr& changed, Tak
     // The serial number changed alone leaves the rest of the board's documents as they stand.
     if (const xpugi::DocumentPtr held = board.getBaseEepromXml())
         if (const std::optional<std::string> serial = serialNumberChange(*held, *changed)) {
-            if (const int32_t refusal = checkSerialNumberChange(board, held, *changed, *serial); refusal != ERR_NONE)
+            if (const int32_t refusal = checkSerialNumberChange(board, held, changed, *serial); refusal != ERR_NONE)
                 return refusal;
             taken.base = changed;
             taken.serialNumberAlone = true;

@@ -10,8 +10,8 @@
 // self-calibration stream is the self-calibration document's, holds what was changed. The one
 // change checked in part is that of the base document's serial number alone: the rest of the
 // documents stands as the board holds them, so only the new value and the room the board's image
-// has for it are checked, at a cost that does not grow with them. A refused change leaves both
-// documents as they were.
+// has for it are checked, the image weighed at most once for the change, its check before it is
+// published included. A refused change leaves both documents as they were.
 
 #include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "xml_wrapper/xpugi_document.h"

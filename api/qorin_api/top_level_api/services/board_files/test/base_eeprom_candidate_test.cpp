@@ -14,7 +14,9 @@
 #include "qorin_api/top_level_api/e2prom/base_image_trial.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace base_eeprom_candidate_test {
 
@@ -94,6 +98,28 @@ TEST(BaseEepromCandidate, OnlyTheSerialNumbersTextChanged)
 
 using xml_services_test::parsed;
 
+// A check's answer and the streams it made.
+using Counted = std::pair<int32_t, uint64_t>;
+
+XmlDocumentPtr withoutSource(const XmlDocumentPtr& document)
+{
+    XmlDocumentPtr copy = xpugi::cloneDocument(*document);
+    E2PromXML::removeSourceElements(*copy);
+    return copy;
+}
+
+// The bytes of the image a manager makes of the two documents, composed and zipped whole.
+uint64_t composedBytes(const XmlDocumentPtr& base, const XmlDocumentPtr& selfCal)
+{
+    auto manager = std::make_shared<E2PromMgrBaseE2Prom>();
+    EXPECT_TRUE(manager->init(0, std::make_shared<qn_testing::RecordingE2PromStore>(1 << 20)));
+    E2PromXMLDataMgrBaseE2Prom data;
+    EXPECT_TRUE(data.init(manager) && data.selectProcessor(data.getLatestVersion()) &&
+                data.setBaseDocument(withoutSource(base)) && data.setSelfCalDocument(withoutSource(selfCal)) &&
+                data.composeAllStreams() && manager->zipToRawStreams());
+    return manager->imageBytes();
+}
+
 // Board 0 holding small base and self-calibration documents, its image in an EEPROM of the
 // chosen size.
 class SerialNumberChange : public ::testing::Test {
@@ -108,6 +134,9 @@ protected:
                    "</Date></SelfCal></BoardInfo><SelfCal><Offset>1</Offset></SelfCal></BaseEEPROM>"),
             E2PromSourceE2Prom);
         fitTo(1 << 20);
+        uint64_t bytes = 0;
+        EXPECT_EQ(weighBaseImage(board, board.getBaseEepromXml(), board.getSelfCalEepromXml(), bytes), ERR_NONE);
+        selfCalBytes = notedImageStream(board, kSelfCalStream, nullptr, board.getSelfCalEepromXml()).value_or(0);
     }
 
     void fitTo(size_t capacity)
@@ -123,23 +152,33 @@ protected:
         changed->document_element().child("BoardInfo").child("SerialNumber").text().set(serial);
         return changed;
     }
-    int32_t change(const char* serial) const
+    int32_t change(const XmlDocumentPtr& changed, const char* serial) const
     {
-        return checkSerialNumberChange(board, board.getBaseEepromXml(), *withSerial(serial), serial);
+        return checkSerialNumberChange(board, board.getBaseEepromXml(), changed, serial);
     }
+    int32_t change(const char* serial) const { return change(withSerial(serial), serial); }
+    // What the check answers for the change, and how many streams it made.
+    Counted counted(const XmlDocumentPtr& changed, const char* serial) const
+    {
+        const uint64_t before = zippedE2PromStreams();
+        const int32_t answer = change(changed, serial);
+        return {answer, zippedE2PromStreams() - before};
+    }
+    Counted counted(const char* serial) const { return counted(withSerial(serial), serial); }
     std::optional<uint64_t> noted() const
     {
-        return notedBaseImage(board, board.getBaseEepromXml(), board.getSelfCalEepromXml());
+        return notedBaseImageBytes(board, board.getBaseEepromXml(), board.getSelfCalEepromXml());
     }
-    // The bytes of the image the base EEPROM write makes of the board's documents, the base one
-    // with that serial number.
-    uint64_t imageBytes(const char* serial) const
+    // Notes of both streams for the board's documents, the description's of `description` bytes.
+    void note(uint64_t description)
     {
-        XmlDocumentPtr base = withSerial(serial);
-        E2PromXML::removeSourceElements(*base);
-        uint64_t bytes = 0;
-        EXPECT_EQ(trialImageBytes(board, base, board.getSelfCalEepromXmlHandle(), bytes), ERR_NONE);
-        return bytes;
+        noteImageStream(board, kDescriptionStream, board.getBaseEepromXml(), board.getSelfCalEepromXml(), description);
+        noteImageStream(board, kSelfCalStream, nullptr, board.getSelfCalEepromXml(), selfCalBytes);
+    }
+    // The bytes of the description of `base` and the board's self-calibration document.
+    uint64_t descriptionBytes(const XmlDocumentPtr& base) const
+    {
+        return composedBytes(base, board.getSelfCalEepromXml()) - E2PromMgrCommon::imageBytesOf(2, 0) - selfCalBytes;
     }
     // What the base EEPROM write answers for the board's documents with that serial number.
     int32_t written(const char* serial)
@@ -155,6 +194,7 @@ protected:
     qn_testing::ScopedDeviceTable table;
     QorinBoard board;
     std::shared_ptr<qn_testing::RecordingE2PromStore> store;
+    uint64_t selfCalBytes = 0;
 };
 
 // The whole check refuses a serial number the board does not read as one of the words it is told
@@ -168,15 +208,11 @@ TEST_F(SerialNumberChange, TheSerialNumberIsCheckedAsTheWholeCheckChecksIt)
 }
 
 // In an EEPROM the board's image fills to its last byte, a serial number is taken exactly where
-// the base EEPROM write takes the documents with it, with the image's size noted or not.
+// the base EEPROM write takes the documents with it, with the sizes of its streams noted or not.
 TEST_F(SerialNumberChange, AFullImageTakesTheSerialNumbersTheWriteTakes)
 {
-    uint64_t bytes = 0;
-    ASSERT_EQ(trialImageBytes(board, board.getBaseEepromXmlHandle(), board.getSelfCalEepromXmlHandle(), bytes),
-              ERR_NONE);
-    fitTo(bytes);
-    const XmlDocumentPtr held = board.getBaseEepromXml();
     const XmlDocumentPtr selfCal = board.getSelfCalEepromXml();
+    fitTo(composedBytes(board.getBaseEepromXml(), selfCal));
     int taken = 0;
     int refused = 0;
     for (const char* serial : {"0000000A", "0000000B", "A", "1", "12", "1234567", "FFFFFFFF", "0001A2B3", "FEDCBA98"}) {
@@ -185,105 +221,117 @@ TEST_F(SerialNumberChange, AFullImageTakesTheSerialNumbersTheWriteTakes)
         ASSERT_TRUE(write == ERR_NONE || write == ERROR_E2PROM_SIZE) << write;
         const int32_t expected = write == ERR_NONE ? ERR_NONE : ERROR_BASEEEPROM_WRITE_ERROR;
         ++(write == ERR_NONE ? taken : refused);
-        noteBaseImage(board, held, selfCal, bytes);
-        EXPECT_EQ(change(serial), expected) << "noted";
-        noteBaseImage(board, parsed(kHeld), selfCal, bytes);
-        EXPECT_EQ(change(serial), expected) << "not noted";
+        EXPECT_EQ(change(serial), expected) << "the self-calibration stream noted by the write";
+        noteImageStream(board, kSelfCalStream, nullptr, parsed(kHeld), 1);
+        noteImageStream(board, kDescriptionStream, parsed(kHeld), selfCal, 1);
+        EXPECT_EQ(counted(serial), Counted(expected, 2)) << "nothing noted";
+        EXPECT_EQ(counted(serial), Counted(expected, 1)) << "the self-calibration stream noted";
     }
     EXPECT_GT(taken, 0);
     EXPECT_GT(refused, 0);
 }
 
-// Far from the EEPROM's end the noted size answers without making the image; a note that no
-// longer holds, or one near the end, has the image made, which is noted anew.
-TEST_F(SerialNumberChange, TheImageIsMadeOnlyNearTheEndOfTheEeprom)
+// Far from the EEPROM's end the noted sizes answer without making a stream; near the end, or
+// where no note holds, the description is made of the changed document, and the
+// self-calibration stream only where its note no longer holds. What is made is noted for the
+// changed document: checked before it is published, it is not made again.
+TEST_F(SerialNumberChange, TheDescriptionIsMadeOnlyNearTheEndOfTheEeprom)
 {
-    const XmlDocumentPtr held = board.getBaseEepromXml();
-    const XmlDocumentPtr selfCal = board.getSelfCalEepromXml();
-    uint64_t bytes = 0;
-    ASSERT_EQ(trialImageBytes(board, board.getBaseEepromXmlHandle(), board.getSelfCalEepromXmlHandle(), bytes),
-              ERR_NONE);
+    const uint64_t bytes = composedBytes(board.getBaseEepromXml(), board.getSelfCalEepromXml());
     fitTo(bytes + 2000);
-    noteBaseImage(board, held, selfCal, 5);
-    EXPECT_EQ(change("12"), ERR_NONE);
-    EXPECT_EQ(notedBaseImage(board, held, selfCal), 5u) << "no image made";
+    note(5);
+    EXPECT_EQ(counted("12"), Counted(ERR_NONE, 0));
+    EXPECT_TRUE(noted().has_value());
 
-    noteBaseImage(board, held, selfCal, bytes + 1500);
-    EXPECT_EQ(change("12"), ERR_NONE);
-    const std::optional<uint64_t> made = notedBaseImage(board, held, selfCal);
-    ASSERT_TRUE(made.has_value());
-    EXPECT_NE(*made, bytes + 1500);
-    EXPECT_LT(*made, bytes + 20);
+    note(descriptionBytes(board.getBaseEepromXml()) + 1500);
+    const XmlDocumentPtr changed = withSerial("12");
+    EXPECT_EQ(counted(changed, "12"), Counted(ERR_NONE, 1)) << "the description alone";
+    EXPECT_EQ(counted(changed, "12"), Counted(ERR_NONE, 0)) << "the change published";
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, changed, board.getSelfCalEepromXml()),
+              descriptionBytes(changed));
 
-    noteBaseImage(board, held, selfCal, 5);
+    note(5);
     const std::string grown = qn_testing::scrambledDigits(9000).substr(3000); // not the date's digits
-    selfCal->document_element().first_element_by_path("SelfCal/Offset").text().set(grown.c_str());
-    EXPECT_EQ(change("12"), ERROR_BASEEEPROM_WRITE_ERROR) << "the grown self-calibration document no longer fits";
-    EXPECT_GT(notedBaseImage(board, held, selfCal).value_or(0), bytes + 2000);
+    board.getSelfCalEepromXml()->document_element().first_element_by_path("SelfCal/Offset").text().set(grown.c_str());
+    EXPECT_EQ(counted("12"), Counted(ERROR_BASEEEPROM_WRITE_ERROR, 2))
+        << "the grown self-calibration document no longer fits";
 }
 
-// The base EEPROM write knows the size of the image it writes of the board's documents, and the
-// documents read back from that image compose into it again: the size stands for them, so that a
-// serial number change is weighed without making the image, where a made one would note the
-// size of the changed document's.
-TEST_F(SerialNumberChange, TheImageWrittenAndReadBackIsNotMadeAgain)
+// The base EEPROM write knows the size of each stream it writes of the board's documents, and the
+// documents read back from those streams compose into them again: the sizes stand for them, so
+// that a serial number change is weighed without making the image, and near the end only the
+// description is made.
+TEST_F(SerialNumberChange, TheStreamsWrittenAndReadBackAreNotMadeAgain)
 {
-    const std::string serial = board.getBaseSerialNumber();
     ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
-    const uint64_t bytes = imageBytes(serial.c_str());
+    const uint64_t bytes = composedBytes(board.getBaseEepromXml(), board.getSelfCalEepromXml());
     EXPECT_EQ(noted(), bytes) << "written";
 
     ASSERT_EQ(BoardEepromImage().read(board), ERR_NONE);
     EXPECT_EQ(noted(), bytes) << "read back: the documents read";
-    EXPECT_EQ(imageBytes(serial.c_str()), bytes);
-    ASSERT_NE(imageBytes("1"), bytes);
-    EXPECT_EQ(change("1"), ERR_NONE);
-    EXPECT_EQ(noted(), bytes) << "no image made";
+    EXPECT_EQ(composedBytes(board.getBaseEepromXml(), board.getSelfCalEepromXml()), bytes);
+    EXPECT_EQ(counted("1"), Counted(ERR_NONE, 0));
+    fitTo(bytes + 100);
+    EXPECT_EQ(counted("1"), Counted(ERR_NONE, 1));
 }
 
-// An image the memory holds that is not the one last written, or whose documents do not
-// compose into it again, tells nothing of the documents read: the serial number's check makes
-// their image, and notes its size.
-TEST_F(SerialNumberChange, AnyOtherImageReadIsMadeAgain)
+// A stream the memory holds that is not the one last written there, or whose documents do not
+// compose into it again, tells nothing of the documents read: far from the EEPROM's end the serial
+// number's check makes it, and the description the changed document needs.
+TEST_F(SerialNumberChange, AnyOtherStreamReadIsMadeAgain)
 {
     const auto selfCal = [this] { return board.getSelfCalEepromXml()->document_element(); };
+    // The board's documents written through another manager, its archives' entry named as given.
+    const auto writtenAs = [&](const char* entry) {
+        auto other = std::make_shared<E2PromMgrBaseE2Prom>();
+        ASSERT_TRUE(other->init(0, store));
+        E2PromXMLDataMgrBaseE2Prom data;
+        ASSERT_TRUE(data.init(other) && data.selectProcessor(data.getLatestVersion()));
+        ASSERT_TRUE(data.setBaseDocument(board.getBaseEepromXmlHandle()) &&
+                    data.setSelfCalDocument(board.getSelfCalEepromXmlHandle()) && data.composeAllStreams());
+        std::vector<E2PromBufferPtr> raw;
+        for (size_t index = 0; index < 2; ++index) {
+            const std::string text = other->getXmlStream(index);
+            raw.push_back(zipE2PromStream(reinterpret_cast<const uint8_t*>(text.data()), text.size(), entry));
+        }
+        other->setRawStreams(raw);
+        other->setSerialNumber("1");
+        ASSERT_TRUE(other->writeE2Prom());
+    };
     struct Case {
         const char* what;
         std::function<void()> after; // what follows the board's own write
+        uint64_t made;
     };
     const Case cases[] = {
-        {"a byte of the header changed", [&] { ++store->memory[kE2PromSerialOffset]; }},
-        {"written through another manager",
-         [&] {
-             auto other = std::make_shared<E2PromMgrBaseE2Prom>();
-             ASSERT_TRUE(other->init(0, store));
-             E2PromXMLDataMgrBaseE2Prom data;
-             ASSERT_TRUE(data.init(other) && data.selectProcessor(data.getLatestVersion()));
-             ASSERT_TRUE(data.setBaseDocument(board.getBaseEepromXmlHandle()) &&
-                         data.setSelfCalDocument(board.getSelfCalEepromXmlHandle()) && data.composeAllStreams() &&
-                         other->zipToRawStreams());
-             other->setSerialNumber("1");
-             ASSERT_TRUE(other->writeE2Prom());
-         }},
-        {"the self-calibration stream written alone",
+        {"nothing", [] {}, 0},
+        {"a byte of the header changed", [&] { ++store->memory[kE2PromSerialOffset]; }, 0},
+        {"the same documents written through another manager", [&] { writtenAs(kE2PromStreamEntryName); }, 0},
+        // As the EEPROM functions' image builder names them.
+        {"an image another writer made", [&] { writtenAs("Board0_BaseEEPROM.xml"); }, 2},
+        {"the self-calibration stream written alone", [&] {
+             ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), false), ERR_NONE);
+         }, 0},
+        {"a changed self-calibration stream written alone",
          [&] {
              selfCal().first_element_by_path("SelfCal/Offset").text().set("2");
              ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), false), ERR_NONE);
-         }},
+         },
+         1},
         {"a self-calibration document that reads back otherwise",
          [&] {
              selfCal().child("BoardInfo").append_child("Name").text().set("n");
              ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
-         }},
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(BoardEepromImage().write(board, board.getBaseEepromXmlHandle(), true), ERR_NONE);
         c.after();
         ASSERT_EQ(BoardEepromImage().read(board), ERR_NONE);
-        EXPECT_EQ(noted(), std::nullopt);
-        EXPECT_EQ(change("1"), ERR_NONE);
-        EXPECT_EQ(noted(), imageBytes("1")) << "the image made";
+        EXPECT_EQ(noted().has_value(), c.made == 0);
+        EXPECT_EQ(counted("1"), Counted(ERR_NONE, c.made));
     }
 }
 
