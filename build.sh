@@ -120,7 +120,13 @@ run_asan_tests() {
   # intercept_tls_get_addr=0: the leak checker's record of dynamic thread-local blocks keeps
   # an entry of a library that a test unloaded (dlclose) and crashes on it at exit; the blocks
   # stay reachable through the thread's vector all the same.
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  # quarantine_size_mb=32: the freed memory the checker holds back to catch a use after free
+  # (256 MB by default) is a test process's pages, which every fork copies and every child's
+  # end gives up again: a client's XPath text evaluated in a child cost a test process of the
+  # default node some 19 ms (530 MB resident) where it costs 6 ms with this (216 MB), and a
+  # use within the last 32 MB freed is still caught.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:quarantine_size_mb=32 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan -j "$test_jobs" --output-on-failure --no-tests=error
 }
 

@@ -1,23 +1,22 @@
 // Client XPath texts. The string values of a text over 4 MiB of text, in text nodes of 1,100
-// bytes between empty elements and in one text node: the library's answer (the text evaluated
-// in this process where its charge is that small, or in a child process stopped at the limit of
-// a request), beside pugixml's own evaluation of each shape and a memcpy of the text. pugixml
-// copies a string value of many text nodes as it builds it, the square of its length; the
-// counter "refused" says whether the library answered.
+// bytes between empty elements and in one text node: the library's answer (compiled and
+// evaluated in a child process, stopped at the limit of a request), beside pugixml's own
+// evaluation of each shape and a memcpy of the text. pugixml copies a string value of many text
+// nodes as it builds it, the square of its length; the counter "refused" says whether the
+// library answered.
 //
-// And every class of texts over the shapes that cost it most (xpath_cost_classes.h), each at the
-// largest tree at which its charge has it evaluated in this process, within what one client
-// document may hold (its nodes, bytes and levels): the CPU time of each is the most an evaluation
-// under the API mutex may cost. The counters give the tree's size, the charge, and the time of a
-// unit.
+// And every linear form (xpath_linear_form.h) over the documents that cost it most
+// (xpath_linear_form_shapes.h), each at the largest a client's document may hold: the CPU time
+// of each is what an evaluation under the API mutex costs at most. The counters give the
+// document's nodes and the time of one.
 //
 // And the unions of merged trees in the order that costs pugixml's sort most and in others, and
 // texts clients ask of the documents the library holds for the boards of the default node (unions
-// taken first or last, the ancestors, siblings, followers and the nodes before a name's
-// elements): the library's answer through the exported getter (in a child where the charge is
-// not small, its processor time counted as "child_cpu") beside pugixml alone on the same document
-// and the charge alone; and a small text evaluated in a child process while this process holds
-// 80 MB and 270 MB, beside the same text evaluated here: what a fork costs.
+// taken first or last, the ancestors, siblings and followers of a name's elements): the library's
+// answer through the exported getter (in a child where the text is of no linear form, its
+// processor time counted as "child_cpu") beside pugixml alone on the same document and the form
+// test alone; and a small text evaluated in a child process while this process holds 80 MB and
+// 270 MB, beside the same text evaluated here: what a fork costs.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -40,16 +39,15 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
-#include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
+#include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
 #include "qorin_api/top_level_api/src/client_xpath.h"
-#include "qorin_api/top_level_api/src/test/xpath_cost_classes.h"
+#include "qorin_api/top_level_api/src/test/xpath_linear_form_shapes.h"
 #include "qorin_api/top_level_api/src/test/xpath_sort_adversary.h"
 #include "qorin_api/top_level_api/src/xpath_child_evaluation.h"
-#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
+#include "qorin_api/top_level_api/src/xpath_linear_form.h"
 #include "testing/cpu_scaling.h"
 #include "testing/xml_cost_shapes.h"
-#include "xml_wrapper/xpugi_nesting.h"
 #include "xml_wrapper/xpugi_size.h"
 
 namespace {
@@ -105,17 +103,15 @@ BENCHMARK(BM_PugixmlAlone)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kM
 // The library's evaluation of a client's text, with a request's limit; false where it refused.
 bool clientAnswer(const std::string& expression, const pugi::xml_node& root)
 {
-    ClientXPath query;
-    if (query.compile(expression) != ERR_NONE)
-        return false;
-    ClientXPathLimit limit;
+    ClientXPathRequest request;
     XPathEvaluated evaluated;
-    const bool answered = query.evaluate(root, limit, evaluated) == ERR_NONE;
+    const bool answered =
+        evaluateClientXPath(expression, root, XPathWanted::anyValue, request.limit(), evaluated) == ERR_NONE;
     benchmark::DoNotOptimize(evaluated);
     return answered;
 }
 
-// What the library does for a client's text: the charge read, then the evaluation here or in a
+// What the library does for a client's text: the form test, then the evaluation here or in a
 // child process.
 void BM_ClientXPath(benchmark::State& state)
 {
@@ -145,12 +141,13 @@ void BM_EvaluationInAChild(benchmark::State& state)
     pugi::xml_node root = document->append_child("R");
     root.append_child("a");
     root.append_child("b");
-    const pugi::xpath_query query("count(/*/*)");
+    const std::string text = "count(/*/*)";
+    const pugi::xpath_query query(text.c_str());
     const double childrenBefore = qn_testing::childrenCpuSeconds();
     for (auto _ : state) {
         XPathEvaluated evaluated;
         if (inChild)
-            evaluateXPathInChild(query, root, kClientXPathCpu, evaluated);
+            evaluateXPathInChild(text, XPathWanted::anyValue, root, kClientXPathCpu, evaluated);
         else
             evaluated.number = query.evaluate_number(root);
         benchmark::DoNotOptimize(evaluated);
@@ -160,69 +157,47 @@ void BM_EvaluationInAChild(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluationInAChild)->ArgsProduct({{80, 270}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-using xpath_cost_classes::Shape;
-
-size_t chargeOf(const char* text, const pugi::xml_node& context)
+// The shape as large as the XML parameter calls let a client grow a document (sixteen times its
+// test size), or as a whole-document set of 4 MiB makes it (its text at most that long), built
+// once for every cell that asks it.
+const xpugi::DocumentPtr& worstDocument(const xpath_linear_form_shapes::Shape& shape, bool wholeSet)
 {
-    return xpathEvaluationCost(text, xpathDocumentSize(context, xpathTestedNames(text))).work;
+    static std::map<std::pair<const xpath_linear_form_shapes::Shape*, bool>, xpugi::DocumentPtr> built;
+    xpugi::DocumentPtr& document = built[{&shape, wholeSet}];
+    if (document)
+        return document;
+    size_t scale = 16;
+    document = shape.build(scale * shape.size);
+    while (wholeSet) {
+        xpugi::DocumentPtr larger = shape.build(2 * scale * shape.size);
+        if (xpugi::toString(*larger, false).size() > kMaxSetterValueBytes)
+            break;
+        document = std::move(larger);
+        scale *= 2;
+    }
+    return document;
 }
 
-// Whether a client's document may hold the tree, and the text over it be evaluated in this
-// process.
-bool admitted(const char* text, const xpugi::DocumentPtr& document)
+// A linear form over its costliest document at the largest a client's document may be,
+// evaluated in this process as the library does: what it holds the API mutex at most.
+void BM_LinearFormAtItsWorst(benchmark::State& state, const std::string* text,
+                             const xpath_linear_form_shapes::Shape* shape, bool wholeSet)
 {
+    const xpugi::DocumentPtr& document = worstDocument(*shape, wholeSet);
+    const pugi::xml_node root = document->document_element();
+    const pugi::xpath_query query(text->c_str());
+    const XPathSetOrder order =
+        linearXPathForm(*text)->builtInDocumentOrder ? XPathSetOrder::asBuilt : XPathSetOrder::searched;
+    for (auto _ : state) {
+        XPathEvaluated evaluated;
+        evaluateXPathHere(query, root, evaluated, order);
+        benchmark::DoNotOptimize(evaluated);
+    }
     const xpugi::SubtreeSize size = xpugi::measureSubtree(*document);
-    return size.nodes + size.attributes <= kMaxXmlDocumentNodes && size.bytes <= kMaxXmlDocumentBytes &&
-           xpugi::fitsClientDepth(*document) && isCheapClientXPath(text, document->document_element());
-}
-
-// The largest size of the shape at which the text is admitted (to within a sixteenth), doubling
-// from the least, then halving the step; none when even that is refused.
-std::optional<size_t> largestAdmittedSize(const char* text, const Shape& shape)
-{
-    size_t size = 1;
-    if (!admitted(text, shape.build(size)))
-        return std::nullopt;
-    while (admitted(text, shape.build(2 * size)))
-        size *= 2;
-    for (size_t step = size / 2; step >= std::max<size_t>(1, size / 16); step /= 2)
-        if (admitted(text, shape.build(size + step)))
-            size += step;
-    return size;
-}
-
-// The tree of a cell at its largest admitted size, found once for every run of the cell.
-const xpugi::DocumentPtr* admittedTree(const char* text, const Shape& shape, size_t& size)
-{
-    static std::map<std::pair<const char*, const Shape*>, std::pair<xpugi::DocumentPtr, size_t>> trees;
-    auto found = trees.find({text, &shape});
-    if (found == trees.end()) {
-        const std::optional<size_t> largest = largestAdmittedSize(text, shape);
-        found = trees.emplace(std::make_pair(text, &shape),
-                              std::make_pair(largest ? shape.build(*largest) : nullptr, largest.value_or(0)))
-                    .first;
-    }
-    size = found->second.second;
-    return found->second.first ? &found->second.first : nullptr;
-}
-
-void BM_AdmittedAtTheBound(benchmark::State& state, const char* text, const Shape* shape)
-{
-    size_t size = 0;
-    const xpugi::DocumentPtr* document = admittedTree(text, *shape, size);
-    if (document == nullptr) {
-        state.SkipWithError("refused at every size");
-        return;
-    }
-    const pugi::xml_node root = (*document)->document_element();
-    const pugi::xpath_query query(text);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(evaluated(query, root));
-    const size_t charge = chargeOf(text, root);
-    state.counters["size"] = static_cast<double>(size);
-    state.counters["charge"] = static_cast<double>(charge);
-    state.counters["per_unit"] = benchmark::Counter(
-        static_cast<double>(charge), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["nodes"] = static_cast<double>(size.nodes + size.attributes);
+    state.counters["per_node"] = benchmark::Counter(static_cast<double>(size.nodes + size.attributes),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 // Sets a client's union may stand in any order, of trees it may merge into a board's document:
@@ -365,9 +340,15 @@ size_t pugixmlAnswer(const pugi::xpath_query& query, const pugi::xml_node& conte
     }
 }
 
-// Through the exported getter, by pugixml alone, or the charge alone (which has the library
+// Through the exported getter, by pugixml alone, or the form test alone (which has the library
 // evaluate the text here or in a child).
-enum class Answerer { library, pugixml, charge };
+enum class Answerer { library, pugixml, form };
+
+bool linearHere(const char* text, const pugi::xml_node& root)
+{
+    const std::optional<XPathLinearForm> form = linearXPathForm(text);
+    return form && linearOnDocument(*form, root);
+}
 
 void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bool properties, Answerer answerer)
 {
@@ -394,10 +375,9 @@ void BM_ShippedDocument(benchmark::State& state, const char* text, int board, bo
             benchmark::DoNotOptimize(pugixmlAnswer(query, root));
     } else {
         for (auto _ : state)
-            benchmark::DoNotOptimize(isCheapClientXPath(text, root));
+            benchmark::DoNotOptimize(linearHere(text, root));
     }
-    state.counters["charge"] = static_cast<double>(chargeOf(text, root));
-    state.counters["in_child"] = isCheapClientXPath(text, root) ? 0 : 1;
+    state.counters["in_child"] = linearHere(text, root) ? 0 : 1;
     state.counters["child_cpu"] = benchmark::Counter(qn_testing::childrenCpuSeconds() - childrenBefore, benchmark::Counter::kAvgIterations);
     state.counters["refused"] = answerer == Answerer::library && result == ERR_PARAM_INVALID ? 1 : 0;
 }
@@ -422,6 +402,10 @@ const struct {
     {"(//Mode/preceding::*)[1]", {3, 20}},
     {"(//Range/preceding::*)[1]", {3}},
     {"(//Entry/@Val | //Entry/@PhyVal)[1]", {10}},
+    {"/*", {0, 10}},
+    {"name(/*)", {0, 10}},
+    {"count(//Range)", {0, 10}},
+    {"BoardInfo/SerialNumber", {0, 10}},
 };
 
 const bool kRegistered = [] {
@@ -429,7 +413,7 @@ const bool kRegistered = [] {
         for (const int board : shipped.boards)
             for (const auto& [answerer, how] : {std::pair {Answerer::library, "through the library"},
                                                 std::pair {Answerer::pugixml, "by pugixml alone"},
-                                                std::pair {Answerer::charge, "the charge alone"}})
+                                                std::pair {Answerer::form, "the form test alone"}})
                 benchmark::RegisterBenchmark(fmt::format("BM_ShippedDocument/{} on BoardID{}/{} {}", shipped.text, board,
                                                          shipped.properties ? "boardproperties" : "baseeeprom", how)
                                                  .c_str(),
@@ -445,17 +429,14 @@ const bool kRegistered = [] {
                 ->Iterations(1)
                 ->Repetitions(3)
                 ->ReportAggregatesOnly(true);
-    for (const xpath_cost_classes::ExpressionClass& expressionClass : xpath_cost_classes::expressionClasses())
-        for (const xpath_cost_classes::Expressions& row : expressionClass.rows)
-            for (const Shape* shape : row.shapes)
-                for (const char* text : row.texts)
-                    benchmark::RegisterBenchmark(("BM_AdmittedAtTheBound/" + std::string(text) + " over " +
-                                                  shape->what).c_str(),
-                                                 BM_AdmittedAtTheBound, text, shape)
-                        ->Unit(benchmark::kMillisecond)
-                        ->Iterations(1)
-                        ->Repetitions(3)
-                        ->ReportAggregatesOnly(true);
+    for (const xpath_linear_form_shapes::Form& form : xpath_linear_form_shapes::linearForms())
+        for (const xpath_linear_form_shapes::Shape* shape : form.shapes)
+            for (const bool wholeSet : {false, true})
+                benchmark::RegisterBenchmark(("BM_LinearFormAtItsWorst/" + form.text.substr(0, 60) + " over " +
+                                              shape->what + (wholeSet ? ", a 4 MiB set" : ", grown by XML sets"))
+                                                 .c_str(),
+                                             BM_LinearFormAtItsWorst, &form.text, shape, wholeSet)
+                    ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -1,25 +1,26 @@
-// Client XPath texts against the bound of their work: a text charged as little as the library
-// evaluates in its own process is evaluated, and the work pugixml then does, its processor time
-// and the memory it holds, stays within what it was charged. A budget that counts something
-// cheaper than the work fails here. The first node in document order is the one pugixml's sort
-// puts first, and a child process that evaluates the text answers what this process does, the
-// first node named by its place.
+// Client XPath texts against the forms this process evaluates itself: a text the form test
+// admits (xpath_linear_form.h) is compiled by pugixml and evaluated here, and the work pugixml
+// then does, its processor time and the memory it holds, stays within a small multiple of the
+// document's nodes and bytes. A form whose work multiplies fails here. The first node in
+// document order is the one pugixml's sort puts first, and a child process that compiles and
+// evaluates the text answers what this process does, the first node named by its place.
 //
 // Input: "<children> <depth> <comb> <from> <texts>\n<expression>\0<document>" (numbers left
 // out are 0). The document ("<R/>" without one) gets that many empty children, a chain of
 // elements that deep, a comb of that many levels ("<c><l/><c><l/>...<z/>") and that many text
 // nodes of 1,100 bytes between empty elements below its element, so that small inputs reach
-// the large documents where uncharged work shows (pugixml copies a string value of many text
-// nodes as it builds it, the square of its length). The text is evaluated from the element, or
-// with a non-zero <from> from the last node in document order: the bottom of the comb or the
-// chain, where walks that climb the tree cost the most.
+// the large documents where work that multiplies shows (pugixml copies a string value of many
+// text nodes as it builds it, the square of its length). The text is evaluated from the
+// element, or with a non-zero <from> from the last node in document order: the bottom of the
+// comb or the chain, where walks that climb the tree cost the most.
 
 #include "fuzz_target.h"
 #include "work_meter.h"
 
 #include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/src/xpath_child_evaluation.h"
-#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
+#include "qorin_api/top_level_api/src/xpath_linear_form.h"
+#include "xml_wrapper/xpugi_size.h"
 
 #include <pugixml.hpp>
 
@@ -36,16 +37,16 @@ constexpr size_t kMaxDepth = 5'000;
 constexpr size_t kMaxCombLevels = 50'000;
 constexpr size_t kMaxTexts = 1'000;
 constexpr size_t kTextBytes = 1'100;
-// What the library evaluates in its own process.
-constexpr size_t kWorkBudget = kInProcessXPathWork;
-constexpr size_t kBytesBudget = kInProcessXPathBytes;
-// Far more than an evaluation within the budget takes.
+// Far more than an evaluation of a linear form takes.
 constexpr std::chrono::seconds kChildCpu {5};
-// pugixml does a unit of charged work well within this time (a few ns on the node); the
-// floor keeps the check clear of the timer's noise. Beyond what it is charged it holds no
-// more than a few blocks of its allocator.
+// A linear form visits each node and attribute once a step, and walks the text bytes once a
+// compared predicate: a unit of that work costs pugixml well within this time (a few ns on the
+// node, a miss of every cache at most); the floor keeps the check clear of the timer's noise.
+// It holds a step's node set and the one it builds, some 48 bytes an entry grown by half, and
+// the sorted copy that finds the first node, beyond a few blocks of its allocator.
 constexpr int64_t kNanosecondsPerUnit = 100;
 constexpr int64_t kTimeFloor = 50'000'000;
+constexpr int64_t kBytesPerNode = 256;
 constexpr int64_t kBytesSlack = 64 << 10;
 // The sorted copy that checks the first node stays cheap.
 constexpr size_t kMaxSortedEntries = 1000;
@@ -119,28 +120,34 @@ QN_FUZZ_TARGET(client_xpath)
     grow(document.document_element(), children, depth, combLevels, texts);
     const pugi::xml_node context = fromLast ? lastNode(document.document_element()) : document.document_element();
 
+    const std::optional<XPathLinearForm> form = linearXPathForm(expression);
+    if (!form || !linearOnDocument(*form, context))
+        return 0;
+    // The forms are XPath's own.
     std::optional<pugi::xpath_query> query;
     try {
         query.emplace(expression.c_str());
     } catch (const pugi::xpath_exception&) {
-        return 0;
+        FUZZ_CHECK(false);
     }
-    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression)));
-    if (cost.work > kWorkBudget || cost.bytes > kBytesBudget)
-        return 0;
+    const xpugi::SubtreeSize measured = xpugi::measureSubtree(document);
+    const auto nodes = static_cast<int64_t>(measured.nodes + measured.attributes);
+    const auto work = static_cast<int64_t>(kMaxLinearFormSteps + 2) * nodes +
+                      static_cast<int64_t>(form->comparedElements.size() + 1) * static_cast<int64_t>(measured.bytes);
     XPathEvaluated answer;
     fuzz::WorkMeter meter;
-    evaluateXPathHere(*query, context, answer);
+    evaluateXPathHere(*query, context, answer, form->builtInDocumentOrder ? XPathSetOrder::asBuilt : XPathSetOrder::searched);
     const fuzz::WorkDone done = meter.stop();
-    FUZZ_CHECK(done.peakBytes <= static_cast<int64_t>(cost.bytes) + kBytesSlack);
-    FUZZ_CHECK(done.nanoseconds <= kTimeFloor + static_cast<int64_t>(cost.work) * kNanosecondsPerUnit);
+    FUZZ_CHECK(done.peakBytes <= kBytesPerNode * nodes + kBytesSlack);
+    FUZZ_CHECK(done.nanoseconds <= kTimeFloor + work * kNanosecondsPerUnit);
     if (answer.type == pugi::xpath_type_node_set && answer.count <= kMaxSortedEntries) {
         pugi::xpath_node_set sorted = query->evaluate_node_set(context);
         sorted.sort();
         FUZZ_CHECK(answer.first == (sorted.empty() ? pugi::xpath_node() : sorted[0]));
     }
     XPathEvaluated child;
-    const XPathChildEvaluation evaluation = evaluateXPathInChild(*query, context, kChildCpu, child);
+    const XPathChildEvaluation evaluation =
+        evaluateXPathInChild(expression, XPathWanted::anyValue, context, kChildCpu, child);
     FUZZ_CHECK(evaluation.end == XPathChildEvaluation::End::answered);
     FUZZ_CHECK(child.type == answer.type);
     FUZZ_CHECK(child.count == answer.count);

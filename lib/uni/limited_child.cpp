@@ -58,6 +58,9 @@ void killByPidfd(int pidfd)
     ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
 }
 
+// The child's page, in the child.
+ChildPage* childPage = nullptr;
+
 long futex(uint32_t* word, int operation, uint32_t value)
 {
     // Not FUTEX_PRIVATE_FLAG: the word is shared by two processes.
@@ -115,11 +118,8 @@ bool boundChild(pid_t parent, nanoseconds cpu)
             ::sigaction(signalNumber, &byDefault, nullptr);
     ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
     awaitGo(page);
-    const int status = work(context) & 0xff;
-    page.status = status;
-    page.cpu = cpuTimeOn(CLOCK_PROCESS_CPUTIME_ID).count();
-    std::atomic_ref<uint32_t>(page.returned).store(1, std::memory_order_release);
-    ::_exit(status);
+    childPage = &page;
+    endLimitedChild(work(context));
 }
 
 nanoseconds spentBy(const rusage& usage)
@@ -233,6 +233,15 @@ void endUnwatched(pid_t child)
 }
 
 } // namespace
+
+void endLimitedChild(int status)
+{
+    status &= 0xff;
+    childPage->status = status;
+    childPage->cpu = cpuTimeOn(CLOCK_PROCESS_CPUTIME_ID).count();
+    std::atomic_ref<uint32_t>(childPage->returned).store(1, std::memory_order_release);
+    ::_exit(status);
+}
 
 ChildRun runLimitedChild(ChildWork work, void* context, const ChildLimits& limits)
 {

@@ -54,6 +54,10 @@ using ChildWork = int (*)(void* context);
 
 ChildRun runLimitedChild(ChildWork work, void* context, const ChildLimits& limits);
 
+// In the child, from anywhere within the work (deep in a library that cannot return): ends it
+// as the work's return of `status` would.
+[[noreturn]] void endLimitedChild(int status);
+
 template <typename Work> ChildRun runLimitedChild(Work& work, const ChildLimits& limits)
 {
     return runLimitedChild([](void* context) { return (*static_cast<Work*>(context))(); }, &work, limits);

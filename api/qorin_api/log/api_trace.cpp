@@ -160,8 +160,11 @@ void LogCommandResult(int result, int startMs, const char* label, int boardNo, i
                       outcome, label, boardNo, command.c_str(), value, static_cast<unsigned>(value), resultName);
     } else if (target != nullptr) {
         const char* text = orEmpty(valueText);
+        // No more of a target or item than the line holds is read: a client's may be megabytes.
+        const std::string targetShown(target, ::strnlen(target, commandLineSize));
+        const std::string itemShown(orEmpty(item), ::strnlen(orEmpty(item), commandLineSize));
         std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, %s, %s, %-.*s, %s", duration, outcome, label,
-                      target, orEmpty(item), shownValueLength(text), text, resultName);
+                      targetShown.c_str(), itemShown.c_str(), shownValueLength(text), text, resultName);
     } else {
         std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, BoardId%02d, %s\r\n", duration, outcome, label,
                       boardNo, resultName);

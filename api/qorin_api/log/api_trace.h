@@ -135,6 +135,15 @@ inline FormatItem<const void*> pointerItem(const char* literal, const void* valu
     return {literal, value};
 }
 
+// Whether a call's entry line may be written as it enters (the two trace levels), showing its
+// arguments as they came; at any other level an argument shows only as it is when the call first
+// logs.
+inline bool entryLinesMayBeDue()
+{
+    const int level = apiLogLevel.load(std::memory_order_relaxed);
+    return level == LogKernelCalls || level == LogFuncCalls;
+}
+
 // The entry and exit trace of one call in the developer log ("D"). Costs a compare and a
 // branch unless a line is due: the entry line ("Entering f( <arguments>) : ") is written at
 // once only at log level 2 (trace levels 2 and 3) or 3 (trace level 3); otherwise the entry
@@ -162,7 +171,7 @@ protected:
 
     void enter()
     {
-        if (apiLogLevel.load(std::memory_order_relaxed) <= LogFuncCalls) [[unlikely]]
+        if (entryLinesMayBeDue()) [[unlikely]]
             writeEntryIfDue();
     }
 

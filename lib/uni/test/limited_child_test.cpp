@@ -329,6 +329,7 @@ TEST(LimitedChild, AccountsTheChildWhereSigchldIsIgnored)
 {
     struct Runs {
         uni::ChildRun spent;
+        uni::ChildRun endedWithin;
         uni::ChildRun pastLimit;
         int childLeft;
     };
@@ -341,6 +342,12 @@ TEST(LimitedChild, AccountsTheChildWhereSigchldIsIgnored)
             return 3;
         };
         runs.spent = uni::runLimitedChild(spend, kGenerous);
+        // Ended from within the work, as a library that cannot return ends it.
+        auto endWithin = []() -> int {
+            spendProcessorTime(100ms);
+            uni::endLimitedChild(4);
+        };
+        runs.endedWithin = uni::runLimitedChild(endWithin, kGenerous);
         auto spin = []() -> int { spinForever(); };
         runs.pastLimit = uni::runLimitedChild(spin, {50ms, 20s});
         errno = 0;
@@ -351,6 +358,9 @@ TEST(LimitedChild, AccountsTheChildWhereSigchldIsIgnored)
     EXPECT_EQ(runs.spent.outcome, uni::ChildRun::Outcome::ended);
     EXPECT_EQ(runs.spent.status, 3);
     EXPECT_GE(runs.spent.cpu, 100ms);
+    EXPECT_EQ(runs.endedWithin.outcome, uni::ChildRun::Outcome::ended);
+    EXPECT_EQ(runs.endedWithin.status, 4);
+    EXPECT_GE(runs.endedWithin.cpu, 100ms);
     EXPECT_EQ(runs.pastLimit.outcome, uni::ChildRun::Outcome::pastCpu);
     EXPECT_GE(runs.pastLimit.cpu, 50ms);
     EXPECT_EQ(runs.childLeft, 0);

@@ -4,6 +4,7 @@
 #include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
 
 #include <cstring>
 
@@ -148,8 +149,8 @@ using TextGetter = int (qorin::IfParamCore::*)(const std::string&, const std::st
 using GetterPattern = fmt::format_string<const QuotedText&, const QuotedText&, const Address&, const uint32_t&>;
 
 // What a buffer getter hands the internal function: the buffer up to its first zero byte, or
-// its first num - 1 bytes as they are.
-enum class IncomingText { upToZero, wholeBuffer };
+// its first num - 1 bytes as they are, which the getter clears before it answers.
+enum class IncomingText { upToZero, wholeBufferCleared };
 
 // The text frame of the setters: Var, Item and Target copied in that order. No value text is
 // a caller's mistake like any setter's refusal of one, not a failure inside the library.
@@ -158,6 +159,9 @@ int setText(const Where& where, const char* label, TextSetter setter, char* Targ
     ResultLine line(label, 0);
     try {
         const qorin::frame::TextApiLock api;
+        // One call, one request: the XPath texts it evaluates (the chain selectors of every
+        // channel a group names among them) share one limit.
+        const ClientXPathRequest xpathRequest;
         auto qorinTraceScope = uni::log::makeTraceScope(3, 0, where, " char* Target = {}, char* Item = {}, char* Var = {},",
                                                         QuotedText{Target}, QuotedText{Item}, QuotedText{Var});
         QORIN_LOG_API_CALL();
@@ -180,6 +184,7 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
     ResultLine line(label, 0);
     try {
         const qorin::frame::TextApiLock api;
+        const ClientXPathRequest xpathRequest;
         auto qorinTraceScope =
             uni::log::makeTraceScope(3, 0, where, pattern, QuotedText{Target}, QuotedText{Item}, Address{Var}, num);
         QORIN_LOG_API_CALL();
@@ -188,8 +193,12 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
             return line.writeText(ERR_PARAM_INVALID, Target, Item, nullptr);
         KeptAnswer answer;
         std::string& value = answer.text();
-        if (num != 0)
-            value.assign(Var, incoming == IncomingText::upToZero ? ::strnlen(Var, num - 1) : num - 1);
+        // A getter that clears its incoming text before it answers shows it only in an entry
+        // line written as it enters: a caller's whole room is not copied for nothing.
+        if (num != 0 && incoming == IncomingText::upToZero)
+            value.assign(Var, ::strnlen(Var, num - 1));
+        else if (num != 0 && uni::log::entryLinesMayBeDue())
+            value.assign(Var, num - 1);
         const std::string item = textArgument(Item);
         const std::string target = textArgument(Target);
         const int internal = (paramCore().*getter)(target, item, value);
@@ -225,7 +234,7 @@ extern "C" int KaLoGetParamStruct_str(const char* Target, const char* Item, char
 extern "C" int KaLoGetParamXML_str(char* Target, char* Item, char* Var, uint32_t num)
 {
     return parameter_exports::getText(QN_EXPORT_WHERE, "Get_XMLstr", &qorin::IfParamCore::InternalGetParamXML_str,
-                                      parameter_exports::IncomingText::wholeBuffer,
+                                      parameter_exports::IncomingText::wholeBufferCleared,
                                       " char* Target = {}, char* Item = {}, char* Var = {},, uint32 num = {},", Target,
                                       Item, Var, num);
 }
@@ -236,6 +245,7 @@ extern "C" int KaLoGetParamStructEx_str(const char* target, const char* command,
     ResultLine line("Get_str", 0);
     try {
         const qorin::frame::TextApiLock api;
+        const ClientXPathRequest xpathRequest;
         QORIN_TRACE_SCOPE(3,
                           " const char* target = {}, const char* command = {}, const char* arg = {}, char* val = "
                           "{},, size_t val_size = {},",

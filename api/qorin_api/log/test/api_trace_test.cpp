@@ -290,6 +290,21 @@ TEST_F(CommandResult, LineForms)
     EXPECT_TRUE(messages(devLog).empty());
 }
 
+// A target or item of megabytes shows as far as the line holds, the rest unread.
+TEST_F(CommandResult, ALongTargetOrItemShowsAsFarAsTheLineHolds)
+{
+    ulog::setLogLevel(ulog::LogCommand);
+    const std::string item(4U << 20U, 'i');
+    ulog::LogCommandResult(ERR_INVALID_BOARD_NO, 1040, "Get_XMLstr", 0, 0, 0, "BoardId00/Base", item.c_str(), "");
+    ulog::LogCommandResult(ERR_INVALID_BOARD_NO, 1040, "Get_XMLstr", 0, 0, 0, item.c_str(), "I", "");
+    const std::vector<std::string> lines = messages(cmdLog);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string itemShown = " (d:     2ms), E,       Get_XMLstr, BoardId00/Base, " + item;
+    EXPECT_EQ(lines[0], itemShown.substr(0, 2047));
+    const std::string targetShown = " (d:     2ms), E,       Get_XMLstr, " + item;
+    EXPECT_EQ(lines[1], targetShown.substr(0, 2047));
+}
+
 TEST_F(CommandResult, ValueTextUpToItsFirstLineBreak)
 {
     ulog::setLogLevel(ulog::LogCommand);

@@ -3,73 +3,117 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xpath_document_order.h"
-#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
+#include "qorin_api/top_level_api/src/xpath_linear_form.h"
 #include "uni/cpu_time.h"
 
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace client_xpath {
 
-// What a log line shows of a text: a client's may be hundreds of kilobytes.
+// What a log line shows of a text: a client's may be megabytes.
 constexpr size_t kShownBytes = 120;
 
-std::string_view shown(std::string_view expression)
+thread_local ClientXPathLimit* openRequest = nullptr;
+
+std::string_view shown(std::string_view text)
 {
-    return expression.substr(0, kShownBytes);
+    return text.substr(0, kShownBytes);
 }
 
-int32_t refusedUnevaluated(std::string_view expression)
+std::chrono::nanoseconds threadCpu()
 {
-    QORIN_LOG_WARNING("The XPath text '{}' was not evaluated: the request spent its {} ms before it",
-                      shown(expression), kClientXPathCpu.count());
+    return uni::cpuTimeOn(CLOCK_THREAD_CPUTIME_ID);
+}
+
+int32_t refusedUnevaluated(std::string_view text)
+{
+    QORIN_LOG_WARNING("The XPath text '{}' was not evaluated: the request spent its {} ms before it", shown(text),
+                      kClientXPathCpu.count());
     return ERR_PARAM_INVALID;
 }
 
-int32_t answerOfChild(const XPathChildEvaluation& evaluation, std::string_view expression)
+int32_t answerOfChild(const XPathChildEvaluation& evaluation, std::string_view text)
 {
     using End = XPathChildEvaluation::End;
     switch (evaluation.end) {
     case End::answered:
         return ERR_NONE;
+    case End::notCompiled:
+        return ERROR_XML_XPATH_COMPILATION_ERROR;
     case End::pastCpu:
         QORIN_LOG_WARNING("The XPath text '{}' was stopped at the {} ms of processor time one request may spend",
-                          shown(expression), kClientXPathCpu.count());
+                          shown(text), kClientXPathCpu.count());
         return ERR_PARAM_INVALID;
     case End::pastMemory:
-        QORIN_LOG_WARNING("The XPath text '{}' was stopped where it would hold more than {} bytes",
-                          shown(expression), kMaxXPathEvaluationBytes);
+        QORIN_LOG_WARNING("The XPath text '{}' was stopped where it would hold more than {} bytes, or answer more "
+                          "than {}",
+                          shown(text), kMaxXPathChildBytes, kMaxXPathAnswerBytes);
         return ERR_PARAM_INVALID;
     case End::stalled:
-        QORIN_LOG_WARNING("The XPath text '{}' was stopped: its evaluation no longer ran", shown(expression));
+        QORIN_LOG_WARNING("The XPath text '{}' was stopped: its evaluation no longer ran", shown(text));
         return ERR_PARAM_INVALID;
     case End::notStarted:
-        QORIN_LOG_ERROR("No process could be started to evaluate the XPath text '{}': {}", shown(expression),
+        QORIN_LOG_ERROR("No process could be started to evaluate the XPath text '{}': {}", shown(text),
                         std::strerror(evaluation.error));
         return ERR_INTERNAL_ERROR;
     case End::failed:
         break;
     }
-    QORIN_LOG_ERROR("The process that evaluated the XPath text '{}' ended without its answer", shown(expression));
+    QORIN_LOG_ERROR("The process that evaluated the XPath text '{}' ended without its answer", shown(text));
     return ERR_INTERNAL_ERROR;
+}
+
+// A text of a linear form, compiled and evaluated here.
+int32_t evaluatedHere(const std::string& text, const XPathLinearForm& form, const pugi::xml_node& context,
+                      XPathWanted wanted, XPathEvaluated& evaluated)
+{
+    std::optional<pugi::xpath_query> query;
+    try {
+        query.emplace(text.c_str());
+    } catch (const pugi::xpath_exception&) {
+        return ERROR_XML_XPATH_COMPILATION_ERROR;
+    }
+    if (wanted == XPathWanted::nodeSet && query->return_type() != pugi::xpath_type_node_set) {
+        evaluated = {};
+        evaluated.type = query->return_type();
+        return ERR_NONE;
+    }
+    evaluateXPathHere(*query, context, evaluated,
+                      form.builtInDocumentOrder ? XPathSetOrder::asBuilt : XPathSetOrder::searched);
+    return ERR_NONE;
+}
+
+int32_t evaluatedInChild(const std::string& text, const pugi::xml_node& context, XPathWanted wanted,
+                         std::chrono::nanoseconds left, std::chrono::nanoseconds& spent, XPathEvaluated& evaluated)
+{
+    if (left <= std::chrono::nanoseconds(0))
+        return refusedUnevaluated(text);
+    const XPathChildEvaluation evaluation = evaluateXPathInChild(text, wanted, context, left, evaluated);
+    spent = evaluation.cpu;
+    QORIN_LOG_DEBUG("The XPath text '{}' was evaluated in a child process in {} us of processor time, with {} us of "
+                    "the request's {} ms left",
+                    shown(text), evaluation.cpu.count() / 1000, left.count() / 1000, kClientXPathCpu.count());
+    return answerOfChild(evaluation, text);
 }
 
 } // namespace client_xpath
 
-ClientXPathLimit::ClientXPathLimit() : started_(uni::cpuTimeOn(CLOCK_THREAD_CPUTIME_ID)) {}
-
-std::chrono::nanoseconds ClientXPathLimit::left() const
+ClientXPathRequest::ClientXPathRequest()
+    : limit_(client_xpath::openRequest != nullptr ? client_xpath::openRequest : &own_)
 {
-    return kClientXPathCpu - (uni::cpuTimeOn(CLOCK_THREAD_CPUTIME_ID) - started_) - children_;
+    client_xpath::openRequest = limit_;
 }
 
-bool isCheapClientXPath(std::string_view expression, const pugi::xml_node& context)
+ClientXPathRequest::~ClientXPathRequest()
 {
-    const XPathCost cost =
-        xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression)));
-    return cost.work <= kInProcessXPathWork && cost.bytes <= kInProcessXPathBytes;
+    if (limit_ == &own_)
+        client_xpath::openRequest = nullptr;
 }
 
-void evaluateXPathHere(const pugi::xpath_query& query, const pugi::xml_node& context, XPathEvaluated& evaluated)
+void evaluateXPathHere(const pugi::xpath_query& query, const pugi::xml_node& context, XPathEvaluated& evaluated,
+                       XPathSetOrder order)
 {
     evaluated = {};
     evaluated.type = query.return_type();
@@ -77,7 +121,9 @@ void evaluateXPathHere(const pugi::xpath_query& query, const pugi::xml_node& con
     case pugi::xpath_type_node_set: {
         const pugi::xpath_node_set nodes = query.evaluate_node_set(context);
         evaluated.count = nodes.size();
-        evaluated.first = firstInDocumentOrder(nodes);
+        evaluated.first = order == XPathSetOrder::searched ? firstInDocumentOrder(nodes)
+                          : nodes.empty()                  ? pugi::xpath_node()
+                                                           : nodes[0];
         break;
     }
     case pugi::xpath_type_string:
@@ -94,31 +140,19 @@ void evaluateXPathHere(const pugi::xpath_query& query, const pugi::xml_node& con
     }
 }
 
-int32_t ClientXPath::compile(const std::string& expression)
-{
-    expression_ = expression;
-    try {
-        query_.emplace(expression.c_str());
-    } catch (const pugi::xpath_exception&) {
-        query_.reset();
-        return ERROR_XML_XPATH_COMPILATION_ERROR;
-    }
-    return ERR_NONE;
-}
-
-int32_t ClientXPath::evaluate(const pugi::xml_node& context, ClientXPathLimit& limit, XPathEvaluated& evaluated) const
+int32_t evaluateClientXPath(const std::string& text, const pugi::xml_node& context, XPathWanted wanted,
+                            ClientXPathLimit& limit, XPathEvaluated& evaluated)
 {
     using namespace client_xpath;
     if (limit.left() <= std::chrono::nanoseconds(0))
-        return refusedUnevaluated(expression_);
-    if (isCheapClientXPath(expression_, context)) {
-        evaluateXPathHere(*query_, context, evaluated);
-        return ERR_NONE;
-    }
-    const std::chrono::nanoseconds left = limit.left();
-    if (left <= std::chrono::nanoseconds(0))
-        return refusedUnevaluated(expression_);
-    const XPathChildEvaluation evaluation = evaluateXPathInChild(*query_, context, left, evaluated);
-    limit.spendInChild(evaluation.cpu);
-    return answerOfChild(evaluation, expression_);
+        return refusedUnevaluated(text);
+    const std::chrono::nanoseconds started = threadCpu();
+    std::chrono::nanoseconds inChild {0};
+    const std::optional<XPathLinearForm> form = linearXPathForm(text);
+    const int32_t result = form && linearOnDocument(*form, context)
+                               ? evaluatedHere(text, *form, context, wanted, evaluated)
+                               : evaluatedInChild(text, context, wanted, limit.left() - (threadCpu() - started),
+                                                  inChild, evaluated);
+    limit.spend(threadCpu() - started + inChild);
+    return result;
 }

@@ -62,6 +62,9 @@ XPathChildArena::XPathChildArena(size_t limit) : room_(xpath_child_arena::kRoomP
 
 void XPathChildArena::install(Exhausted exhausted, void* context)
 {
+    // In pages of 2 MiB where the system has them: what the child writes faults in, and its end
+    // gives back, in a five-hundredth of the pages (some 20 ms at a few hundred MB written).
+    ::madvise(room_.data(), room_.size(), MADV_HUGEPAGE);
     exhausted_ = exhausted;
     exhaustedContext_ = context;
     xpath_child_arena::installed = this;

@@ -3,11 +3,8 @@
 #include "qorin_api/top_level_api/src/xpath_child_arena.h"
 #include "qorin_api/top_level_api/src/xpath_document_order.h"
 #include "qorin_api/top_level_api/src/xpath_node_place.h"
-#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 #include "uni/limited_child.h"
 #include "uni/reserved_bytes.h"
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -16,16 +13,17 @@
 
 namespace xpath_child_evaluation {
 
-// A child that no longer runs (a lock another thread held at the fork) is ended as well.
+// A child whose evaluation no longer runs for that long (a lock another thread held at the
+// fork) is ended as well; one that waits for a busy processor runs.
 constexpr std::chrono::seconds kStalled {2};
 // Deeper than any document the library holds: the places of the steps the child may name.
 constexpr size_t kMaxDepth = size_t {1} << 16U;
-constexpr size_t kTextRoom = kMaxXPathEvaluationBytes;
+constexpr size_t kTextRoom = kMaxXPathAnswerBytes;
 
 // What the child hands back, at the start of the shared bytes; the steps of the first node's
 // place and the string answer follow.
 struct Handed {
-    enum End : uint32_t { running, answered, pastMemory };
+    enum End : uint32_t { running, answered, notCompiled, pastMemory };
     uint32_t end;
     uint32_t type;
     uint32_t boolean;
@@ -43,39 +41,48 @@ constexpr size_t kShared = kTextAt + kTextRoom + 1;
 
 class ChildWork {
 public:
-    ChildWork(const pugi::xpath_query& query, const pugi::xml_node& context, uni::ReservedBytes& shared,
+    ChildWork(const std::string& text, XPathWanted wanted, const pugi::xml_node& context, uni::ReservedBytes& shared,
               XPathChildArena& arena)
-        : query_(query), context_(context), handed_(*new (shared.data()) Handed {}),
+        : text_(text), wanted_(wanted), context_(context), handed_(*new (shared.data()) Handed {}),
           steps_(reinterpret_cast<uint32_t*>(shared.data() + kStepsAt)),
-          text_(reinterpret_cast<char*>(shared.data() + kTextAt)), arena_(arena)
+          answer_(reinterpret_cast<char*>(shared.data() + kTextAt)), arena_(arena)
     {
     }
 
     const Handed& handed() const { return handed_; }
     const uint32_t* steps() const { return steps_; }
-    const char* text() const { return text_; }
+    const char* answer() const { return answer_; }
 
-    // In the child.
+    // In the child, which compiles the text too.
     int operator()()
     {
         arena_.install([](void* handed) { stop(*static_cast<Handed*>(handed), Handed::pastMemory); }, &handed_);
-        handed_.type = query_.return_type();
-        switch (query_.return_type()) {
+        std::optional<pugi::xpath_query> compiled;
+        try {
+            compiled.emplace(text_.c_str());
+        } catch (const pugi::xpath_exception&) {
+            stop(handed_, Handed::notCompiled);
+        }
+        const pugi::xpath_query& query = *compiled;
+        handed_.type = query.return_type();
+        if (wanted_ == XPathWanted::nodeSet && query.return_type() != pugi::xpath_type_node_set)
+            stop(handed_, Handed::answered);
+        switch (query.return_type()) {
         case pugi::xpath_type_node_set:
-            nodeSet();
+            nodeSet(query);
             break;
         case pugi::xpath_type_string: {
-            const size_t full = query_.evaluate_string(text_, kTextRoom + 1, context_);
+            const size_t full = query.evaluate_string(answer_, kTextRoom + 1, context_);
             if (full > kTextRoom + 1)
                 stop(handed_, Handed::pastMemory);
             handed_.textBytes = full - 1;
             break;
         }
         case pugi::xpath_type_number:
-            handed_.number = query_.evaluate_number(context_);
+            handed_.number = query.evaluate_number(context_);
             break;
         case pugi::xpath_type_boolean:
-            handed_.boolean = query_.evaluate_boolean(context_) ? 1 : 0;
+            handed_.boolean = query.evaluate_boolean(context_) ? 1 : 0;
             break;
         default:
             break;
@@ -87,12 +94,12 @@ private:
     [[noreturn]] static void stop(Handed& handed, Handed::End end)
     {
         handed.end = end;
-        ::_exit(0);
+        uni::endLimitedChild(0);
     }
 
-    void nodeSet()
+    void nodeSet(const pugi::xpath_query& query)
     {
-        const pugi::xpath_node_set nodes = query_.evaluate_node_set(context_);
+        const pugi::xpath_node_set nodes = query.evaluate_node_set(context_);
         handed_.count = nodes.size();
         if (nodes.empty())
             return;
@@ -106,11 +113,12 @@ private:
         handed_.attribute = place.attribute;
     }
 
-    const pugi::xpath_query& query_;
+    const std::string& text_;
+    XPathWanted wanted_;
     pugi::xml_node context_;
     Handed& handed_;
     uint32_t* steps_;
-    char* text_;
+    char* answer_;
     XPathChildArena& arena_;
 };
 
@@ -121,6 +129,8 @@ End answerOf(const ChildWork& work, const pugi::xml_node& context, XPathEvaluate
     const Handed& handed = work.handed();
     if (handed.end == Handed::pastMemory)
         return End::pastMemory;
+    if (handed.end == Handed::notCompiled)
+        return End::notCompiled;
     if (handed.end != Handed::answered || handed.textBytes > kTextRoom || handed.depth > kMaxDepth)
         return End::failed;
     evaluated.type = static_cast<pugi::xpath_value_type>(handed.type);
@@ -135,13 +145,13 @@ End answerOf(const ChildWork& work, const pugi::xml_node& context, XPathEvaluate
             return End::failed;
     }
     if (evaluated.type == pugi::xpath_type_string)
-        evaluated.text.assign(work.text(), handed.textBytes);
+        evaluated.text.assign(work.answer(), handed.textBytes);
     return End::answered;
 }
 
 } // namespace xpath_child_evaluation
 
-XPathChildEvaluation evaluateXPathInChild(const pugi::xpath_query& query, const pugi::xml_node& context,
+XPathChildEvaluation evaluateXPathInChild(const std::string& text, XPathWanted wanted, const pugi::xml_node& context,
                                           std::chrono::nanoseconds cpu, XPathEvaluated& evaluated)
 {
     using namespace xpath_child_evaluation;
@@ -150,12 +160,12 @@ XPathChildEvaluation evaluateXPathInChild(const pugi::xpath_query& query, const 
     std::optional<XPathChildArena> arena;
     try {
         shared.emplace(kShared, uni::ReservedSharing::withChildren);
-        arena.emplace(kMaxXPathEvaluationBytes);
+        arena.emplace(kMaxXPathChildBytes);
     } catch (const std::bad_alloc&) {
         evaluation.error = ENOMEM;
         return evaluation;
     }
-    ChildWork work(query, context, *shared, *arena);
+    ChildWork work(text, wanted, context, *shared, *arena);
     const uni::ChildRun run = uni::runLimitedChild(work, {cpu, kStalled});
     evaluation.cpu = run.cpu;
     switch (run.outcome) {

@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -35,20 +34,11 @@ struct Attributes {
     size_t nameBytes = 0;
 };
 
-// The text below an element (or the document) that the walk is in: its string value's pieces
-// and the nodes below it, and of the node whose subtree it is the attributes, counted on the way
-// down, and its name's entry among those counted.
+// The text below an element (or the document) that the walk is in: its string value's pieces,
+// and of the node whose subtree it is the attributes, counted on the way down.
 struct OpenText {
     Attributes owner;
-    NamedNodes* named = nullptr;
     StringValueText text;
-    size_t descendants = 0;
-    // Its children, and those of this node or of one it lies in at most; the names counted that
-    // have an element below it, and among its children (a bit each).
-    size_t children = 0;
-    size_t around = 0;
-    uint32_t namesBelow = 0;
-    uint32_t namesOfChildren = 0;
 
     void append(size_t bytes)
     {
@@ -65,37 +55,6 @@ struct OpenText {
         text.pieces += after.pieces;
     }
 };
-
-static_assert(kMostCountedNames <= 32, "a name counted is a bit of a word");
-
-// The counts of the names asked for, each name once.
-std::vector<NamedNodes> namedNodesOf(const std::vector<std::string_view>& names)
-{
-    std::vector<NamedNodes> named;
-    for (const std::string_view name : names) {
-        if (named.size() == kMostCountedNames)
-            break;
-        if (std::none_of(named.begin(), named.end(), [name](const NamedNodes& n) { return n.name == name; }))
-            named.push_back(NamedNodes {.name = std::string(name)});
-    }
-    return named;
-}
-
-// The entry of that name, or null.
-NamedNodes* entryOf(std::vector<NamedNodes>& named, const char* name, size_t bytes)
-{
-    for (NamedNodes& entry : named)
-        if (entry.name.size() == bytes && std::memcmp(entry.name.data(), name, bytes) == 0)
-            return &entry;
-    return nullptr;
-}
-
-void add(StringValuesOf& values, const StringValuesOf& more)
-{
-    values.nodes = saturatingAdd(values.nodes, more.nodes);
-    values.bytes = saturatingAdd(values.bytes, more.bytes);
-    values.copies = saturatingAdd(values.copies, more.copies);
-}
 
 } // namespace xpath_document_size
 
@@ -114,13 +73,10 @@ size_t stringValueCopies(const StringValueText& text)
     return saturatingAdd(text.bytes, std::min(movesOfAll, movesAtEach));
 }
 
-XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vector<std::string_view>& names)
+XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
 {
-    using xpath_document_size::add;
-    using xpath_document_size::entryOf;
     const pugi::xml_node root = node.root();
     XPathDocumentSize size;
-    size.named = xpath_document_size::namedNodesOf(names);
     // A node and its bytes belong to the string value of each element around it as well.
     size_t elementsAround = 0;
     size_t depth = 1;
@@ -128,28 +84,17 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
     size_t ancestryNames = 0;
     // One entry for each node whose subtree the walk is in: at most the document's depth.
     std::vector<xpath_document_size::OpenText> open;
-    // Of each name counted, the elements among those whose subtrees the walk is in.
-    std::vector<size_t> openOfName(size.named.size(), 0);
     // Leaves the subtree of the node at the top: its string value's copies counted, its text
     // given to the node above; the node's attributes answered.
-    const auto close = [&size, &open, &openOfName] {
+    const auto close = [&size, &open] {
         const xpath_document_size::OpenText closed = open.back();
         open.pop_back();
         const size_t copies = stringValueCopies(closed.text);
         size.valueCopies = saturatingAdd(size.valueCopies, copies);
-        const StringValuesOf values {saturatingAdd(closed.descendants, 1), closed.text.bytes, copies};
-        if (NamedNodes* named = closed.named) {
-            --openOfName[static_cast<size_t>(named - size.named.data())];
-            add(named->elementValues, {closed.descendants, values.bytes, values.copies});
-        }
-        if (open.empty()) {
+        if (open.empty())
             size.documentCopies = copies;
-        } else {
+        else
             open.back().append(closed.text);
-            open.back().descendants = saturatingAdd(open.back().descendants, closed.descendants);
-            if (NamedNodes* parent = open.back().named)
-                add(parent->childValues, values);
-        }
         return closed.owner;
     };
     for (pugi::xml_node current = root; current;) {
@@ -164,53 +109,16 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
         size.texts += text ? 1 : 0;
         if (text && bytes > 0 && !open.empty())
             open.back().append(bytes);
-        NamedNodes* const namedParent = open.empty() ? nullptr : open.back().named;
-        if (!open.empty())
-            ++open.back().descendants;
-        if (namedParent != nullptr) {
-            ++namedParent->children;
-            // A child with children of its own is counted as its subtree closes.
-            if (!current.first_child())
-                add(namedParent->childValues, {1, bytes, 0});
-        }
-        NamedNodes* named = nullptr;
-        const size_t around = open.empty() ? 0 : open.back().around;
-        if (current.type() == pugi::node_element) {
+        if (current.type() == pugi::node_element)
             ++size.elements;
-            named = entryOf(size.named, current.name(), nameBytes);
-            if (named != nullptr) {
-                const size_t index = static_cast<size_t>(named - size.named.data());
-                ++named->elements;
-                ++named->elementValues.nodes;
-                named->nestedElements += openOfName[index] > 0 ? 1 : 0;
-                named->depth = std::max(named->depth, depth);
-                named->around = std::max(named->around, around);
-                // The nodes around it that no element of the name lay in before.
-                const uint32_t bit = 1U << index;
-                if (!open.empty() && (open.back().namesOfChildren & bit) == 0) {
-                    open.back().namesOfChildren |= bit;
-                    named->siblings = saturatingAdd(named->siblings, open.back().children);
-                }
-                for (size_t i = open.size(); i > 0 && (open[i - 1].namesBelow & bit) == 0; --i) {
-                    open[i - 1].namesBelow |= bit;
-                    ++named->ancestors;
-                }
-            }
-        }
         size_t attributes = 0;
         size_t attributeNames = 0;
-        uint32_t owned = 0;
         for (const pugi::xml_attribute& attribute : current.attributes()) {
             ++size.nodes;
             ++size.attributes;
             ++attributes;
             const size_t attributeName = std::strlen(attribute.name());
             const size_t valueBytes = std::strlen(attribute.value());
-            if (NamedNodes* namedAttribute = entryOf(size.named, attribute.name(), attributeName)) {
-                ++namedAttribute->attributes;
-                namedAttribute->attributeValueBytes = saturatingAdd(namedAttribute->attributeValueBytes, valueBytes);
-                owned |= 1U << static_cast<size_t>(namedAttribute - size.named.data());
-            }
             size.stringValues = saturatingAdd(size.stringValues, valueBytes + 1);
             size.stringValueNodes = saturatingAdd(size.stringValueNodes, 1);
             size.textBytes = saturatingAdd(size.textBytes, saturatingAdd(attributeName, valueBytes));
@@ -222,17 +130,6 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
             ++children;
         if (current == root)
             size.documentChildren = children;
-        if (named != nullptr)
-            named->widest = std::max(named->widest, children);
-        for (size_t i = 0; owned != 0 && i < size.named.size(); ++i) {
-            if ((owned & (1U << i)) != 0) {
-                NamedNodes& owner = size.named[i];
-                ++owner.owners;
-                owner.ownerDepth = std::max(owner.ownerDepth, depth);
-                owner.ownerAround = std::max(owner.ownerAround, around);
-                owner.ownerAttributes = std::max(owner.ownerAttributes, attributes);
-            }
-        }
         size.mostChildren = std::max(size.mostChildren, children);
         size.mostAttributes = std::max(size.mostAttributes, attributes);
         ancestry += 1 + attributes;
@@ -243,15 +140,9 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vecto
         size.ancestryNames = std::max(size.ancestryNames, ancestryNames);
         if (pugi::xml_node child = current.first_child()) {
             ++size.parents;
-            if (named != nullptr)
-                ++openOfName[static_cast<size_t>(named - size.named.data())];
             elementsAround += current.type() == pugi::node_element ? 1 : 0;
             ++depth;
-            open.push_back({.owner = {attributes, attributeNames},
-                            .named = named,
-                            .text = {},
-                            .children = children,
-                            .around = std::max(around, children)});
+            open.push_back({.owner = {attributes, attributeNames}, .text = {}});
             current = child;
             continue;
         }

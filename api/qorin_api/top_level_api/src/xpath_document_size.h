@@ -1,45 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace pugi {
 class xml_node;
 }
-
-// The string values of some nodes, each taken once: the nodes their walks visit, the bytes of
-// their text and what pugixml copies building them.
-struct StringValuesOf {
-    size_t nodes = 0;
-    size_t bytes = 0;
-    size_t copies = 0;
-};
-
-// The elements and the attributes of one name, and their string values each taken once (the
-// bytes of the attributes' values), and the children of the elements with theirs; where the
-// elements lie (how deep, the children of one node around them: what a comparison of their
-// document order walks) and the nodes they lie in; and the elements that carry the attributes.
-struct NamedNodes {
-    std::string name;
-    size_t elements = 0;
-    size_t nestedElements = 0; // ... within another element of the name
-    size_t attributes = 0;
-    size_t children = 0;
-    size_t widest = 0; // children of one element, at most
-    StringValuesOf elementValues {};
-    StringValuesOf childValues {};
-    size_t attributeValueBytes = 0;
-    size_t depth = 0;     // nodes on the path from the document node to an element, at most
-    size_t around = 0;    // children of one node that an element lies in, at most
-    size_t ancestors = 0; // nodes that an element lies in, each once
-    size_t siblings = 0;  // children of the elements' parents, each parent once
-    size_t owners = 0;    // elements with an attribute of the name
-    size_t ownerDepth = 0;
-    size_t ownerAround = 0;
-    size_t ownerAttributes = 0; // attributes of one of them, at most
-};
 
 // What one XPath evaluation may have to walk in a document.
 struct XPathDocumentSize {
@@ -62,7 +27,6 @@ struct XPathDocumentSize {
     size_t attributes = 0;
     size_t texts = 0;             // text and CDATA nodes
     size_t documentChildren = 0;
-    std::vector<NamedNodes> named; // of the names the measure was asked to count
 };
 
 // Counts that stop at the largest value instead of wrapping around.
@@ -79,10 +43,5 @@ struct StringValueText {
 // The bytes pugixml's evaluator copies, at most, as it builds a string value of that text.
 size_t stringValueCopies(const StringValueText& text);
 
-// The names a measure counts at most: a name test beyond them may pass every element (or
-// attribute). Client texts test a few.
-inline constexpr size_t kMostCountedNames = 16;
-
-// The size of the document the node belongs to, with the nodes of each of the names (the first
-// kMostCountedNames distinct ones); counted without recursion.
-XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node, const std::vector<std::string_view>& names = {});
+// The size of the document the node belongs to, counted without recursion.
+XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node);

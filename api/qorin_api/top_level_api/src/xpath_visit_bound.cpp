@@ -79,7 +79,7 @@ constexpr size_t kComparisonWork = 12;
 // A number written as text: pugixml writes every digit, up to 309 before the point.
 constexpr size_t kNumberTextBytes = 400;
 constexpr size_t kBooleanTextBytes = 5;
-// Parentheses, predicates and function arguments within each other: client texts need a few.
+// Parentheses, predicates and function arguments within each other: import texts need a few.
 constexpr int kMaxNesting = 32;
 
 enum class Type { nodes, string, number, boolean };
@@ -134,7 +134,7 @@ struct Family {
 
 // The order a node set stands in as built: in document order (or in reverse) as pugixml knows
 // it, which it then neither checks nor sorts; in document order where pugixml does not know it,
-// which its pass finds before it would sort; or in any order, a client's choice.
+// which its pass finds before it would sort; or in any order, as the text asks.
 enum class Order { known, knownReverse, inOrder, any };
 
 // The entries of a node set: of one evaluation, and of all of them.
@@ -148,13 +148,6 @@ Sizes leastOf(const Sizes& a, const Sizes& b)
     return {std::min(a.each, b.each), std::min(a.total, b.total)};
 }
 
-// A node of the name (an attribute of it) that a node set holds only where its context has
-// such a child (attribute): a predicate of it passes no more nodes than have one.
-struct Requirement {
-    const NamedNodes* named = nullptr;
-    bool attribute = false;
-};
-
 // What an expression yields over the evaluations of its family.
 struct Value {
     Type type = Type::number;
@@ -166,7 +159,6 @@ struct Value {
     // context at the node it finds.
     Sizes first;
     Sizes any;
-    Requirement needs;
     size_t mult = 0;      // ... evaluations whose set one node is in, at most
     Order order = Order::any; // ... as built
     bool disjoint = false; // ... no entry within another's subtree
@@ -236,15 +228,12 @@ bool axisNamed(std::string_view name, Axis& axis)
 }
 
 // What a step tests its nodes against: the bytes of the name compared, how many nodes of the
-// document pass the test at most, what is known of them, and whether none of them lies within
-// another's subtree.
+// document pass the test at most, and whether none of them lies within another's subtree.
 struct NodeTest {
     size_t nameBytes = 0;
     size_t passing = 0;
-    Kin kin {};
     bool disjoint = false;
-    bool name = false;                 // a name test
-    const NamedNodes* named = nullptr; // ... of a name the measure counted
+    bool name = false; // a name test
 };
 
 // What walking an axis costs: the nodes of one context's walk, the contexts whose walks visit
@@ -341,10 +330,6 @@ private:
     {
         return bytes / kCopiedBytesPerWork + (bytes % kCopiedBytesPerWork != 0 ? 1 : 0);
     }
-    static size_t valuesWork(const StringValuesOf& values)
-    {
-        return add(add(mul(kStringValueNodeWork, values.nodes), values.bytes), copyWork(values.copies));
-    }
     void charge(size_t work) { work_ = add(work_, work); }
     void hold(size_t bytes) { bytes_ = add(bytes_, bytes); }
     void fail() { failed_ = true; }
@@ -428,27 +413,13 @@ private:
         if (level == Operators::equality || level == Operators::relational) {
             compare(left, right, level == Operators::relational);
             result.type = Type::boolean;
-            result.needs = comparedRequirement(left, right);
         } else if (level == Operators::orLevel || level == Operators::andLevel) {
             result.type = Type::boolean;
-            if (level == Operators::andLevel)
-                result.needs = left.needs.named != nullptr ? left.needs : right.needs;
         } else {
             numberOf(left);
             numberOf(right);
         }
         return result;
-    }
-
-    // A comparison of a node set with a string, a number or another node set holds only where
-    // the set holds a node.
-    static Requirement comparedRequirement(const Value& left, const Value& right)
-    {
-        const auto of = [](const Value& set, const Value& other) {
-            return set.type == Type::nodes && other.type != Type::boolean ? set.needs : Requirement {};
-        };
-        const Requirement requirement = of(left, right);
-        return requirement.named != nullptr ? requirement : of(right, left);
     }
 
     void compare(const Value& left, const Value& right, bool relational)
@@ -563,7 +534,7 @@ private:
         default:
             break;
         }
-        return continued(step(oneNode(family, family.mult), false, true));
+        return continued(step(oneNode(family, family.mult)));
     }
 
     // One node for each evaluation, the same one at most `mult` times: the family's context.
@@ -677,9 +648,8 @@ private:
         return shape;
     }
 
-    // Below "//" the step's axis is merged with descendant-or-self::node() (stepBelow). A step
-    // from the family's context (the first of a relative path) says what a predicate of it asks.
-    Value step(const Value& input, bool merged = false, bool fromContext = false)
+    // Below "//" the step's axis is merged with descendant-or-self::node() (stepBelow).
+    Value step(const Value& input, bool merged = false)
     {
         charge(mul(input.family.evals, kStepWork));
         if (accept(XPathToken::dot))
@@ -702,15 +672,12 @@ private:
         bool onlyFirst = false;
         bool picksOne = false;
         bool positionFree = true;
-        Requirement requirement;
         while (peek().kind == XPathToken::openBracket) {
             if (count++ == 0)
                 onlyFirst = predicateIsFirst();
             const PredicateKind kind = predicate(predicates);
             picksOne = kind.picksOne || picksOne;
             positionFree = kind.positionFree && positionFree;
-            if (kind.needs.named != nullptr)
-                requirement = kind.needs;
         }
         // Of what each context's walk gives, one node at most: one a predicate picks by its
         // position, or the first pushed where pugixml stops the walk there (an attribute of a
@@ -725,18 +692,6 @@ private:
         if (!reverse && (count == 0 || input.each <= 1))
             selected.first = leastOf(selected.first, perContext);
         selected.any = leastOf(selected.any, perContext);
-        // A predicate that asks for a child (attribute) of a name passes no more nodes than have one.
-        if (const NamedNodes* named = requirement.named) {
-            const Nodes having = requirement.attribute
-                                     ? Nodes {named->owners, kSaturated, kSaturated, named->ownerDepth,
-                                              siblingsWalked(named->ownerAround)}
-                                     : Nodes {named->elements, kSaturated, kSaturated, named->depth,
-                                              siblingsWalked(named->around)};
-            selected.limitSizes({having.count, mul(selected.mult, having.count)});
-            selected.kin.own = leastOf(selected.kin.own, having);
-        }
-        if (fromContext && (axis == Axis::child || axis == Axis::attribute) && test.named != nullptr)
-            selected.needs = {test.named, axis == Axis::attribute};
         // A context's descendants picked by position may come before those an outer context
         // picked (its last one, say).
         const bool descendants = axis == Axis::descendant || axis == Axis::descendantOrSelf;
@@ -749,10 +704,15 @@ private:
     {
         const bool attributes = axis == Axis::attribute;
         const XPathLexeme test = next();
-        if (test.kind == XPathToken::star)
-            return anyNode(attributes ? document_.attributes : document_.elements);
-        if (test.kind == XPathToken::name)
-            return named(test.text, attributes);
+        if (test.kind == XPathToken::star || test.kind == XPathToken::name) {
+            NodeTest principal = anyNode(attributes ? document_.attributes : document_.elements);
+            if (test.kind == XPathToken::name) {
+                principal.nameBytes = test.text.size();
+                // "prefix:*" tests a namespace, not a name.
+                principal.name = !test.text.ends_with('*');
+            }
+            return principal;
+        }
         if (test.kind != XPathToken::nodeType) {
             fail();
             return {};
@@ -768,50 +728,7 @@ private:
         return nodeTest;
     }
 
-    NodeTest anyNode(size_t passing) const
-    {
-        return {0, passing, {{passing, stringValues_, 1, kSaturated, kSaturated}, {}, {}, {}}, false};
-    }
-
-    // The elements (or attributes) of that name; of every name where the measure did not count it.
-    NodeTest named(std::string_view name, bool attributes) const
-    {
-        for (const NamedNodes& counted : document_.named) {
-            if (counted.name != name)
-                continue;
-            // Their attributes lie where their owners do, and compare among those of one owner.
-            if (attributes)
-                return {name.size(),
-                        counted.attributes,
-                        {{counted.attributes,
-                          add(mul(kStringValueNodeWork, counted.attributes), counted.attributeValueBytes), 1,
-                          counted.ownerDepth, std::max(siblingsWalked(counted.ownerAround), counted.ownerAttributes)},
-                         {0, 0, 0, 0, 0},
-                         {},
-                         {}},
-                        true,
-                        true,
-                        &counted};
-            // Their children lie in them and where they lie, their siblings where they lie, and the
-            // nodes they lie in above them.
-            const size_t around = siblingsWalked(counted.around);
-            return {name.size(),
-                    counted.elements,
-                    {{counted.elements, valuesWork(counted.elementValues), 1, counted.depth, around},
-                     {counted.children, valuesWork(counted.childValues), counted.widest, add(counted.depth, 1),
-                      siblingsWalked(std::max(counted.around, counted.widest))},
-                     {counted.siblings, kSaturated, kSaturated, counted.depth, around},
-                     {counted.ancestors, kSaturated, kSaturated, counted.depth, around}},
-                    counted.nestedElements == 0,
-                    true,
-                    &counted};
-        }
-        NodeTest any = anyNode(attributes ? document_.attributes : document_.elements);
-        any.nameBytes = name.size();
-        // "prefix:*" tests a namespace, not a name.
-        any.name = !name.ends_with('*');
-        return any;
-    }
+    static NodeTest anyNode(size_t passing) { return {0, passing, false, false}; }
 
     // Every context's axis walked and its nodes tested, those that pass pushed and rid of
     // duplicates; they are the contexts of the step's predicates. One context's walk pushes a
@@ -869,10 +786,9 @@ private:
         Value output;
         output.type = Type::nodes;
         output.family = input.family;
-        output.kin = kinAlong(axis, input.kin, test.kin);
+        output.kin = kinAlong(axis, input.kin, {test.passing, stringValues_, 1, kSaturated, kSaturated});
         output.mult = std::min(reach, input.family.evals);
         output.setSizes({std::min(passing, eachBefore), std::min(pushes, mul(output.mult, passing))});
-        output.needs = input.needs;
         output.order = orderAlong(axis, input);
         // An attribute context gives itself along the axes that take their context with them.
         output.attributes = axis == Axis::attribute ||
@@ -889,30 +805,21 @@ private:
     // for its children, of the contexts' siblings for their siblings and for their parents'
     // children, of the nodes the contexts lie in for their parents and ancestors, of the contexts
     // for itself and for what the children and attributes lie in.
-    static Kin kinAlong(Axis axis, const Kin& contexts, const Kin& passing)
+    static Kin kinAlong(Axis axis, const Kin& contexts, const Nodes& passing)
     {
         const Nodes around = bothOf(contexts.own, contexts.ancestors);
         switch (axis) {
         case Axis::self:
-            return {leastOf(passing.own, contexts.own), leastOf(passing.children, contexts.children),
-                    leastOf(passing.siblings, contexts.siblings), leastOf(passing.ancestors, contexts.ancestors)};
-        case Axis::child:
-            return {leastOf(passing.own, contexts.children), passing.children,
-                    leastOf(passing.siblings, contexts.children), leastOf(passing.ancestors, around)};
-        case Axis::attribute: return {passing.own, passing.children, {}, leastOf(passing.ancestors, around)};
+            return {leastOf(passing, contexts.own), contexts.children, contexts.siblings, contexts.ancestors};
+        case Axis::child: return {leastOf(passing, contexts.children), {}, contexts.children, around};
+        case Axis::attribute: return {passing, {}, {}, around};
         case Axis::followingSibling:
         case Axis::precedingSibling:
-            return {leastOf(passing.own, contexts.siblings), passing.children,
-                    leastOf(passing.siblings, contexts.siblings), leastOf(passing.ancestors, contexts.ancestors)};
-        case Axis::parent:
-            return {leastOf(passing.own, contexts.ancestors), leastOf(passing.children, contexts.siblings), {},
-                    leastOf(passing.ancestors, contexts.ancestors)};
-        case Axis::ancestor:
-            return {leastOf(passing.own, contexts.ancestors), {}, {}, leastOf(passing.ancestors, contexts.ancestors)};
-        case Axis::ancestorOrSelf:
-            return {leastOf(passing.own, around), {}, {}, leastOf(passing.ancestors, contexts.ancestors)};
-        default:
-            return passing;
+            return {leastOf(passing, contexts.siblings), {}, contexts.siblings, contexts.ancestors};
+        case Axis::parent: return {leastOf(passing, contexts.ancestors), contexts.siblings, {}, contexts.ancestors};
+        case Axis::ancestor: return {leastOf(passing, contexts.ancestors), {}, {}, contexts.ancestors};
+        case Axis::ancestorOrSelf: return {leastOf(passing, around), {}, {}, contexts.ancestors};
+        default: return {passing, {}, {}, {}};
         }
     }
 
@@ -940,7 +847,6 @@ private:
     struct PredicateKind {
         bool positionFree;
         bool picksOne;
-        Requirement needs; // ... of a child or an attribute of its node
     };
 
     PredicateKind predicate(const Family& family)
@@ -954,8 +860,7 @@ private:
         asksPosition_ = outerAsksPosition;
         expect(XPathToken::closeBracket);
         charge(mul(family.evals, kPredicateWork));
-        return {positionFree, picksOne, value.type == Type::number || value.type == Type::string ? Requirement {}
-                                                                                                 : value.needs};
+        return {positionFree, picksOne};
     }
 
     // Whether the predicate that starts here is "[1]", which pugixml's evaluation takes for the
@@ -1051,7 +956,7 @@ private:
         case XPathToken::number:
             return value;
         case XPathToken::variable:
-            // Clients define none; whatever one holds, it is no more than the document.
+            // None is defined; whatever one holds, it is no more than the document.
             value.type = Type::nodes;
             value.setSizes({nodes(), mul(family.evals, nodes())});
             value.attributes = true;
@@ -1285,8 +1190,7 @@ private:
     }
 
     std::vector<XPathLexeme> tokens_;
-    // The caller's measure, read for the one evaluation the parser lives for: its counts of names
-    // are not copied.
+    // The caller's measure, read for the one evaluation the parser lives for.
     const XPathDocumentSize& document_;
     // The work of one string value (the document's, at most), of the string values of all nodes
     // taken once, and what a comparison of document order walks along siblings or attributes.
@@ -1308,13 +1212,4 @@ XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSi
 {
     // pugixml reads the text up to its first zero byte.
     return xpath_visit_bound::CostParser(expression.substr(0, expression.find('\0')), document).cost();
-}
-
-std::vector<std::string_view> xpathTestedNames(std::string_view expression)
-{
-    std::vector<std::string_view> names;
-    for (const XPathLexeme& token : xpathTokens(expression.substr(0, expression.find('\0'))))
-        if (token.kind == XPathToken::name && !token.text.ends_with('*'))
-            names.push_back(token.text);
-    return names;
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 // A bound of the work and of the memory of one evaluation of an XPath 1.0 expression by
 // pugixml's evaluator, read from the expression's text, so that work which multiplies can be
@@ -18,8 +17,7 @@ struct XPathCost {
     size_t bytes = 0;
 };
 
-// What one evaluation of any text from outside (a client's, or a listing document's import)
-// may hold at once.
+// What one evaluation of an import's text may hold at once.
 inline constexpr size_t kMaxXPathEvaluationBytes = 64U << 20U;
 
 // The document's measure (xpathDocumentSize) is one walk of its nodes. Every step charges each
@@ -29,27 +27,21 @@ inline constexpr size_t kMaxXPathEvaluationBytes = 64U << 20U;
 // context at every parent it passes): a relative path in a predicate whose contexts are distinct
 // nodes walks the children of each once over all of them, an absolute one, or one along an axis
 // that reaches beyond the context's children and attributes, walks anew for each. A step gives
-// no more nodes than pass its test (of a name the measure counted, its elements or attributes,
-// their children, siblings, parents and the nodes they lie in) and its predicates (one that
-// asks for a child or an attribute of a name, no more than have one), pushes each into a set
-// that grows into fresh memory, and holds what each context's walk pushes until the duplicates
-// are dropped; "X//name" is one step from X, as pugixml evaluates it. Where pugixml evaluates a
-// set for its first node (a filter's "[1]", a string value, name()) or for any (a boolean, a
-// predicate), a step stops its walk at the node it finds, as pugixml's does. Every union branch,
-// every node set a step or a union builds (memory too, for one evaluation: what a predicate
-// builds is released before its next context), every predicate's evaluation, the string values
-// a comparison or function takes with the copies pugixml makes as it builds them (the text of
-// many small nodes copies the square of its length), every pair of two sets compared, the text a
-// string function makes, the ancestors lang() and namespace-uri() walk and the name bytes these
-// and local-name() compare, and the document-order comparisons of a node set whose first node
-// is taken or that is sorted are charged: none for a set pugixml knows in order (from one
-// context, or a filter's), a pass for one in order as built (the attributes of contexts in
-// order, their children where no context lies within another, their descendants), and for a set
-// in any order (a union, a step from several contexts) the sort at the order that costs it most,
-// n n / 4 + 9 n, each comparison at what pugixml's comparison walks where the set's nodes lie.
-// An expression that does not parse, or nests deeper than a client text needs to, saturates both.
+// no more nodes than pass its test, pushes each into a set that grows into fresh memory, and
+// holds what each context's walk pushes until the duplicates are dropped; "X//name" is one step
+// from X, as pugixml evaluates it. Where pugixml evaluates a set for its first node (a filter's
+// "[1]", a string value, name()) or for any (a boolean, a predicate), a step stops its walk at
+// the node it finds, as pugixml's does. Every union branch, every node set a step or a union
+// builds (memory too, for one evaluation: what a predicate builds is released before its next
+// context), every predicate's evaluation, the string values a comparison or function takes with
+// the copies pugixml makes as it builds them (the text of many small nodes copies the square of
+// its length), every pair of two sets compared, the text a string function makes, the ancestors
+// lang() and namespace-uri() walk and the name bytes these and local-name() compare, and the
+// document-order comparisons of a node set whose first node is taken or that is sorted are
+// charged: none for a set pugixml knows in order (from one context, or a filter's), a pass for
+// one in order as built (the attributes of contexts in order, their children where no context
+// lies within another, their descendants), and for a set in any order (a union, a step from
+// several contexts) the sort at the order that costs it most, n n / 4 + 9 n, each comparison at
+// what pugixml's comparison walks where the set's nodes lie.
+// An expression that does not parse, or nests deeper than import texts need to, saturates both.
 XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document);
-
-// The names the expression's steps test, for the document's measure to count: a step is charged
-// no more nodes than pass its test.
-std::vector<std::string_view> xpathTestedNames(std::string_view expression);

@@ -348,13 +348,6 @@ private:
     // wrote, kMaxCommandPayload at most.
     uni::ReservedBytes textRoom_;
     uint64_t textSessionEndUs_ = 0;
-    // The room the last XML answer longer than the usual buffer took, for the next ask of its
-    // target and item.
-    struct XmlRoom {
-        std::string key;
-        size_t room = 0;
-    };
-    XmlRoom lastXmlRoom_;
 };
 
 } // namespace qorinet_api

@@ -151,18 +151,6 @@ struct CommandDocument {
     }
 };
 
-// What names the room of an XML answer: its target and item in lower case, none for a request
-// longer than the usual buffer, which is not held on to.
-std::string roomKey(const std::string& target, const std::string& item)
-{
-    if (target.size() + item.size() >= QORINetBaseServer::bufferSize())
-        return {};
-    std::string key = target + '\n' + item;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key;
-}
-
 } // namespace
 
 void QORINetServer::dispatchCommand(uint32_t command, uint32_t length, const uint8_t*)
@@ -542,14 +530,12 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
     }
 }
 
-// Commands 49 and 51: the library reads its incoming text up to the zero byte behind it and
+// Commands 49, 51 and 57: the library reads its incoming text up to the zero byte behind it (57
+// none: its getter clears it, and the library reads the room only where its trace shows it) and
 // writes the answer with its zero byte, so a room for the longest text a reply carries costs
-// what the two texts hold: one call, one print of the answer, however long it is and however
-// the request is spelt. Command 57: the library takes the whole room it is given as its
-// incoming text, so it gets the usual room, or the one the last long answer of the same target
-// and item took (in any letter case); an answer that does not fit is asked once more in the
-// whole room. The cost is linear in the texts and in that room. An answer longer than a reply
-// carries is ERROR_BUFFER_TOO_SMALL.
+// what the texts hold: one call, one evaluation and print of the answer, however long it is
+// and however the request is spelt. An answer longer than a reply carries is
+// ERROR_BUFFER_TOO_SMALL.
 int QORINetServer::fetchText(uint32_t command, const std::string& target, const std::string& item,
                              const std::string& argument, const std::string& input, uint32_t& outLength)
 {
@@ -576,32 +562,11 @@ int QORINetServer::fetchText(uint32_t command, const std::string& target, const 
     };
     std::memcpy(out, input.data(), input.size());
     out[input.size()] = 0;
-
-    size_t capacity = whole;
-    std::string key;
-    if (command == CMD_GETPARAMXML_STR) {
-        key = roomKey(target, item);
-        capacity = bufferSize() - kTextReplyExtra;
-        if (!key.empty() && key == lastXmlRoom_.key)
-            capacity = std::max(capacity, lastXmlRoom_.room - kTextReplyExtra);
-    }
-    int result = call(capacity);
-    if (result == ERROR_BUFFER_TOO_SMALL && capacity < whole) {
-        out[0] = 0;
-        capacity = whole;
-        result = call(capacity);
-    }
+    const int result = call(whole);
     outLength = 0;
     if (result <= 0) {
-        out[capacity] = 0;
+        out[whole] = 0;
         outLength = static_cast<uint32_t>(std::strlen(out));
-    }
-    if (command == CMD_GETPARAMXML_STR && result <= 0) {
-        const size_t room = size_t {outLength} + kTextReplyExtra;
-        if (room > bufferSize())
-            lastXmlRoom_ = {key, room};
-        else if (key == lastXmlRoom_.key)
-            lastXmlRoom_ = {};
     }
     return result;
 }

@@ -93,7 +93,6 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
 
     const uint64_t session = newSession();
     logSession(SessionSeverity::INFO, "##SRV## CMD_CLIENT_INFO: approve connection from {}", peer);
-    lastXmlRoom_ = {};
     // Everything the approval changes is in place before the client learns of it: a node-info
     // request it sends at once lists it, and the data server knows it (after the end of any
     // earlier session) when its data connection comes in.
@@ -134,7 +133,6 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
 
 void QORINetServer::endTextSession()
 {
-    lastXmlRoom_ = {};
     textSessionEndUs_ = parts_.clock();
 }
 

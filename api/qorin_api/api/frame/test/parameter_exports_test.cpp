@@ -4,14 +4,18 @@
 #include "qorin_api/testing/fake_param_core.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace parameter_exports_test {
 
@@ -202,6 +206,36 @@ TEST_F(ParameterExports, IntegerValuesAndNullPointers)
     EXPECT_EQ(core.calls().size(), before);
 }
 
+// One text call is one request: the XPath texts it has evaluated (the chain selectors of every
+// channel a group names) share one limit, though each opens its request, so a text far past the
+// limit (some 10^12 steps) leaves none for the texts after it. The next call has its own.
+TEST_F(ParameterExports, TheXPathTextsOfOneCallShareItsLimit)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("R");
+    for (int i = 0; i < 1'000; ++i)
+        root.append_child("p");
+    std::vector<std::string> texts;
+    std::vector<int32_t> results;
+    core.during = [&] {
+        for (const std::string& text : texts) {
+            ClientXPathRequest request;
+            XPathEvaluated evaluated;
+            results.push_back(evaluateClientXPath(text, root, XPathWanted::anyValue, request.limit(), evaluated));
+        }
+    };
+    texts = {"count(//*[count(//*[count(//*[count(//*) > 0]) > 0]) > 0])", "count(p)", "count(p)"};
+    EXPECT_EQ(KaLoSetParamStruct_str(const_cast<char*>("BoardId0/AIall"), const_cast<char*>("tedsinitex"),
+                                     const_cast<char*>("x")),
+              ERR_NONE);
+    EXPECT_EQ(results, (std::vector<int32_t> {ERR_PARAM_INVALID, ERR_PARAM_INVALID, ERR_PARAM_INVALID}));
+    texts = {"count(p)", "count(p)"};
+    results.clear();
+    char buffer[8] = {};
+    EXPECT_EQ(KaLoGetParamStruct_str("BoardId0/AI0", "tedsreadex", buffer, sizeof buffer), ERR_NONE);
+    EXPECT_EQ(results, (std::vector<int32_t> {ERR_NONE, ERR_NONE}));
+}
+
 TEST_F(ParameterExports, TextGetterBufferRules)
 {
     core.text = "abcd";
@@ -224,9 +258,15 @@ TEST_F(ParameterExports, TextGetterBufferRules)
     EXPECT_EQ(KaLoGetParamStruct_str("T", "I", buffer, 8), 0x0100);
     EXPECT_STREQ(buffer, "");
 
-    // The XML getter hands the buffer on as it is, zero bytes included.
+    // The XML getter hands the buffer on as it is, zero bytes included, where its entry line shows
+    // it; the getter clears it before it answers, so elsewhere the buffer is not read.
     std::memcpy(buffer, "a\0b", 4);
     EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), buffer, 4), 0x0100);
+    EXPECT_EQ(core.seenText, "");
+    ulog::setLogLevel(ulog::LogFuncCalls);
+    std::memcpy(buffer, "a\0b", 4);
+    EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), buffer, 4), 0x0100);
+    ulog::setLogLevel(0);
     EXPECT_EQ(core.seenText, std::string("a\0b", 3));
 
     const size_t before = core.calls().size();

@@ -105,13 +105,14 @@ std::vector<qn_testing::NamedShape> shapes(size_t textBytes, size_t wideScale = 
 }
 
 // Text for the board's documents; for the enclosure's, whose set takes 4 MiB, enough for work
-// that grows with the square of the text nodes to outweigh the rest at the smaller size, and for
-// the string values of text in many small nodes, which pugixml builds at the cost of the square
-// of their length, to pass what the XPath bound lets one request cost at the larger; and wide
+// that grows with the square of the text nodes to outweigh the rest at the smaller size; and wide
 // shapes wide enough for the comparisons that find the first of the attributes of all elements
-// to pass it.
+// to cost the square of them.
 constexpr size_t kBoardTextBytes = 16 << 10;
 constexpr size_t kEnclosureTextBytes = 192 << 10;
+// And for the XPath texts on the enclosure's document, which evaluate its string values in a
+// child: at sixteen times the size some 10 ms, far within what one request may spend.
+constexpr size_t kEnclosureXPathTextBytes = 64 << 10;
 constexpr size_t kEnclosureWideScale = 4;
 
 // What a table's requests read at the smaller and at the larger size.
@@ -381,36 +382,38 @@ TEST_F(RequestScaling, EnclosureDocument)
          },
          {ERR_NONE},
          fileIn(&uni::getClientFileDirectory, "enclosure.xml")});
+    expectLinear({document}, inputsOf(shapes(kEnclosureTextBytes, kEnclosureWideScale)));
+
+    Holder xpaths = {setEnclosure, {}};
     // The document element answers.
-    document.paths.push_back(xpath("the XML get of every element", "//*"));
+    xpaths.paths.push_back(xpath("the XML get of every element", "//*"));
     // A string value of text in many small nodes costs pugixml the copies it makes as it builds
     // it, which grow with the square of its length.
     const std::vector<Untimed> copied = {{"text in many small nodes", std::nullopt}};
-    document.paths.push_back(xpath("a string value", "string(/)", copied));
-    document.paths.push_back(xpath("a concatenation", "concat(/, /)", copied));
-    document.paths.push_back(xpath("a string length", "string-length(/) + string-length(/)", copied));
-    document.paths.push_back(xpath("normalize-space", "normalize-space(/)", copied));
-    document.paths.push_back(xpath("substring", "substring(/, 2)", copied));
-    document.paths.push_back(xpath("translate", "translate(/, 't', 'u')", copied));
-    document.paths.push_back(
+    xpaths.paths.push_back(xpath("a string value", "string(/)", copied));
+    xpaths.paths.push_back(xpath("a concatenation", "concat(/, /)", copied));
+    xpaths.paths.push_back(xpath("a string length", "string-length(/) + string-length(/)", copied));
+    xpaths.paths.push_back(xpath("normalize-space", "normalize-space(/)", copied));
+    xpaths.paths.push_back(xpath("substring", "substring(/, 2)", copied));
+    xpaths.paths.push_back(xpath("translate", "translate(/, 't', 'u')", copied));
+    xpaths.paths.push_back(
         xpath("contains and starts-with", "concat(contains(/, 'x'), starts-with(/, 'x'))", copied));
-    document.paths.push_back(xpath("count and sum", "count(//*) + sum(//@*)"));
+    xpaths.paths.push_back(xpath("count and sum", "count(//*) + sum(//@*)"));
     // Both comparisons are taken: a boolean adds as 0 or 1.
-    document.paths.push_back(
+    xpaths.paths.push_back(
         xpath("node sets compared with a string and a number", "(//* = 'x') + (//@* = 1)", copied));
-    document.paths.push_back(xpath("name and local-name of children", "concat(name(*), local-name(@*))"));
+    xpaths.paths.push_back(xpath("name and local-name of children", "concat(name(*), local-name(@*))"));
     // A "//*" set is in document order as its step builds it, which pugixml knows: its first is
     // where it stands. The attributes of all elements are in order too, but pugixml does not know
-    // it, and finds the first by comparisons that walk the siblings between two nodes: charged so
-    // on a document of wide elements with attributes at sixteen times the size that it is
-    // evaluated in a child, and answered there.
+    // it, and finds the first by comparisons that walk the siblings between two nodes, a square of
+    // wide elements with attributes: answered at sixteen times the size, in a child, not timed.
     const std::vector<Untimed> wide = {{"prefixes declared above a part's attributes", ERR_NONE},
                                        {"prefixes declared above a part's children", ERR_NONE},
                                        {"a root of many attributes and many children", ERR_NONE},
                                        {"many attributes on one element", ERR_NONE}};
-    document.paths.push_back(xpath("the name of the first element", "name(//*)"));
-    document.paths.push_back(xpath("the local name of the first attribute", "local-name(//@*)", wide));
-    expectLinear({document}, inputsOf(shapes(kEnclosureTextBytes, kEnclosureWideScale)));
+    xpaths.paths.push_back(xpath("the name of the first element", "name(//*)"));
+    xpaths.paths.push_back(xpath("the local name of the first attribute", "local-name(//@*)", wide));
+    expectLinear({xpaths}, inputsOf(shapes(kEnclosureXPathTextBytes, kEnclosureWideScale)));
 }
 
 // A group list of that many entries on a board of sixteen analog inputs: every input, some

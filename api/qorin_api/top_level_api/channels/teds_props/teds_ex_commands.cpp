@@ -141,15 +141,16 @@ bool SetTEDSEepromRegion(teds::IfTEDSData& data, const std::vector<uint8_t>& byt
 
 int32_t selectTedsChainMember(pugi::xml_node node, const char* selector, pugi::xml_node& match)
 {
-    // A selector that does not compile selects nothing; one too costly is refused.
-    ClientXPath query;
-    if (query.compile(selector) != ERR_NONE || query.returnType() != pugi::xpath_type_node_set)
-        return ERROR_TEDS_NOT_FOUND;
-    ClientXPathLimit limit;
+    // A selector that does not compile selects nothing, nor does one of another type; one too
+    // costly is refused.
+    ClientXPathRequest request;
     XPathEvaluated found;
-    if (const int32_t refused = query.evaluate(node, limit, found); refused != ERR_NONE)
-        return refused;
-    if (found.count == 0)
+    const int32_t evaluated = evaluateClientXPath(selector, node, XPathWanted::nodeSet, request.limit(), found);
+    if (evaluated == ERROR_XML_XPATH_COMPILATION_ERROR)
+        return ERROR_TEDS_NOT_FOUND;
+    if (evaluated != ERR_NONE)
+        return evaluated;
+    if (found.type != pugi::xpath_type_node_set || found.count == 0)
         return ERROR_TEDS_NOT_FOUND;
     if (found.count > 1)
         return ERROR_TEDS_MORE_THAN_ONE;

@@ -61,13 +61,9 @@ int32_t selectClientNode(const pugi::xml_node& root, const std::string& text, Cl
                          pugi::xpath_node& selected)
 {
     selected = pugi::xpath_node();
-    ClientXPath query;
-    if (const int32_t refused = query.compile(text); refused != ERR_NONE)
-        return refused;
-    if (query.returnType() != pugi::xpath_type_node_set)
-        return ERR_NONE;
     XPathEvaluated evaluated;
-    if (const int32_t refused = query.evaluate(root, limit, evaluated); refused != ERR_NONE)
+    if (const int32_t refused = evaluateClientXPath(text, root, XPathWanted::nodeSet, limit, evaluated);
+        refused != ERR_NONE)
         return refused;
     selected = evaluated.first;
     return ERR_NONE;
@@ -157,11 +153,9 @@ int32_t answerNodeSet(const XPathEvaluated& nodes, std::string& answer)
 
 int32_t evaluate(const pugi::xml_node& node, const std::string& item, ClientXPathLimit& limit, std::string& answer)
 {
-    ClientXPath query;
-    if (const int32_t refused = query.compile(item); refused != ERR_NONE)
-        return refused;
     XPathEvaluated evaluated;
-    if (const int32_t refused = query.evaluate(node, limit, evaluated); refused != ERR_NONE)
+    if (const int32_t refused = evaluateClientXPath(item, node, XPathWanted::anyValue, limit, evaluated);
+        refused != ERR_NONE)
         return refused;
     switch (evaluated.type) {
     case pugi::xpath_type_string:
@@ -350,12 +344,12 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
     TargetNode target;
     pugi::xpath_node selected;
     ParsedTarget parsedTarget;
-    ClientXPathLimit limit;
+    ClientXPathRequest request;
     int32_t result = parseTarget(Target, parsedTarget);
     if (result == 0)
-        result = selectTargetNode(parsedTarget, false, true, limit, target);
+        result = selectTargetNode(parsedTarget, false, true, request.limit(), target);
     if (result == 0)
-        result = selectClientNode(target.node, Item, limit, selected);
+        result = selectClientNode(target.node, Item, request.limit(), selected);
     if (result == 0 && Var.size() > kMaxXmlValueBytes) {
         QORIN_LOG_ERROR("A value of {} bytes is longer than the {} one set takes", Var.size(), kMaxXmlValueBytes);
         result = ERR_PARAM_INVALID;
@@ -382,14 +376,14 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     Var.clear();
     TargetNode target;
     ParsedTarget parsedTarget;
-    ClientXPathLimit limit;
+    ClientXPathRequest request;
     int32_t result = parseTarget(Target, parsedTarget);
     const bool parsed = result == 0;
     if (parsed)
-        result = selectTargetNode(parsedTarget, true, false, limit, target);
+        result = selectTargetNode(parsedTarget, true, false, request.limit(), target);
     // The answer is made in Var, whose room a caller that keeps it offers again.
     if (result == 0) {
-        result = evaluate(target.node, Item, limit, Var);
+        result = evaluate(target.node, Item, request.limit(), Var);
         if (result <= 0)
             xpugi::blankLineBreaks(Var);
         else

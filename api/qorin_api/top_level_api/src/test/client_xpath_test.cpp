@@ -2,6 +2,7 @@
 
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
+#include "qorin_api/top_level_api/src/xpath_linear_form.h"
 #include "testing/cpu_scaling.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,9 @@ XPathEvaluated pugixmlAnswer(const std::string& text, const pugi::xml_node& cont
 void expectAnsweredAsPugixml(const std::string& text, const pugi::xml_node& context)
 {
     SCOPED_TRACE(text.substr(0, 80));
-    ClientXPath query;
-    ASSERT_EQ(query.compile(text), ERR_NONE);
-    ClientXPathLimit limit;
+    ClientXPathRequest request;
     XPathEvaluated answer;
-    ASSERT_EQ(query.evaluate(context, limit, answer), ERR_NONE);
+    ASSERT_EQ(evaluateClientXPath(text, context, XPathWanted::anyValue, request.limit(), answer), ERR_NONE);
     const XPathEvaluated expected = pugixmlAnswer(text, context);
     EXPECT_EQ(answer.type, expected.type);
     EXPECT_EQ(answer.text, expected.text);
@@ -55,7 +54,7 @@ void expectAnsweredAsPugixml(const std::string& text, const pugi::xml_node& cont
 
 // What clients ask of the board catalogue, the largest document the library evaluates their
 // texts in (some 40,000 nodes, 200 KB of text in small nodes), the whole document's string value
-// among it: answered as pugixml answers it, here or in a child process.
+// among it: answered as pugixml answers it, here (the linear forms) or in a child process.
 TEST(ClientXPath, TextsOverTheBoardCatalogueAreAnswered)
 {
     pugi::xml_document catalogue;
@@ -65,6 +64,9 @@ TEST(ClientXPath, TextsOverTheBoardCatalogueAreAnswered)
                              "count(Key2Name/KEY)",
                              "Key2Name/KEY[DisplayName = 'QORIN-7324-dLV']/Type",
                              "GlobalUsedListing/LinearizationTables/PTX/Entry[@PhyVal = '0']/@Val",
+                             "count(//Entry)",
+                             "name(*[last()])",
+                             "//KEY[last()]",
                              "sum(GlobalUsedListing/LinearizationTables/PTX/Entry/@Val)",
                              "concat(XMLVersion, '-', BaseRevision)",
                              "substring-before(normalize-space(Key2Name/KEY/DisplayName), '-')",
@@ -72,7 +74,6 @@ TEST(ClientXPath, TextsOverTheBoardCatalogueAreAnswered)
                              "count(//Entry[@PhyVal > 100])",
                              "count(//*[starts-with(local-name(), 'TC_')])",
                              "boolean(//SafeMode[. = 'True'])",
-                             "name(*[last()])",
                              "count(//*[. = 'True'])",
                              "string(/)",
                              "concat(/, /)",
@@ -82,10 +83,10 @@ TEST(ClientXPath, TextsOverTheBoardCatalogueAreAnswered)
         expectAnsweredAsPugixml(text, root);
 }
 
-// A table of entries among a board's channels: the charge of the siblings that follow an element
-// and of the nodes before one passes what this process evaluates by far, while pugixml answers
-// them in milliseconds, in a child.
-TEST(ClientXPath, TextsChargedFarAboveTheirWorkAreAnsweredInAChild)
+// A table of entries among a board's channels: texts of other forms than the linear ones
+// (following siblings, unions, a comparison over "//") are answered in a child as pugixml
+// answers them, the linear ones here, the same.
+TEST(ClientXPath, TextsOfEveryFormAreAnsweredAsPugixmlAnswersThem)
 {
     const xpugi::DocumentPtr document =
         parsed("<Board>" + repeated("<AI><ID0>1</ID0><ID1>2</ID1><Range>5</Range></AI>", "", 300) + "<Table>" +
@@ -94,13 +95,17 @@ TEST(ClientXPath, TextsChargedFarAboveTheirWorkAreAnsweredInAChild)
     const pugi::xml_node root = document->document_element();
     for (const std::string text :
          {"//ID0[1]/following-sibling::*[1]", "count(//ID0/following-sibling::*)", "//Entry[1]/following-sibling::*[1]",
-          "(//ID0 | //ID1)[last()]", "count(//ID0[. = ../../*/ID0])",
-          "(//Entry/@Val | //Entry/@PhyVal)[1]"}) {
-        EXPECT_FALSE(isCheapClientXPath(text, root)) << text;
+          "(//ID0 | //ID1)[last()]", "count(//ID0[. = ../../*/ID0])", "(//Entry/@Val | //Entry/@PhyVal)[1]",
+          "//AI[ID0 = '1']", "name(AI/ID1)", "//AI[2]/..",
+          "count(AI/../AI/*/..)"}) {
+        EXPECT_FALSE(linearXPathForm(text)) << text;
         expectAnsweredAsPugixml(text, root);
     }
-    for (const std::string text : {"count(//Entry)", "(//SerialNumber/preceding::*)[1]"}) {
-        EXPECT_TRUE(isCheapClientXPath(text, root)) << text;
+    for (const std::string text :
+         {"count(//Entry)", "BoardInfo/SerialNumber", "AI[last()]/Range", "AI[ID1 = '2'][300]/ID0", "name(/*)",
+          "Table/Entry[@Val != '2'][2000]/@PhyVal", "AI[2]/../AI[1]/*", "count(AI[last()]/..)",
+          "local-name(*[1]/*[3])"}) {
+        EXPECT_TRUE(linearXPathForm(text)) << text;
         expectAnsweredAsPugixml(text, root);
     }
 }
@@ -110,22 +115,59 @@ TEST(ClientXPath, TextsChargedFarAboveTheirWorkAreAnsweredInAChild)
 TEST(ClientXPath, ATextFarPastTheLimitIsEndedWithinIt)
 {
     const xpugi::DocumentPtr document = parsed("<R>" + repeated("<p/>", "", 1'000) + "</R>");
-    ClientXPath query;
-    ASSERT_EQ(query.compile("count(//*[count(//*[count(//*[count(//*) > 0]) > 0]) > 0])"), ERR_NONE);
-    ClientXPathLimit limit;
+    ClientXPathRequest request;
     XPathEvaluated answer;
     const double before = qn_testing::childrenCpuSeconds();
-    EXPECT_EQ(query.evaluate(document->document_element(), limit, answer), ERR_PARAM_INVALID);
+    EXPECT_EQ(evaluateClientXPath("count(//*[count(//*[count(//*[count(//*) > 0]) > 0]) > 0])",
+                                  document->document_element(), XPathWanted::anyValue, request.limit(), answer),
+              ERR_PARAM_INVALID);
     const std::chrono::duration<double> spent(qn_testing::childrenCpuSeconds() - before);
-    // The child ran for what the request's own thread left it, charging and forking having taken
-    // their part: stopped there, not at its end.
+    // The child ran for what the request had left: stopped there, not at its end.
     EXPECT_GT(spent, kClientXPathCpu / 10);
     EXPECT_LT(spent, 10 * kClientXPathCpu);
-    EXPECT_LE(limit.left(), 0ns);
+    EXPECT_LE(request.limit().left(), 0ns);
 
-    // What a request spent is not given again to its next text.
-    ASSERT_EQ(query.compile("count(*)"), ERR_NONE);
-    EXPECT_EQ(query.evaluate(document->document_element(), limit, answer), ERR_PARAM_INVALID);
+    // What a request spent is not given again to its next text, nor to one of a request opened
+    // within it.
+    EXPECT_EQ(evaluateClientXPath("count(*)", document->document_element(), XPathWanted::anyValue, request.limit(),
+                                  answer),
+              ERR_PARAM_INVALID);
+    ClientXPathRequest within;
+    EXPECT_EQ(&within.limit(), &request.limit());
+    EXPECT_EQ(evaluateClientXPath("count(*)", document->document_element(), XPathWanted::anyValue, within.limit(),
+                                  answer),
+              ERR_PARAM_INVALID);
+}
+
+// A text past the linear forms' size, however long, is compiled in the child: one that does not
+// compile answers so; one that is no node set where only a node set is wanted answers its type
+// unevaluated, however dear its evaluation would be.
+TEST(ClientXPath, ALongTextIsCompiledInTheChild)
+{
+    const xpugi::DocumentPtr document = parsed("<R>" + repeated("<p/>", "", 1'000) + "</R>");
+    const pugi::xml_node root = document->document_element();
+    const std::string nested = repeated("(", "", 2'000) + "p" + repeated(")", "", 2'000);
+    const std::string dear = "count(//*[count(//*[count(//*[count(//*) > 0]) > 0]) > 0])";
+    const struct {
+        std::string text;
+        XPathWanted wanted;
+        int32_t result;
+        pugi::xpath_value_type type;
+    } cases[] = {
+        {repeated("p/", "", 1'000) + "p[", XPathWanted::anyValue, ERROR_XML_XPATH_COMPILATION_ERROR,
+         pugi::xpath_type_none},
+        {nested, XPathWanted::anyValue, ERROR_XML_XPATH_COMPILATION_ERROR, pugi::xpath_type_none}, // past pugixml's depth
+        {dear + repeated(" ", "", 8U << 20U), XPathWanted::nodeSet, ERR_NONE, pugi::xpath_type_number},
+        {"count(" + repeated("p[1]", " | ", 100) + ")", XPathWanted::anyValue, ERR_NONE, pugi::xpath_type_number},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ASSERT_GT(c.text.size(), kMaxLinearFormBytes);
+        ClientXPathRequest request;
+        XPathEvaluated answer;
+        EXPECT_EQ(evaluateClientXPath(c.text, root, c.wanted, request.limit(), answer), c.result);
+        EXPECT_EQ(answer.type, c.type);
+    }
 }
 
 } // namespace client_xpath_test

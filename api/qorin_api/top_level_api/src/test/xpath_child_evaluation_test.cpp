@@ -2,7 +2,6 @@
 
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "qorin_api/top_level_api/src/xpath_document_order.h"
-#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -23,11 +22,11 @@ using xml_services_test::repeated;
 // Only a limit far off: what ends a child here is its memory, or its end.
 constexpr std::chrono::nanoseconds kAmple = 20s;
 
-XPathEvaluated inChild(const std::string& text, const pugi::xml_node& context, End expected = End::answered)
+XPathEvaluated inChild(const std::string& text, const pugi::xml_node& context, End expected = End::answered,
+                       XPathWanted wanted = XPathWanted::anyValue)
 {
-    const pugi::xpath_query query(text.c_str());
     XPathEvaluated evaluated;
-    EXPECT_EQ(evaluateXPathInChild(query, context, kAmple, evaluated).end, expected) << text;
+    EXPECT_EQ(evaluateXPathInChild(text, wanted, context, kAmple, evaluated).end, expected) << text.substr(0, 60);
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child is left behind";
     EXPECT_EQ(errno, ECHILD);
@@ -64,19 +63,42 @@ TEST(XPathChildEvaluation, HandsBackWhatPugixmlAnswers)
     EXPECT_FALSE(inChild("boolean(//missing)", root).boolean);
 }
 
-// A node set or a string that would hold more than an evaluation may: the child ends at once,
-// and the answer is refused.
+// The child compiles the text: one that does not compile ends it so; where only a node set is
+// wanted, a text of another type answers its type, not evaluated.
+TEST(XPathChildEvaluation, CompilesTheTextItself)
+{
+    const xpugi::DocumentPtr document = parsed("<R>" + repeated("<p/>", "", 1'000) + "</R>");
+    const pugi::xml_node root = document->document_element();
+    inChild("p[", root, End::notCompiled);
+    inChild(repeated("(", "", 2'000) + "p" + repeated(")", "", 2'000), root, End::notCompiled);
+    // Some 10^12 steps, were it evaluated.
+    const XPathEvaluated typed = inChild("count(//*[count(//*[count(//*[count(//*) > 0]) > 0]) > 0])", root,
+                                         End::answered, XPathWanted::nodeSet);
+    EXPECT_EQ(typed.type, pugi::xpath_type_number);
+    EXPECT_EQ(typed.number, 0);
+    EXPECT_EQ(inChild("p[last()]", root, End::answered, XPathWanted::nodeSet).count, 1u);
+}
+
+// A node set or a string that would hold ten times more than an evaluation may, or a string
+// answer ten times longer than one may be: the child ends at once, and the answer is refused. A
+// node set of some 70 MB before its duplicates go, which pugixml builds in a tenth of a second,
+// is answered, and so is a string of 40 MiB built on the way.
 TEST(XPathChildEvaluation, MemoryPastTheLimitEndsTheChild)
 {
-    // Every element's followers, gathered before the duplicates go: some 8 million entries.
-    const xpugi::DocumentPtr many = parsed("<R>" + repeated("<p/>", "", 4'000) + "</R>");
+    // Every element's followers, gathered before the duplicates go: some 2 billion entries,
+    // 32 GB.
+    const xpugi::DocumentPtr many = parsed("<R>" + repeated("<p/>", "", 64'000) + "</R>");
     inChild("count(//*/following::*)", many->document_element(), End::pastMemory);
     inChild("count(//p[1]/following::*)", many->document_element());
+    const xpugi::DocumentPtr table = parsed("<R><Table>" + repeated("<Entry Val='1'/>", "", 2'000) + "</Table></R>");
+    EXPECT_EQ(inChild("count(//Entry/following-sibling::*)", table->document_element()).number, 1'999);
 
     pugi::xml_document large;
     large.append_child("R").append_child(pugi::node_pcdata).set_value(std::string(40U << 20U, 'x').c_str());
-    inChild("string-length(concat(/, /))", large.document_element(), End::pastMemory);
-    EXPECT_EQ(inChild("string-length(/)", large.document_element()).number, 40U << 20U);
+    // A string answer of 640 MiB, and one of 5 GiB that only its length is asked of.
+    inChild("concat(" + repeated("/", ", ", 16) + ")", large.document_element(), End::pastMemory);
+    inChild("string-length(concat(" + repeated("/", ", ", 128) + "))", large.document_element(), End::pastMemory);
+    EXPECT_EQ(inChild("string-length(concat(/, 'x'))", large.document_element()).number, (40U << 20U) + 1);
     EXPECT_EQ(inChild("substring(/, 1, 3)", large.document_element()).text, "xxx");
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The classes of XPath texts a client may send, each over the shapes of tree that cost it most:
-// the XPath scaling test compares what each costs with what it is charged as the tree grows
-// sixteen times, the XPath benchmark measures each at the largest tree the bound admits. Over
+// The classes of XPath texts, each over the shapes of tree that cost it most: the XPath scaling
+// test compares what each costs with what it is charged as the tree grows sixteen times. Over
 // text in many small nodes every string value costs the square of its text: there the
 // functions of a class are evaluated together, which keeps the sixteen-fold size affordable.
 
@@ -163,7 +162,7 @@ inline const std::vector<ExpressionClass>& expressionClasses()
            {&kElementsOfOneParentOf128, &kChainOf128, &kRootOfAttributesAndChildrenOf128},
            0.001}}},
         // A step from many contexts holds what each pushes until their duplicates are dropped;
-        // from one named node, what one walk pushes.
+        // from one node, what one walk pushes.
         {"Holds",
          {{{"count(//e/preceding::*)", "count(//e/following::*)", "count(//*/ancestor::*)"},
            {&kElementsOfOneParentOf128, &kChainOf128},

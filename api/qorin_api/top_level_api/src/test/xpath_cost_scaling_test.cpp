@@ -24,15 +24,14 @@ using xpath_cost_classes::ExpressionClass;
 using xpath_cost_classes::Expressions;
 using xpath_cost_classes::Shape;
 
-// The charge of the text in the document, as a client's text is charged, and the work of
-// evaluating it there.
+// The charge of the text in the document, and the work of evaluating it there.
 struct Evaluation {
     xpugi::DocumentPtr document;
     pugi::xml_node context;
     size_t charge;
     Evaluation(const Shape& shape, size_t size, const char* expression)
         : document(shape.build(size)), context(document->document_element()),
-          charge(xpathEvaluationCost(expression, xpathDocumentSize(context, xpathTestedNames(expression))).work)
+          charge(xpathEvaluationCost(expression, xpathDocumentSize(context)).work)
     {
     }
 };
@@ -85,7 +84,7 @@ TEST(XPathSortCost, TheWorstOrderCostsAsCharged)
     const xpugi::DocumentPtr document = tree.build();
     const pugi::xml_node root = document->document_element();
     const auto chargeOf = [&root](const std::string& text) {
-        return xpathEvaluationCost(text, xpathDocumentSize(root, xpathTestedNames(text))).work;
+        return xpathEvaluationCost(text, xpathDocumentSize(root)).work;
     };
     const std::string small = tree.firstOfLeaves(n / 4, true);
     const std::string large = tree.firstOfLeaves(n, true);

@@ -13,7 +13,6 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -168,7 +167,7 @@ TEST(XPathEvaluationCost, ChargesTheClimbsOfEveryAxisWalkFromEveryContext)
 }
 
 // A predicate whose paths stay beside its context walks each node's children and attributes
-// once over all the contexts, so that what clients and listings ask stays linear.
+// once over all the contexts, so that what listings ask stays linear.
 TEST(XPathEvaluationCost, PredicatesBesideTheirContextStayLinear)
 {
     pugi::xml_document document;
@@ -204,6 +203,16 @@ void makeGroups(pugi::xml_document& document, size_t groups, size_t each, bool n
             group.append_child("p").append_attribute("x") = j;
 }
 
+// That many elements of that name below the parent, each of that many attributes "a0", "a1"...
+void appendKeys(pugi::xml_node parent, const char* name, size_t count, size_t attributes)
+{
+    for (size_t i = 0; i < count; ++i) {
+        pugi::xml_node key = parent.append_child(name);
+        for (size_t a = 0; a < attributes; ++a)
+            key.append_attribute(fmt::format("a{}", a).c_str()) = a;
+    }
+}
+
 bool inDocumentOrder(const pugi::xpath_node_set& nodes, const std::unordered_map<const void*, size_t>& order)
 {
     const auto rank = [&order](const pugi::xpath_node& node) {
@@ -237,16 +246,15 @@ TEST(XPathEvaluationCost, FiltersAreChargedTheSortAtItsWorstWhereTheSetMayBeOutO
         {"//p[not(@y)]", Order::known, false},
         {".//p", Order::known, false},
         {"/G/g", Order::known, false},
-        {"//g/p", Order::asBuilt, false},
         {"/G/g/p", Order::asBuilt, false},
-        {"//g/p[1]", Order::asBuilt, false},
-        {"//g/p/@x", Order::asBuilt, false},
+        {"/G/g/p[1]", Order::asBuilt, false},
+        {"/G/g/p/@x", Order::asBuilt, false},
         {"//@*", Order::asBuilt, false},
         {"//@*", Order::asBuilt, true},
         {"//g//p", Order::asBuilt, true},
         {"//g/descendant::p[not(@y)]", Order::asBuilt, true},
         {"//p/self::p", Order::known, true},
-        {"//g/p/@x/self::node()", Order::asBuilt, false},
+        {"/G/g/p/@x/self::node()", Order::asBuilt, false},
         {"//g/p", Order::any, true},
         {"//g/descendant::p[last()]", Order::any, true},
         {"//p[1]", Order::any, false},
@@ -261,7 +269,7 @@ TEST(XPathEvaluationCost, FiltersAreChargedTheSortAtItsWorstWhereTheSetMayBeOutO
         pugi::xml_document document;
         makeGroups(document, kGroups, kEach, c.nested);
         const std::string filter = fmt::format("({})[last()]", c.set);
-        const XPathDocumentSize size = xpathDocumentSize(document, xpathTestedNames(filter));
+        const XPathDocumentSize size = xpathDocumentSize(document);
         const size_t sort = xpathEvaluationCost(filter, size).work - xpathEvaluationCost(c.set, size).work;
         const pugi::xpath_node_set nodes = pugi::xpath_query(c.set).evaluate_node_set(document);
         ASSERT_GE(nodes.size(), kGroups);
@@ -300,46 +308,52 @@ TEST(XPathEvaluationCost, ChargesTheSetEvaluatedForItsFirstNodeAsPugixmlEvaluate
 {
     pugi::xml_document document;
     makeGroups(document, 32, 32);
-    const auto costOf = [&document](const std::string& text) {
-        return xpathEvaluationCost(text, xpathDocumentSize(document, xpathTestedNames(text))).work;
+    // Groups of 32 attributes each instead: a document of few elements, so that a step from them
+    // has few contexts.
+    pugi::xml_document attributeGroups;
+    appendKeys(attributeGroups.append_child("G"), "g", 32, 32);
+    const auto costOf = [](const std::string& text, const pugi::xml_document& in) {
+        return xpathEvaluationCost(text, xpathDocumentSize(in)).work;
     };
-    const auto allocated = [&document](const std::string& text) {
+    const auto allocated = [](const std::string& text, const pugi::xml_document& in) {
         const pugi::xpath_query query(text.c_str());
         const AllocatedBytes counting;
-        evaluated(query, document.document_element());
+        evaluated(query, in.document_element());
         return counting.bytes();
     };
-    const size_t nodes = xpathDocumentSize(document).nodes;
     // Each branch from one context, or one node of each of 32 contexts, against some thousand.
     const struct {
         const char* set;
+        const pugi::xml_document& in;
         bool shrinks; // ... what pugixml holds of it: its steps have no predicates to apply
-    } cases[] = {{"//p | //g", true}, {"//g/p | //p", true}, {"//g/following::* | //p", true},
-                 {"//*[@x] | //*[not(@x)]", false}, {"//p[@x] | //G/g", false}};
+    } cases[] = {{"//p | //g", document, true},
+                 {"//*[@x] | //*[not(@x)]", document, false},
+                 {"//g/@* | //G", attributeGroups, true},
+                 {"//G/g/@* | //g", attributeGroups, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
         const std::string first = fmt::format("({})[1]", c.set);
         const std::string all = fmt::format("({})[last()]", c.set);
-        EXPECT_GE(costOf(all), costOf(first) + 1000 * 1000 / 4);
-        EXPECT_LE(costOf(first), costOf(fmt::format("count({})", c.set)) + 4 * nodes + 33 * (33 / 4 + 9) * 64);
-        EXPECT_LE(costOf(fmt::format("name({})", c.set)), costOf(fmt::format("count({})", c.set)) + 4 * nodes + 33 * 64);
+        const size_t counted = costOf(fmt::format("count({})", c.set), c.in) + 4 * xpathDocumentSize(c.in).nodes;
+        EXPECT_GE(costOf(all, c.in), costOf(first, c.in) + 1000 * 1000 / 4);
+        EXPECT_LE(costOf(first, c.in), counted + 33 * (33 / 4 + 9) * 64);
+        EXPECT_LE(costOf(fmt::format("name({})", c.set), c.in), counted + 33 * 64);
         if (c.shrinks) {
-            EXPECT_LT(8 * allocated(first), allocated(all));
+            EXPECT_LT(8 * allocated(first, c.in), allocated(all, c.in));
         }
     }
     for (const char* set : {"//p/ancestor::*", "//g/p/preceding-sibling::*", "//g/p/preceding::p", "//p/@x/..",
                             "//p/following-sibling::*"}) {
         SCOPED_TRACE(set);
         const pugi::xpath_node_set nodes = pugi::xpath_query(set).evaluate_node_set(document);
-        EXPECT_GE(costOf(fmt::format("({})[1]", set)), costOf(set) + nodes.size() * nodes.size() / 4);
+        EXPECT_GE(costOf(fmt::format("({})[1]", set), document),
+                  costOf(set, document) + nodes.size() * nodes.size() / 4);
     }
 }
 
-// A predicate that holds only where its node has a child or an attribute of a name passes no
-// more nodes than have one, and the sort of them is charged so; one that may hold without (not(),
-// or, a comparison with a boolean, a count) is charged the sort of every node its step gives, as
-// many as pugixml's set holds.
-TEST(XPathEvaluationCost, PredicatesThatAskForAChildOrAnAttributePassNoMoreNodesThanHaveOne)
+// A predicate may pass every node its step gives: a filter of steps with predicates is charged
+// the sort of them all, as many as pugixml's set holds where the predicates pass nearly every one.
+TEST(XPathEvaluationCost, ChargesTheSortOfEveryNodeAPredicateMayPass)
 {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("r");
@@ -350,21 +364,14 @@ TEST(XPathEvaluationCost, PredicatesThatAskForAChildOrAnAttributePassNoMoreNodes
             e.append_child("q").append_child("s");
         }
     }
-    const auto costOf = [&document](const std::string& text) {
-        return xpathEvaluationCost(text, xpathDocumentSize(document, xpathTestedNames(text))).work;
-    };
-    const size_t every = costOf("(//*[true()] | //e[true()])[last()]");
-    for (const char* predicate : {"@x", "@x = '1'", "@x != '2'", "@x > 0", "q", "q/s", "@x and q", "q = q", "(q)[1]"}) {
-        SCOPED_TRACE(predicate);
-        EXPECT_LE(costOf(fmt::format("(//*[{}] | //e[{}])[last()]", predicate, predicate)), every / 10);
-    }
     for (const char* predicate : {"not(@x)", "@x or true()", "@x = false()", "string(@x) = ''", "count(@x) = 0",
                                   "not(q)", "q or true()"}) {
         SCOPED_TRACE(predicate);
         const std::string set = fmt::format("//*[{}] | //e[{}]", predicate, predicate);
         const size_t held = pugi::xpath_query(set.c_str()).evaluate_node_set(document).size();
         ASSERT_GE(held, 990u);
-        EXPECT_GE(costOf(fmt::format("({})[last()]", set)), held * held / 4);
+        EXPECT_GE(xpathEvaluationCost(fmt::format("({})[last()]", set), xpathDocumentSize(document)).work,
+                  held * held / 4);
     }
 }
 
@@ -386,8 +393,7 @@ TEST(XPathSortAdversary, FindsTheOrderThatCostsTheSortTheSquareOfItsEntries)
 // order that costs it most, whatever order the text names them in: the adversary's order and a
 // random one are charged alike, and at least what pugixml's comparisons take at the first, each
 // walking up the tree and along the siblings or the attributes, counted on copies of pugixml's
-// sort and comparison. A node wider than the leaves' parents elsewhere in the document makes
-// their comparisons no dearer.
+// sort and comparison.
 TEST(XPathEvaluationCost, ChargesTheSortOfAUnionItsWorstOrder)
 {
     using xpath_sort_adversary::LeafTree;
@@ -401,22 +407,13 @@ TEST(XPathEvaluationCost, ChargesTheSortOfAUnionItsWorstOrder)
         SCOPED_TRACE(tree.leaves());
         const std::string worst = tree.firstOfLeaves(tree.leaves(), true);
         const std::string random = tree.firstOfLeaves(tree.leaves(), false);
-        const auto chargeOf = [](const std::string& text, const xpugi::DocumentPtr& document) {
-            return xpathEvaluationCost(text, xpathDocumentSize(*document, xpathTestedNames(text))).work;
-        };
         const xpugi::DocumentPtr document = tree.build();
-        const size_t charge = chargeOf(worst, document);
-        EXPECT_EQ(charge, chargeOf(random, document));
+        const XPathDocumentSize size = xpathDocumentSize(*document);
+        const size_t charge = xpathEvaluationCost(worst, size).work;
+        EXPECT_EQ(charge, xpathEvaluationCost(random, size).work);
         const xpath_sort_adversary::OrderWork work = xpath_sort_adversary::orderWork(
             leavesOf(document->document_element(), false), xpath_sort_adversary::worstOrder(tree.leaves()));
         EXPECT_GE(charge, work.comparisons + work.steps);
-        // The sort beside a node of 3,000 children.
-        const xpugi::DocumentPtr wide = tree.build();
-        pugi::xml_node children = wide->document_element().append_child("w");
-        for (size_t i = 0; i < 3000; ++i)
-            children.append_child("x");
-        const std::string set = "count" + worst.substr(0, worst.size() - 3);
-        EXPECT_EQ(chargeOf(worst, wide) - chargeOf(set, wide), charge - chargeOf(set, document));
     }
     // Attributes of one element compare along its attributes.
     xpugi::DocumentPtr document = xpugi::newDocument();
@@ -426,7 +423,7 @@ TEST(XPathEvaluationCost, ChargesTheSortOfAUnionItsWorstOrder)
     const std::vector<size_t> order = xpath_sort_adversary::worstOrder(600);
     const std::string text = xpath_sort_adversary::firstOfUnion(order, [](size_t rank) { return fmt::format("/*/a/b/c/@n{}", rank); });
     const xpath_sort_adversary::OrderWork work = xpath_sort_adversary::orderWork(leavesOf(*document, true), order);
-    EXPECT_GE(xpathEvaluationCost(text, xpathDocumentSize(*document, xpathTestedNames(text))).work,
+    EXPECT_GE(xpathEvaluationCost(text, xpathDocumentSize(*document)).work,
               work.comparisons + work.steps);
 }
 
@@ -440,17 +437,13 @@ TEST(XPathEvaluationCost, ChargesThePushesOfEverySetAsTheMemoryTheyGrow)
     constexpr size_t kBytesPerUnit = 8;
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("r");
-    for (size_t i = 0; i < 300; ++i) {
-        pugi::xml_node key = root.append_child("k8");
-        for (int a = 0; a < 8; ++a)
-            key.append_attribute(fmt::format("a{}", a).c_str()) = a;
-    }
+    appendKeys(root, "k8", 300, 8);
     for (size_t i = 0; i < 3000; ++i)
         root.append_child("s").append_child("t");
     for (const char* expression : {"count(/*/s)", "count(//s/t)", "count(/*/k8[count(/*/s) > 0])",
                                    "count(/*/k8[/*/s[t/y/z]])", "count((/*/k8 | /*/s)[/*/s[w]])",
                                    "count(/*/k8[count(/*/s/t) > 1])", "count(//k8[count(//t/..) > 1])"}) {
-        const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(root, xpathTestedNames(expression)));
+        const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(root));
         const pugi::xpath_query query(expression);
         const AllocatedBytes allocated;
         evaluated(query, root);
@@ -458,64 +451,37 @@ TEST(XPathEvaluationCost, ChargesThePushesOfEverySetAsTheMemoryTheyGrow)
     }
 }
 
-// A step is charged no more nodes than pass its test: from the one node of a name, a walk along
-// preceding:: or following:: holds what that walk gives, a comparison with another such node
-// takes one pair. From every node of a frequent name, each walk's nodes are held until their
-// duplicates are dropped, and a comparison takes every pair.
-TEST(XPathEvaluationCost, ChargesAStepNoMoreNodesThanPassItsTest)
+// From every node of a frequent name, each walk along preceding:: or following:: is held until
+// the duplicates are dropped, and a comparison of two such sets takes every pair.
+TEST(XPathEvaluationCost, ChargesWhatTheWalksFromEveryContextHold)
 {
     constexpr size_t kChannels = 2000;
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_string("<Board><BoardInfo><BoardName>B</BoardName><ID0>1</ID0><ID1>1</ID1>"
-                                     "</BoardInfo><ChannelProperties/></Board>"));
-    pugi::xml_node channels = document.document_element().child("ChannelProperties");
+    pugi::xml_node channels = document.append_child("Board").append_child("ChannelProperties");
     for (size_t i = 0; i < kChannels; ++i)
         channels.append_child("AI").append_child("Range").text() = "10";
-    const auto costOf = [&document](const char* expression) {
-        return xpathEvaluationCost(expression, xpathDocumentSize(document, xpathTestedNames(expression)));
-    };
     const XPathDocumentSize size = xpathDocumentSize(document);
-    for (const char* fromOne : {"count(//BoardName/preceding::*)", "count(//BoardName/following::*)",
-                                "boolean(//ID0 = //ID1)", "count(//ID0/following::Range)", "//BoardName != //ID0"}) {
-        const XPathCost cost = costOf(fromOne);
-        EXPECT_LE(cost.work, 40 * (size.nodes + size.stringValues)) << fromOne;
-        EXPECT_LE(cost.bytes, 256 * size.nodes) << fromOne;
-    }
-    EXPECT_GE(costOf("count(//Range/preceding::*)").bytes, kChannels * kChannels / 2 * 16);
-    EXPECT_GE(costOf("count(//Range/following::Range)").bytes, kChannels * kChannels / 2 * 16);
-    EXPECT_GE(costOf("//Range != //Range").work, kChannels * kChannels);
-    // A name past the names a measure counts may be any element's.
-    std::string manyNames = "count(";
-    for (size_t i = 0; i < kMostCountedNames; ++i)
-        manyNames += "//N" + std::to_string(i) + " | ";
-    EXPECT_GE(costOf((manyNames + "//BoardName/preceding::*)").c_str()).bytes, kChannels * kChannels * 16);
+    EXPECT_GE(xpathEvaluationCost("count(//Range/preceding::*)", size).bytes, kChannels * kChannels / 2 * 16);
+    EXPECT_GE(xpathEvaluationCost("count(//Range/following::Range)", size).bytes, kChannels * kChannels / 2 * 16);
+    EXPECT_GE(xpathEvaluationCost("//Range != //Range", size).work, kChannels * kChannels);
 }
 
-// A step to the children of a named set, or along their siblings, is charged their own nodes and
-// string values, as the measure counts them for the name: comparisons among the few children of
-// each of many elements stay linear beside a parent of thousands, while the same among the
-// children of that parent take every pair.
-TEST(XPathEvaluationCost, ChargesTheChildrenAndSiblingsOfANamedSetAsTheyAre)
+// Each of a parent's thousands of children compared with its siblings takes every pair; a
+// position picks one child of each element, and stays linear.
+TEST(XPathEvaluationCost, ChargesEveryPairOfSiblingsCompared)
 {
     constexpr size_t kRanges = 2000;
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_string("<Board><BoardInfo><ID0>1</ID0><ID1>1</ID1></BoardInfo><Ranges/></Board>"));
-    pugi::xml_node ranges = document.document_element().child("Ranges");
+    pugi::xml_node ranges = document.append_child("Board").append_child("Ranges");
     for (size_t i = 0; i < kRanges; ++i) {
         pugi::xml_node range = ranges.append_child("Range");
         range.append_child("Min").text() = "-10";
         range.append_child("Max").text() = "10";
     }
-    const auto costOf = [&document](const char* expression) {
-        return xpathEvaluationCost(expression, xpathDocumentSize(document, xpathTestedNames(expression))).work;
-    };
     const XPathDocumentSize size = xpathDocumentSize(document);
-    for (const char* fewEach : {"count(//ID0[. = ../ID1])", "//Range/*[not(. = preceding-sibling::*)]",
-                                "count(//Range/*[. = following-sibling::*])", "count(//Range/Min[. = ../Max])",
-                                "//Range/*[2]/text()"})
-        EXPECT_LE(costOf(fewEach), 40 * (size.nodes + size.stringValues)) << fewEach;
-    EXPECT_GE(costOf("count(//Ranges/*[. = preceding-sibling::*])"), kRanges * kRanges / 2);
-    EXPECT_GE(costOf("count(//Range[. = ../Range])"), kRanges * kRanges);
+    EXPECT_GE(xpathEvaluationCost("count(//Ranges/*[. = preceding-sibling::*])", size).work, kRanges * kRanges / 2);
+    EXPECT_GE(xpathEvaluationCost("count(//Range[. = ../Range])", size).work, kRanges * kRanges);
+    EXPECT_LE(xpathEvaluationCost("//Range/*[2]/text()", size).work, 40 * (size.nodes + size.stringValues));
 }
 
 // pugixml builds a string value a text node at a time, and copies the string so far whenever
@@ -599,7 +565,7 @@ TEST(XPathEvaluationCost, ChargesTheNameBytesNamespaceLookupsCompare)
 TEST(XPathEvaluationCost, TextsThatDoNotParseOrNestTooDeeplySaturate)
 {
     const XPathDocumentSize size {
-        .nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10, .named = {}};
+        .nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10};
     const std::string tooDeep = std::string(100, '(') + "1" + std::string(100, ')');
     for (const std::string& expression : {std::string(), std::string("a/["), std::string("'open"), std::string("a b"),
                                           std::string("unknown(1)"), std::string("count(1)"), std::string("1[1]"),
@@ -617,7 +583,7 @@ TEST(XPathEvaluationCost, TextsThatDoNotParseOrNestTooDeeplySaturate)
 TEST(XPathEvaluationCost, ReadsTheLanguagesLexicalRules)
 {
     const XPathDocumentSize size {
-        .nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10, .named = {}};
+        .nodes = 10, .stringValues = 10, .depth = 2, .width = 5, .ancestry = 2, .textBytes = 10};
     for (const char* expression :
          {"and/or", "div div div", "*[* * *]", "mod mod mod", "a-b", "-a", "@*", "child :: *", "../..", ".//@x",
           "processing-instruction('x')", "comment() | text() | node()", "ns:a/ns:*", "'a' != \"b\"", "1.5 <= .5",
@@ -668,55 +634,15 @@ TEST(XPathDocumentSize, CountsTheNamesThatNamespaceLookupsCompare)
     EXPECT_EQ(size.ancestryNames, 11u); // at p:bb: its zzz, and a's xmlns:p and y
 }
 
-// Elements, attributes and text nodes, and of each name asked for its elements and attributes:
-// the first sixteen distinct names.
-TEST(XPathDocumentSize, CountsTheNodesOfEachNameAskedFor)
+TEST(XPathDocumentSize, CountsElementsAttributesAndTexts)
 {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string("<a x='1'><b x='2' y='3'/><b/>text<c/><![CDATA[d]]></a>"));
-    std::vector<std::string> others;
-    for (size_t i = 0; i < kMostCountedNames; ++i)
-        others.push_back(fmt::format("n{}", i));
-    std::vector<std::string_view> names = {"b", "x", "z", "b"};
-    names.insert(names.end(), others.begin(), others.end());
-    const XPathDocumentSize size = xpathDocumentSize(doc.child("a").child("c"), names);
+    const XPathDocumentSize size = xpathDocumentSize(doc.child("a").child("c"));
     EXPECT_EQ(size.elements, 4u);
     EXPECT_EQ(size.attributes, 3u);
     EXPECT_EQ(size.texts, 2u);
     EXPECT_EQ(size.documentChildren, 1u);
-    ASSERT_EQ(size.named.size(), kMostCountedNames);
-    EXPECT_EQ(size.named[0].name, "b");
-    EXPECT_EQ(size.named[0].elements, 2u);
-    EXPECT_EQ(size.named[0].attributes, 0u);
-    EXPECT_EQ(size.named[1].name, "x");
-    EXPECT_EQ(size.named[1].elements, 0u);
-    EXPECT_EQ(size.named[1].attributes, 2u);
-    EXPECT_EQ(size.named[2].elements + size.named[2].attributes, 0u);
-    EXPECT_EQ(size.named.back().name, others[kMostCountedNames - 4]);
-}
-
-// Of each name asked for, its elements within another of the name, and their children: how many,
-// at most of one element, and the string values of the children (the nodes each walks, the bytes
-// of their text).
-TEST(XPathDocumentSize, CountsTheNestingAndTheChildrenOfEachNameAskedFor)
-{
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string("<r><s><s><t>ab</t><u/></s>cd</s><s/></r>"));
-    const XPathDocumentSize size = xpathDocumentSize(doc, {"s", "t"});
-    const NamedNodes& s = size.named[0];
-    EXPECT_EQ(s.elements, 3u);
-    EXPECT_EQ(s.nestedElements, 1u);
-    EXPECT_EQ(s.children, 4u); // the outer s: s, "cd"; the inner s: t, u
-    EXPECT_EQ(s.widest, 2u);
-    EXPECT_EQ(s.childValues.nodes, 4u + 1 + 2 + 1); // the inner s: s, t, "ab", u; "cd"; t: t, "ab"; u
-    EXPECT_EQ(s.childValues.bytes, 2u + 2 + 2);
-    EXPECT_EQ(s.elementValues.nodes, 6u + 4 + 1);
-    EXPECT_EQ(s.elementValues.bytes, 4u + 2);
-    const NamedNodes& t = size.named[1];
-    EXPECT_EQ(t.nestedElements, 0u);
-    EXPECT_EQ(t.children, 1u);
-    EXPECT_EQ(t.childValues.nodes, 1u);
-    EXPECT_EQ(t.childValues.bytes, 2u);
 }
 
 // Each element's string value is built from its text nodes one at a time: one text node is

@@ -346,11 +346,8 @@ TEST_F(QORINetDispatchTest, ALongTextIsOneLibraryCallAndTheMessageBufferStaysAsI
 
 }
 
-// Whatever the spelling of the request and the length of the answer, a struct text is one call
-// of the library, and with it one print of the answer. An XML text, whose library call takes
-// the whole room it is given, is one call while its answer fits the usual room or the room its
-// last long answer took (its target and item in any letter case), and two for the first long
-// one.
+// Whatever the spelling of the request and the length of the answer, a text is one call of the
+// library, with the whole room, and with it one evaluation and one print of the answer.
 TEST_F(QORINetDispatchTest, EveryFetchIsOneLibraryCallWhateverTheSpelling)
 {
     const std::vector<std::string> spellings = {"BoardID0", "boardid0", "BOARDID0", "BoardID0"};
@@ -361,47 +358,13 @@ TEST_F(QORINetDispatchTest, EveryFetchIsOneLibraryCallWhateverTheSpelling)
             const std::string tail = "<target>" + target + "</target><command>BoardProperties</command>";
             EXPECT_EQ(ask(49, document("<Cmd>" + tail + "</Cmd>")).u32(4), textLength);
             EXPECT_EQ(ask(51, document("<Cmd>" + tail + "<argument>a</argument></Cmd>")).u32(4), textLength);
+            EXPECT_EQ(ask(57, document("<Cmd>" + tail + "</Cmd>")).u32(4), textLength);
             EXPECT_EQ(callLog().take(),
                       (Entries {"+49", "GetParamStruct_str " + target + " BoardProperties in: " + kWholeRoom, "-49",
-                                "+51", "GetParamStructEx_str " + target + " BoardProperties a " + kWholeRoom,
-                                "-51"}));
+                                "+51", "GetParamStructEx_str " + target + " BoardProperties a " + kWholeRoom, "-51",
+                                "+57", "GetParamXML_str " + target + " BoardProperties " + kWholeRoom, "-57"}));
         }
     }
-
-    const auto askXml = [&](const std::string& target, const std::string& item, size_t textLength) {
-        script().text.assign(textLength, 'y');
-        const Frame reply = ask(57, document("<Cmd><target>" + target + "</target><command>" + item + "</command></Cmd>"));
-        EXPECT_EQ(reply.u32(0), 0u);
-        EXPECT_EQ(reply.u32(4), textLength);
-        std::vector<std::string> sizes;
-        for (const std::string& call : callLog().take())
-            if (call.rfind("GetParamXML_str", 0) == 0)
-                sizes.push_back(call.substr(call.rfind(' ') + 1));
-        return sizes;
-    };
-    using Sizes = std::vector<std::string>;
-    const std::string whole = kWholeRoom;
-    EXPECT_EQ(askXml("BoardID0", "Item", 100), (Sizes {"size:8184"}));
-    EXPECT_EQ(askXml("BoardID0", "Item", 20'000), (Sizes {"size:8184", whole}));
-    EXPECT_EQ(askXml("boardid0", "Item", 20'000), (Sizes {"size:20001"}));
-    EXPECT_EQ(askXml("BOARDID0", "ITEM", 20'000), (Sizes {"size:20001"}));
-    // Grown since: the whole room once more, and the new room from then on.
-    EXPECT_EQ(askXml("BoardID0", "item", 30'000), (Sizes {"size:20001", whole}));
-    EXPECT_EQ(askXml("BoardID0", "Item", 30'000), (Sizes {"size:30001"}));
-    // Another item starts from the usual room and leaves the long one's alone.
-    EXPECT_EQ(askXml("BoardID0", "Other", 100), (Sizes {"size:8184"}));
-    EXPECT_EQ(askXml("BoardID0", "Item", 30'000), (Sizes {"size:30001"}));
-    // Shrunk: the usual room again.
-    EXPECT_EQ(askXml("BoardID0", "Item", 100), (Sizes {"size:30001"}));
-    EXPECT_EQ(askXml("BoardID0", "Item", 100), (Sizes {"size:8184"}));
-
-    // A new session starts from the usual room.
-    EXPECT_EQ(askXml("BoardID0", "Item", 20'000), (Sizes {"size:8184", whole}));
-    session.client.reset();
-    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
-    session = approved();
-    callLog().take();
-    EXPECT_EQ(askXml("BoardID0", "Item", 20'000), (Sizes {"size:8184", whole}));
 }
 
 // How much of the pages of a room's first bytes holds memory now: none once the room is given
@@ -483,7 +446,7 @@ TEST_F(QORINetDispatchTest, ATextLongerThanAReplyCarriesIsTooSmallARoom)
     } cases[] = {
         {49, {230001}, {"+49", "GetParamStruct_str t c in: " + kWholeRoom, "-49"}},
         {51, {230001}, {"+51", "GetParamStructEx_str t c  " + kWholeRoom, "-51"}},
-        {57, {230001, 230001}, {"+57", "GetParamXML_str t c size:8184", "GetParamXML_str t c " + kWholeRoom, "-57"}},
+        {57, {230001}, {"+57", "GetParamXML_str t c " + kWholeRoom, "-57"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

@@ -7,9 +7,7 @@
 #include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
-#include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
-#include "testing/cpu_scaling.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -20,8 +18,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -214,48 +212,55 @@ TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefused)
     EXPECT_EQ(answer, "10.000000");
 }
 
+// The child evaluations a debug log records: what each spent and what the request had left
+// before it, in microseconds.
+struct ChildEvaluation {
+    long long spent;
+    long long left;
+};
+
+std::vector<ChildEvaluation> childEvaluations(const std::filesystem::path& log)
+{
+    std::vector<ChildEvaluation> evaluations;
+    for (const std::string& message : log_test::messages(log)) {
+        const size_t in = message.find("was evaluated in a child process in ");
+        if (in == std::string::npos)
+            continue;
+        ChildEvaluation evaluation {};
+        EXPECT_EQ(std::sscanf(message.c_str() + in, "was evaluated in a child process in %lld us of processor time, "
+                                                    "with %lld us",
+                              &evaluation.spent, &evaluation.left),
+                  2)
+            << message;
+        evaluations.push_back(evaluation);
+    }
+    return evaluations;
+}
+
 // A sub-path that selects nothing and ends in digits is evaluated again without them, under the
-// one limit of the request: with each of the two costing some 0.2 s, the second is stopped at
-// what the first left, and the request spends what one may, where two limits would answer after
-// twice as much. The element count is found so that one evaluation in a child costs that much;
-// each count is timed three times and the least taken, as other processes only ever add to it.
-// The work walks a few hundred siblings, which stay in the cache: a walk of the whole document
-// costs what the place of its nodes in memory makes it, which a new count moves.
+// one limit of the request: the retry has what the sub-path left, less what its child spent,
+// where a limit of its own would have given it the whole again. Both are of a form this process
+// does not evaluate (a predicate over "//"), cheap, and evaluated in children.
 TEST_F(ParamXmlStr, ATargetsRetryWithoutItsDigitsSharesTheRequestsLimit)
 {
-    using namespace std::chrono_literals;
+    log_test::LogEnvironment logs;
+    const std::filesystem::path devLog = logs.dir.path() / "dev.log";
+    uni::log::setLogAppend(false);
+    uni::log::setLogLevel(uni::log::LogDeveloperDebug);
     const std::string properties = "BoardId0/BoardProperties";
-    const std::string subPath = "HuntRetry/p[count(../p[count(../p) < 0]) < 0]/q";
-    const pugi::xpath_query query(subPath.c_str());
-    size_t elements = 100;
-    std::chrono::nanoseconds once {0};
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        ASSERT_EQ(InternalSetParamXML_str(properties, "HuntRetry",
-                                          "<HuntRetry>" + xml_services_test::repeated("<p/>", "", elements) + "</HuntRetry>"),
-                  0);
-        once = std::chrono::nanoseconds::max();
-        for (int run = 0; run < 3; ++run) {
-            XPathEvaluated nothing;
-            once = std::min(once, evaluateXPathInChild(query, board().getPropertyDoc()->document_element(), 5s, nothing).cpu);
-            EXPECT_EQ(nothing.count, 0u);
-        }
-        if (once > 175ms && once < 240ms)
-            break;
-        // The work grows with the cube of the count.
-        const double scale = std::cbrt(0.21 / std::chrono::duration<double>(once).count());
-        elements = std::min<size_t>(10'000, static_cast<size_t>(static_cast<double>(elements) * scale) + 1);
+    const std::string subPath = "//AI[Range = 'none']/Range";
+    for (const bool set : {false, true}) {
+        SCOPED_TRACE(set ? "the setter" : "the getter");
+        log_test::setUp({}, 0, devLog, 0);
+        std::string answer;
+        EXPECT_EQ(set ? InternalSetParamXML_str(properties + "/" + subPath + "1", "x", "1")
+                      : InternalGetParamXML_str(properties + "/" + subPath + "1", "name(.)", answer),
+                  ERR_TARGET_UNKNOWN);
+        const std::vector<ChildEvaluation> evaluations = childEvaluations(devLog);
+        ASSERT_EQ(evaluations.size(), 2u) << "the sub-path and its retry";
+        EXPECT_GT(evaluations[0].spent, 0);
+        EXPECT_LE(evaluations[1].left, evaluations[0].left - evaluations[0].spent);
     }
-    ASSERT_GT(once, 100ms) << elements << " elements";
-    ASSERT_LT(once, 300ms) << elements << " elements";
-    const std::string before = propertyText();
-    const double spentBefore = qn_testing::childrenCpuSeconds();
-    std::string answer = "stale";
-    EXPECT_EQ(InternalGetParamXML_str(properties + "/" + subPath + "1", "name(.)", answer), ERR_PARAM_INVALID);
-    EXPECT_EQ(answer, "");
-    EXPECT_EQ(InternalSetParamXML_str(properties + "/" + subPath + "1", "x", "1"), ERR_PARAM_INVALID);
-    const std::chrono::duration<double> spent(qn_testing::childrenCpuSeconds() - spentBefore);
-    EXPECT_LT(spent, 2 * (kClientXPathCpu + 40ms)) << "two requests of " << once.count() / 1'000'000 << " ms each";
-    EXPECT_EQ(propertyText(), before);
 }
 
 using xml_services_test::nestedElements;
