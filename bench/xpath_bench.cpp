@@ -186,8 +186,7 @@ void BM_LinearFormAtItsWorst(benchmark::State& state, const std::string* text,
     const xpugi::DocumentPtr& document = worstDocument(*shape, wholeSet);
     const pugi::xml_node root = document->document_element();
     const pugi::xpath_query query(text->c_str());
-    const XPathSetOrder order =
-        linearXPathForm(*text)->builtInDocumentOrder ? XPathSetOrder::asBuilt : XPathSetOrder::searched;
+    const XPathSetOrder order = linearXPathForm(*text)->setOrder;
     for (auto _ : state) {
         XPathEvaluated evaluated;
         evaluateXPathHere(query, root, evaluated, order);

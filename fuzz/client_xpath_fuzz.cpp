@@ -136,7 +136,7 @@ QN_FUZZ_TARGET(client_xpath)
                       static_cast<int64_t>(form->comparedElements.size() + 1) * static_cast<int64_t>(measured.bytes);
     XPathEvaluated answer;
     fuzz::WorkMeter meter;
-    evaluateXPathHere(*query, context, answer, form->builtInDocumentOrder ? XPathSetOrder::asBuilt : XPathSetOrder::searched);
+    evaluateXPathHere(*query, context, answer, form->setOrder);
     const fuzz::WorkDone done = meter.stop();
     FUZZ_CHECK(done.peakBytes <= kBytesPerNode * nodes + kBytesSlack);
     FUZZ_CHECK(done.nanoseconds <= kTimeFloor + work * kNanosecondsPerUnit);

@@ -161,10 +161,10 @@ void LogCommandResult(int result, int startMs, const char* label, int boardNo, i
     } else if (target != nullptr) {
         const char* text = orEmpty(valueText);
         // No more of a target or item than the line holds is read: a client's may be megabytes.
-        const std::string targetShown(target, ::strnlen(target, commandLineSize));
-        const std::string itemShown(orEmpty(item), ::strnlen(orEmpty(item), commandLineSize));
-        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, %s, %s, %-.*s, %s", duration, outcome, label,
-                      targetShown.c_str(), itemShown.c_str(), shownValueLength(text), text, resultName);
+        const auto shown = [](const char* argument) { return static_cast<int>(::strnlen(argument, commandLineSize)); };
+        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, %.*s, %.*s, %-.*s, %s", duration, outcome, label,
+                      shown(target), target, shown(orEmpty(item)), orEmpty(item), shownValueLength(text), text,
+                      resultName);
     } else {
         std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, BoardId%02d, %s\r\n", duration, outcome, label,
                       boardNo, resultName);

@@ -3,7 +3,6 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xpath_document_order.h"
-#include "qorin_api/top_level_api/src/xpath_linear_form.h"
 #include "uni/cpu_time.h"
 
 #include <cstring>
@@ -80,8 +79,7 @@ int32_t evaluatedHere(const std::string& text, const XPathLinearForm& form, cons
         evaluated.type = query->return_type();
         return ERR_NONE;
     }
-    evaluateXPathHere(*query, context, evaluated,
-                      form.builtInDocumentOrder ? XPathSetOrder::asBuilt : XPathSetOrder::searched);
+    evaluateXPathHere(*query, context, evaluated, form.setOrder);
     return ERR_NONE;
 }
 

@@ -9,6 +9,7 @@
 // and evaluates it (xpath_child_evaluation.h), ended at the request's limit.
 
 #include "qorin_api/top_level_api/src/xpath_child_evaluation.h"
+#include "qorin_api/top_level_api/src/xpath_linear_form.h"
 
 #include <pugixml.hpp>
 
@@ -52,10 +53,6 @@ private:
 // is wanted, a text of another type is not evaluated: its type answers.
 int32_t evaluateClientXPath(const std::string& text, const pugi::xml_node& context, XPathWanted wanted,
                             ClientXPathLimit& limit, XPathEvaluated& evaluated);
-
-// How the first node of a node set is found: where it stands, for a set that stands in document
-// order as built, or by a walk of the document.
-enum class XPathSetOrder { searched, asBuilt };
 
 // The compiled text evaluated in this process, whatever it costs.
 void evaluateXPathHere(const pugi::xpath_query& query, const pugi::xml_node& context, XPathEvaluated& evaluated,

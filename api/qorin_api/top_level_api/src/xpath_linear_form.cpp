@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/src/xpath_linear_form.h"
 
+#include "xml_wrapper/xpugi_traversal.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -90,7 +92,7 @@ private:
         Path read;
         if (!path(read))
             return false;
-        form_.builtInDocumentOrder = !read.descendants;
+        form_.setOrder = read.descendants ? XPathSetOrder::searched : XPathSetOrder::asBuilt;
         return true;
     }
 
@@ -353,8 +355,47 @@ private:
     XPathLinearForm form_;
 };
 
-// The text nodes below an element, counted to two.
-constexpr uint8_t kMany = 2;
+// The text nodes below each element left open, counted to two; it stops at an element of a
+// compared name that holds two.
+class ComparedElementTexts final : public xpugi::Traversal::special::XmlTreeWalker {
+public:
+    explicit ComparedElementTexts(const XPathLinearForm& form) : compared_(form.comparedElements) {}
+
+    bool for_each(pugi::xml_node& node) override
+    {
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata)
+            counted(open_.back(), 1);
+        else if (type == pugi::node_element)
+            open_.push_back(0);
+        return true;
+    }
+
+    bool leave(pugi::xml_node& node) override
+    {
+        if (node.type() != pugi::node_element)
+            return true;
+        const uint8_t texts = open_.back();
+        open_.pop_back();
+        if (texts >= kMany && isCompared(node.name()))
+            return false;
+        counted(open_.back(), texts);
+        return true;
+    }
+
+private:
+    static constexpr uint8_t kMany = 2;
+
+    static void counted(uint8_t& texts, uint8_t more) { texts = std::min<uint8_t>(kMany, texts + more); }
+
+    bool isCompared(std::string_view name) const
+    {
+        return std::find(compared_.begin(), compared_.end(), name) != compared_.end();
+    }
+
+    const std::vector<std::string_view>& compared_;
+    std::vector<uint8_t> open_ {0}; // the document node's below the elements
+};
 
 } // namespace xpath_linear_form
 
@@ -367,38 +408,8 @@ std::optional<XPathLinearForm> linearXPathForm(std::string_view text)
 
 bool linearOnDocument(const XPathLinearForm& form, const pugi::xml_node& context)
 {
-    using xpath_linear_form::kMany;
     if (form.comparedElements.empty())
         return true;
-    const auto compared = [&form](const char* name) {
-        return std::find(form.comparedElements.begin(), form.comparedElements.end(), std::string_view(name)) !=
-               form.comparedElements.end();
-    };
-    // One walk in document order; an element's count goes to its parent's as it is left.
-    const pugi::xml_node root = context.root();
-    std::vector<std::pair<pugi::xml_node, uint8_t>> open {{root, 0}};
-    pugi::xml_node current = root.first_child();
-    while (!open.empty()) {
-        if (current) {
-            const pugi::xml_node_type type = current.type();
-            if (type == pugi::node_pcdata || type == pugi::node_cdata)
-                open.back().second = std::min<uint8_t>(kMany, open.back().second + 1);
-            if (type == pugi::node_element && current.first_child()) {
-                open.emplace_back(current, 0);
-                current = current.first_child();
-                continue;
-            }
-            current = current.next_sibling();
-            continue;
-        }
-        const auto [closed, texts] = open.back();
-        open.pop_back();
-        if (texts >= kMany && closed.type() == pugi::node_element && compared(closed.name()))
-            return false;
-        if (!open.empty()) {
-            open.back().second = std::min<uint8_t>(kMany, open.back().second + texts);
-            current = closed.next_sibling();
-        }
-    }
-    return true;
+    xpath_linear_form::ComparedElementTexts walker(form);
+    return xpugi::Traversal::special::traverse(context.root(), walker);
 }

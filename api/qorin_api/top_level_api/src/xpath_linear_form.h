@@ -34,12 +34,16 @@ inline constexpr size_t kMaxLinearFormSteps = 16;
 inline constexpr size_t kMaxLinearFormSpreadSteps = 4;
 inline constexpr size_t kMaxLinearFormParentSteps = 2;
 
+// How the first node of a node set is found: where it stands, for a set that stands in document
+// order as built, or by a walk of the document.
+enum class XPathSetOrder { searched, asBuilt };
+
 struct XPathLinearForm {
     // The names of the child elements whose string values a predicate compares with a literal.
     std::vector<std::string_view> comparedElements;
-    // Its node set stands in document order as pugixml builds it (a path without "//"), whether
-    // or not pugixml knows it.
-    bool builtInDocumentOrder = false;
+    // asBuilt where its node set stands in document order as pugixml builds it (a path without
+    // "//"), whether or not pugixml knows it.
+    XPathSetOrder setOrder = XPathSetOrder::searched;
 };
 
 // The form of a text this process may evaluate; none for any other. No more of the text is

@@ -547,8 +547,10 @@ int QORINetServer::fetchText(uint32_t command, const std::string& target, const 
     // The request's payload is no longer than a reply's, and holds the input with more.
     if (input.size() > whole)
         return ERROR_BUFFER_TOO_SMALL;
-    const auto call = [&](size_t capacity) {
-        const auto size = static_cast<uint32_t>(capacity + 1);
+    std::memcpy(out, input.data(), input.size());
+    out[input.size()] = 0;
+    const auto size = static_cast<uint32_t>(whole + 1);
+    const int result = [&] {
         if (command == CMD_GETPARAMSTRUCT_STR)
             return api.KaLoGetParamStruct_str == nullptr ? kDispatchNoEntry
                                                          : api.KaLoGetParamStruct_str(target.c_str(), item.c_str(), out, size);
@@ -559,10 +561,7 @@ int QORINetServer::fetchText(uint32_t command, const std::string& target, const 
         std::string t = target;
         std::string c = item;
         return api.KaLoGetParamXML_str == nullptr ? kDispatchNoEntry : api.KaLoGetParamXML_str(t.data(), c.data(), out, size);
-    };
-    std::memcpy(out, input.data(), input.size());
-    out[input.size()] = 0;
-    const int result = call(whole);
+    }();
     outLength = 0;
     if (result <= 0) {
         out[whole] = 0;

@@ -113,13 +113,12 @@ TEST(XPathLinearForm, EachFormCostsInProportionToTheDocument)
             }
             const Sizes& sizes = built->second;
             ASSERT_TRUE(linearOnDocument(*linear, sizes.large->document_element()));
+            const XPathSetOrder order = linear->setOrder;
             if (query.return_type() == pugi::xpath_type_node_set) {
                 XPathEvaluated evaluated;
-                evaluateXPathHere(query, sizes.small->document_element(), evaluated,
-                                  linear->builtInDocumentOrder ? XPathSetOrder::asBuilt : XPathSetOrder::searched);
+                evaluateXPathHere(query, sizes.small->document_element(), evaluated, order);
                 EXPECT_EQ(evaluated.first, query.evaluate_node_set(sizes.small->document_element()).first());
             }
-            const XPathSetOrder order = linear->builtInDocumentOrder ? XPathSetOrder::asBuilt : XPathSetOrder::searched;
             const auto on = [&query, order](const xpugi::DocumentPtr& document) {
                 return [&query, order, &document] {
                     XPathEvaluated evaluated;
