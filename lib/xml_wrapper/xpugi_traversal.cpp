@@ -103,9 +103,10 @@ bool traverse(const pugi::xml_node& start, XmlTreeWalker& walker)
         handle = current;
         if (!walker.for_each(handle))
             return false;
-        if (current.first_child()) {
+        // Each step is asked once: every one is a call into pugixml.
+        if (const pugi::xml_node child = current.first_child()) {
             ++walker.depth_;
-            current = current.first_child();
+            current = child;
             continue;
         }
         // The current subtree is finished: leave it and every ancestor it completes.
@@ -113,16 +114,17 @@ bool traverse(const pugi::xml_node& start, XmlTreeWalker& walker)
             handle = current;
             if (!walker.leave(handle))
                 return false;
-            if (current.next_sibling()) {
-                current = current.next_sibling();
+            if (const pugi::xml_node next = current.next_sibling()) {
+                current = next;
                 break;
             }
-            if (current.parent() == start) {
+            const pugi::xml_node parent = current.parent();
+            if (parent == start) {
                 current = pugi::xml_node();
                 break;
             }
             --walker.depth_;
-            current = current.parent();
+            current = parent;
         }
     }
     handle = start;
