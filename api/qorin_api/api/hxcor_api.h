@@ -228,6 +228,16 @@ int KaLoReadDmaUartRawFrame(int nBoardNo, void** pRawItems, int* nItemCount);
 int KaLoFreeDmaUartRawFrame(int nBoardNo, int nItemCount);
 int KaLoWriteDmaUart(int nBoardNo, PBOARD_UART_FRAME pFrames, int nFrameCount, int* nSentFrameCount);
 
+// What a program that loads the library may tell it of the request a thread serves: a program
+// that defines this function, exported from its executable (the library looks it up by the
+// name HXCOR_REQUEST_SPENT_HOOK when it loads), answers the processor time in nanoseconds that
+// the calling thread spent on its request before it called the library (the node server:
+// receiving, checking and parsing its client's message), or 0 where it serves none. A text
+// call counts that in the limit of its XPath texts, so that a request is bounded from its
+// first byte.
+#define HXCOR_REQUEST_SPENT_HOOK "qorinet_request_spent_ns"
+int64_t qorinet_request_spent_ns(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 
 #include "qorin_api/api/composition_root/print_repair_log.h"
+#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_rate_services.h"
@@ -63,6 +64,8 @@
 #include "qorin_api/top_level_api/chips/polling/polling_backends.h"
 #include "qorin_api/top_level_api/update_timing/timing_updater_factory.h"
 #include "qorin_api/top_level_api/services/virtual_target/virtual_target.h"
+
+#include <dlfcn.h>
 
 BackendFactories libraryBackendFactories()
 {
@@ -135,6 +138,11 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     return table;
 }
 
+ClientRequestSpentSource programRequestSpent()
+{
+    return reinterpret_cast<ClientRequestSpentSource>(::dlsym(RTLD_DEFAULT, HXCOR_REQUEST_SPENT_HOOK));
+}
+
 LibraryModules::LibraryModules()
     : previousBackends_(setBackendFactories(libraryBackendFactories())),
       previousModules_(setBoardModules(libraryBoardModules())),
@@ -149,12 +157,14 @@ LibraryModules::LibraryModules()
       previousBalanceChecks_(setBalanceChecks(&balance::balanceCheckService())),
       previousSlotFill_(setVirtualSlotFill(&createSimulatedBoard)),
       previousPrintRepairReporter_(xpugi::setPrintRepairReporter(&logPrintRepair)),
-      previousEepromGate_(setEepromDocumentGate(&wholeEepromDocumentGate()))
+      previousEepromGate_(setEepromDocumentGate(&wholeEepromDocumentGate())),
+      previousRequestSpent_(setClientRequestSpentSource(programRequestSpent()))
 {
 }
 
 LibraryModules::~LibraryModules()
 {
+    setClientRequestSpentSource(previousRequestSpent_);
     setEepromDocumentGate(previousEepromGate_);
     xpugi::setPrintRepairReporter(previousPrintRepairReporter_);
     setBalanceChecks(previousBalanceChecks_);

@@ -18,6 +18,7 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
 #include "xml_wrapper/xml_print_repair.h"
 
 #include <memory>
@@ -40,6 +41,9 @@ BackendFactories libraryBackendFactories();
 BoardModules libraryBoardModules();
 // The board families' strategy classes.
 std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins();
+// What the program that loaded the library spent on a thread's request before its call
+// (HXCOR_REQUEST_SPENT_HOOK), where the program offers it; null otherwise.
+ClientRequestSpentSource programRequestSpent();
 
 // The library's modules, installed while the object lives; the destructor puts back what was
 // installed before. The library's load step holds one; so does a test that builds boards as the
@@ -66,4 +70,5 @@ private:
     void (*previousSlotFill_)(int);
     xpugi::PrintRepairReporter previousPrintRepairReporter_;
     IfEepromDocumentGate* previousEepromGate_;
+    ClientRequestSpentSource previousRequestSpent_;
 };

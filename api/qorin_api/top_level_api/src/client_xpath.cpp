@@ -5,6 +5,8 @@
 #include "qorin_api/top_level_api/src/xpath_document_order.h"
 #include "uni/cpu_time.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -15,6 +17,7 @@ namespace client_xpath {
 constexpr size_t kShownBytes = 120;
 
 thread_local ClientXPathLimit* openRequest = nullptr;
+std::atomic<ClientRequestSpentSource> spentSource {nullptr};
 
 std::string_view shown(std::string_view text)
 {
@@ -98,10 +101,19 @@ int32_t evaluatedInChild(const std::string& text, const pugi::xml_node& context,
 
 } // namespace client_xpath
 
+ClientRequestSpentSource setClientRequestSpentSource(ClientRequestSpentSource source)
+{
+    return client_xpath::spentSource.exchange(source);
+}
+
 ClientXPathRequest::ClientXPathRequest()
     : limit_(client_xpath::openRequest != nullptr ? client_xpath::openRequest : &own_)
 {
+    if (limit_ != &own_)
+        return;
     client_xpath::openRequest = limit_;
+    if (const ClientRequestSpentSource source = client_xpath::spentSource.load(std::memory_order_relaxed))
+        own_.spend(std::chrono::nanoseconds(std::max<int64_t>(source(), 0)));
 }
 
 ClientXPathRequest::~ClientXPathRequest()

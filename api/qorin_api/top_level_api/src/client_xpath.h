@@ -30,9 +30,17 @@ private:
     std::chrono::nanoseconds spent_ {0};
 };
 
+// What the program that called the library spent on the request this thread serves before the
+// call, in nanoseconds of the thread's processor time (the node server receiving, checking and
+// parsing its client's message); it counts in the request's limit. Null, or an answer of 0 or
+// less: nothing. Returns the source set before.
+using ClientRequestSpentSource = int64_t (*)();
+ClientRequestSpentSource setClientRequestSpentSource(ClientRequestSpentSource source);
+
 // One request on this thread: every text evaluated while it is open shares its limit, however
 // many the request asks (a target's sub-path, its retry, the item; the chain selectors of every
-// channel a group names). A request opened within another is that one.
+// channel a group names), and what the program spent on the request before its call. A request
+// opened within another is that one.
 class ClientXPathRequest {
 public:
     ClientXPathRequest();

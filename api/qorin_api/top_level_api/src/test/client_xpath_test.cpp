@@ -171,3 +171,45 @@ TEST(ClientXPath, ALongTextIsCompiledInTheChild)
 }
 
 } // namespace client_xpath_test
+
+namespace client_xpath_test {
+
+std::chrono::nanoseconds programSpent {0};
+int64_t spentByProgram()
+{
+    return programSpent.count();
+}
+
+// What the program spent on a request before its call counts in the request's limit once: a
+// request that the program spent the whole limit on evaluates nothing, not even the cheapest
+// text; one it spent nothing on is answered; a request opened within another is not charged
+// again.
+TEST(ClientXPath, WhatTheProgramSpentBeforeTheCallCountsInTheLimit)
+{
+    const xpugi::DocumentPtr document = parsed("<R><p/><p/></R>");
+    const pugi::xml_node root = document->document_element();
+    const ClientRequestSpentSource before = setClientRequestSpentSource(&spentByProgram);
+    XPathEvaluated answer;
+    {
+        programSpent = kClientXPathCpu;
+        ClientXPathRequest request;
+        EXPECT_EQ(evaluateClientXPath("count(p)", root, XPathWanted::anyValue, request.limit(), answer),
+                  ERR_PARAM_INVALID);
+    }
+    {
+        programSpent = -1s;
+        ClientXPathRequest request;
+        EXPECT_EQ(request.limit().left(), kClientXPathCpu);
+    }
+    {
+        programSpent = kClientXPathCpu / 2;
+        ClientXPathRequest request;
+        ClientXPathRequest within;
+        EXPECT_EQ(within.limit().left(), kClientXPathCpu / 2);
+        EXPECT_EQ(evaluateClientXPath("count(p)", root, XPathWanted::anyValue, within.limit(), answer), ERR_NONE);
+        EXPECT_EQ(answer.number, 2);
+    }
+    setClientRequestSpentSource(before);
+}
+
+} // namespace client_xpath_test
