@@ -144,13 +144,14 @@ void BM_EvaluationInAChild(benchmark::State& state)
     const std::string text = "count(/*/*)";
     const pugi::xpath_query query(text.c_str());
     const double childrenBefore = qn_testing::childrenCpuSeconds();
+    const XPathText asked {.text = &text, .context = root};
     for (auto _ : state) {
-        XPathEvaluated evaluated;
+        XPathAnswer answer;
         if (inChild)
-            evaluateXPathInChild(text, XPathWanted::anyValue, root, kClientXPathCpu, evaluated);
+            evaluateXPathTextsInChild({&asked, 1}, 0, {&answer, 1}, kClientXPathCpu);
         else
-            evaluated.number = query.evaluate_number(root);
-        benchmark::DoNotOptimize(evaluated);
+            answer.value.number = query.evaluate_number(root);
+        benchmark::DoNotOptimize(answer);
     }
     state.counters["resident_mb"] = static_cast<double>(qn_bench::residentBytes() >> 20);
     state.counters["child_cpu"] = benchmark::Counter(qn_testing::childrenCpuSeconds() - childrenBefore, benchmark::Counter::kAvgIterations);
@@ -185,18 +186,22 @@ void BM_LinearFormAtItsWorst(benchmark::State& state, const std::string* text,
 {
     const xpugi::DocumentPtr& document = worstDocument(*shape, wholeSet);
     const pugi::xml_node root = document->document_element();
-    const pugi::xpath_query query(text->c_str());
-    const XPathSetOrder order = linearXPathForm(*text)->setOrder;
+    const XPathLinearForm form = *linearXPathForm(*text);
+    const pugi::xpath_query query(textEvaluatedHere(form, *text).c_str());
     for (auto _ : state) {
         XPathEvaluated evaluated;
-        evaluateXPathHere(query, root, evaluated, order);
+        benchmark::DoNotOptimize(linearOnDocument(form, root));
+        evaluateXPathHere(query, root, evaluated, form.setOrder);
         benchmark::DoNotOptimize(evaluated);
     }
     const xpugi::SubtreeSize size = xpugi::measureSubtree(*document);
-    state.counters["nodes"] = static_cast<double>(size.nodes + size.attributes);
-    state.counters["per_node"] = benchmark::Counter(static_cast<double>(size.nodes + size.attributes),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    const auto nodes = static_cast<double>(size.nodes + size.attributes);
+    state.counters["nodes"] = nodes;
+    state.counters["passes"] = static_cast<double>(form.passes);
+    // What a pass over a node or attribute costs: the measure of the request's budget.
+    state.counters["per_pass_node"] =
+        benchmark::Counter(nodes * static_cast<double>(std::max<size_t>(form.passes, 1)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Sets a client's union may stand in any order, of trees it may merge into a board's document:

@@ -1,9 +1,10 @@
 // Client XPath texts against the forms this process evaluates itself: a text the form test
 // admits (xpath_linear_form.h) is compiled by pugixml and evaluated here, and the work pugixml
 // then does, its processor time and the memory it holds, stays within a small multiple of the
-// document's nodes and bytes. A form whose work multiplies fails here. The first node in
-// document order is the one pugixml's sort puts first, and a child process that compiles and
-// evaluates the text answers what this process does, the first node named by its place.
+// document's nodes and bytes: its passes over them. A form whose work multiplies fails here. The
+// first node in document order is the one pugixml's sort puts first, and a child process that
+// compiles and evaluates the text as it was asked answers what this process does for it (a
+// text asked in another form too), the first node named by its place.
 //
 // Input: "<children> <depth> <comb> <from> <texts>\n<expression>\0<document>" (numbers left
 // out are 0). The document ("<R/>" without one) gets that many empty children, a chain of
@@ -123,17 +124,17 @@ QN_FUZZ_TARGET(client_xpath)
     const std::optional<XPathLinearForm> form = linearXPathForm(expression);
     if (!form || !linearOnDocument(*form, context))
         return 0;
-    // The forms are XPath's own.
+    // The forms, and what this process evaluates for them, are XPath's own.
     std::optional<pugi::xpath_query> query;
     try {
-        query.emplace(expression.c_str());
+        query.emplace(textEvaluatedHere(*form, expression).c_str());
     } catch (const pugi::xpath_exception&) {
         FUZZ_CHECK(false);
     }
     const xpugi::SubtreeSize measured = xpugi::measureSubtree(document);
     const auto nodes = static_cast<int64_t>(measured.nodes + measured.attributes);
-    const auto work = static_cast<int64_t>(kMaxLinearFormSteps + 2) * nodes +
-                      static_cast<int64_t>(form->comparedElements.size() + 1) * static_cast<int64_t>(measured.bytes);
+    const auto work = static_cast<int64_t>(form->passes + 2) * nodes +
+                      static_cast<int64_t>(form->valuedElements.size() + 1) * static_cast<int64_t>(measured.bytes);
     XPathEvaluated answer;
     fuzz::WorkMeter meter;
     evaluateXPathHere(*query, context, answer, form->setOrder);
@@ -145,10 +146,11 @@ QN_FUZZ_TARGET(client_xpath)
         sorted.sort();
         FUZZ_CHECK(answer.first == (sorted.empty() ? pugi::xpath_node() : sorted[0]));
     }
-    XPathEvaluated child;
-    const XPathChildEvaluation evaluation =
-        evaluateXPathInChild(expression, XPathWanted::anyValue, context, kChildCpu, child);
-    FUZZ_CHECK(evaluation.end == XPathChildEvaluation::End::answered);
+    const XPathText asked {.text = &expression, .context = context};
+    XPathAnswer inChild;
+    evaluateXPathTextsInChild({&asked, 1}, 0, {&inChild, 1}, kChildCpu);
+    FUZZ_CHECK(inChild.end == XPathEnd::answered);
+    const XPathEvaluated& child = inChild.value;
     FUZZ_CHECK(child.type == answer.type);
     FUZZ_CHECK(child.count == answer.count);
     FUZZ_CHECK(child.first == answer.first);

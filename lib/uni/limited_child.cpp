@@ -101,11 +101,22 @@ bool boundChild(pid_t parent, nanoseconds cpu)
     return ::setrlimit(RLIMIT_CPU, &limit) == 0;
 }
 
+// Every descriptor but the kept one.
+bool closeDescriptors(int kept)
+{
+    if (kept < 0)
+        return ::close_range(0, ~0U, 0) == 0;
+    const auto keptNumber = static_cast<unsigned>(kept);
+    return (keptNumber == 0 || ::close_range(0, keptNumber - 1, 0) == 0) &&
+           ::close_range(keptNumber + 1, ~0U, 0) == 0;
+}
+
 [[noreturn]] void runChild(ChildWork work, void* context, const ChildLimits& limits, pid_t parent, ChildPage& page)
 {
     // A child that cannot be bound, or that would hold this process's ports, connections and
-    // locks, does not run. Its answer comes through shared memory, not through a descriptor.
-    if (!boundChild(parent, limits.cpu) || ::close_range(0, ~0U, 0) != 0) {
+    // locks, does not run. Its answer comes through shared memory, not through a descriptor
+    // another process could hold.
+    if (!boundChild(parent, limits.cpu) || !closeDescriptors(limits.kept)) {
         ::raise(SIGKILL);
         ::_exit(1);
     }

@@ -244,7 +244,7 @@ TEST(LimitedChild, DiesWithTheProcessThatStartedIt)
 }
 
 // A listening socket, a locked file and a descriptor that an exec would keep: the child holds
-// none of them, nor any other descriptor.
+// none of them, nor any other descriptor, but the one its work is given.
 TEST(LimitedChild, HoldsNoDescriptorOfItsParent)
 {
     const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -262,21 +262,37 @@ TEST(LimitedChild, HoldsNoDescriptorOfItsParent)
     ASSERT_GE(kept, 0);
 
     constexpr int kLooked = 4096;
-    SharedObject<int> lowestHeld;
-    auto look = [&lowestHeld] {
-        lowestHeld.object = -1;
+    struct Held {
+        int lowest;
+        int count;
+    };
+    SharedObject<Held> held;
+    auto look = [&held] {
+        held.object = {-1, 0};
         for (int descriptor = kLooked - 1; descriptor >= 0; --descriptor)
             if (::fcntl(descriptor, F_GETFD) != -1)
-                lowestHeld.object = descriptor;
+                held.object = {descriptor, held.object.count + 1};
         return 0;
     };
     const uni::ChildRun run = uni::runLimitedChild(look, kGenerous);
+    EXPECT_EQ(run.outcome, uni::ChildRun::Outcome::ended);
+    EXPECT_EQ(held.object.lowest, -1) << "the lowest descriptor the child held";
+    const int input = ::dup(0);
+    ASSERT_GE(input, 0);
+    for (const int given : {kept, 0}) {
+        const int descriptor = given == 0 ? ::dup2(kept, 0) : given;
+        ASSERT_EQ(descriptor, given);
+        const uni::ChildRun withOne = uni::runLimitedChild(look, {kGenerous.cpu, kGenerous.stalled, given});
+        EXPECT_EQ(withOne.outcome, uni::ChildRun::Outcome::ended);
+        EXPECT_EQ(held.object.count, 1) << "descriptors held beside " << given;
+        EXPECT_EQ(held.object.lowest, given);
+    }
+    ASSERT_EQ(::dup2(input, 0), 0);
+    ::close(input);
     ::close(kept);
     ::close(lockFile);
     ::close(listening);
     ASSERT_LT(std::max({listening, lockFile, kept}), kLooked);
-    EXPECT_EQ(run.outcome, uni::ChildRun::Outcome::ended);
-    EXPECT_EQ(lowestHeld.object, -1) << "the lowest descriptor the child held";
 }
 
 // As each short child starts, another thread forks processes that live 10 s, each holding

@@ -2,6 +2,7 @@
 
 #include "qorin_api/model/export_mutex/driver_gate.h"
 #include "qorin_api/api/frame/api_mutex.h"
+#include "qorin_api/api/frame/export_frame.h"
 #include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
@@ -17,11 +18,13 @@ extern "C" int KaLoDriverInit(int* boardCount)
     try {
         {
             std::lock_guard api(qorin::apiMutex());
+            const qorin::frame::DocumentChanges documents(qorin::frame::DocumentUse::mayChange);
             if (QorinMain::hasInstance())
                 return qorin::paramCore().driverInit(boardCount);
         }
         const qorin::DriverChange change;
         std::lock_guard api(qorin::apiMutex());
+        const qorin::frame::DocumentChanges documents(qorin::frame::DocumentUse::mayChange);
         return qorin::paramCore().driverInit(boardCount);
     } catch (...) {
         return ERR_INTERNAL_EXCEPTION;
@@ -34,6 +37,7 @@ extern "C" int KaLoDriverDeInit(void)
     try {
         const qorin::DriverChange change;
         std::lock_guard api(qorin::apiMutex());
+        const qorin::frame::DocumentChanges documents(qorin::frame::DocumentUse::mayChange);
         return qorin::paramCore().driverDeInit();
     } catch (...) {
         return ERR_INTERNAL_EXCEPTION;

@@ -49,14 +49,18 @@ GatedApiLock::GatedApiLock(int boardNo, int commandId)
     : use_(commandLocking(commandId) == CommandLocking::unlocked ? WhileChanging::refuse : WhileChanging::wait),
       held_(use_.admitted() && apiCommandNeedsLock(boardNo, commandId))
 {
-    if (held_)
-        apiMutex().lock();
+    if (!held_)
+        return;
+    apiMutex().lock();
+    clientDocumentsMayChange();
 }
 
 GatedApiLock::~GatedApiLock()
 {
-    if (held_)
-        apiMutex().unlock();
+    if (!held_)
+        return;
+    clientDocumentsMayChange();
+    apiMutex().unlock();
 }
 
 } // namespace qorin::frame

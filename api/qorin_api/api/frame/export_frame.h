@@ -6,6 +6,7 @@
 #include "qorin_api/model/export_mutex/driver_gate.h"
 #include "qorin_api/api/frame/api_mutex.h"
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/src/xpath_document_nodes.h"
 
 #include <fmt/format.h>
 
@@ -91,16 +92,39 @@ private:
     bool held_;
 };
 
+// What a call does to the library's documents: reads them only (the XML getters), or may change
+// them (every other call that takes the global API mutex), so that the sizes noted of them for
+// clients' XPath texts (xpath_document_nodes.h) are taken again as it starts and as it ends.
+enum class DocumentUse { reads, mayChange };
+
+class DocumentChanges {
+public:
+    explicit DocumentChanges(DocumentUse use) : use_(use) { noted(); }
+    ~DocumentChanges() { noted(); }
+    DocumentChanges(const DocumentChanges&) = delete;
+    DocumentChanges& operator=(const DocumentChanges&) = delete;
+
+private:
+    void noted() const
+    {
+        if (use_ == DocumentUse::mayChange)
+            clientDocumentsMayChange();
+    }
+
+    DocumentUse use_;
+};
+
 // The text frame's locks: the driver gate, then the global API mutex.
 class TextApiLock {
 public:
-    TextApiLock() = default;
+    explicit TextApiLock(DocumentUse use = DocumentUse::mayChange) : documents_(use) {}
     TextApiLock(const TextApiLock&) = delete;
     TextApiLock& operator=(const TextApiLock&) = delete;
 
 private:
     DriverUse use_ {WhileChanging::wait};
     std::lock_guard<ApiMutex> lock_ {apiMutex()};
+    DocumentChanges documents_;
 };
 
 } // namespace qorin::frame

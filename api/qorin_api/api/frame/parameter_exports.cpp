@@ -183,7 +183,10 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
 {
     ResultLine line(label, 0);
     try {
-        const qorin::frame::TextApiLock api;
+        // The XML getter reads documents alone; a struct getter may read a board into one.
+        const qorin::frame::TextApiLock api(incoming == IncomingText::wholeBufferCleared
+                                                ? qorin::frame::DocumentUse::reads
+                                                : qorin::frame::DocumentUse::mayChange);
         const ClientXPathRequest xpathRequest;
         auto qorinTraceScope =
             uni::log::makeTraceScope(3, 0, where, pattern, QuotedText{Target}, QuotedText{Item}, Address{Var}, num);
@@ -292,7 +295,7 @@ extern "C" int KaLoGetParamXML_strLEN(const char* Target, const char* Item, int*
 {
     ResultLine line("Get_XMLstr", 0);
     try {
-        const qorin::frame::TextApiLock api;
+        const qorin::frame::TextApiLock api(qorin::frame::DocumentUse::reads);
         QORIN_TRACE_SCOPE(3, " const char* Target = {}, const char* Item = {}, int* Len = {},,", QuotedText{Target},
                           QuotedText{Item}, Address{Len});
         QORIN_LOG_API_CALL();

@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/xpath_document_nodes.h"
 #include "qorin_api/top_level_api/src/xpath_document_order.h"
 #include "uni/cpu_time.h"
 
@@ -29,74 +30,90 @@ std::chrono::nanoseconds threadCpu()
     return uni::cpuTimeOn(CLOCK_THREAD_CPUTIME_ID);
 }
 
-int32_t refusedUnevaluated(std::string_view text)
+// The text's form evaluated here, where the request's visits hold its passes over the document
+// and the document's count: false, nothing answered, where they do not, or where the form's work
+// is not linear on the document, for the child to evaluate it.
+bool evaluatedHere(const XPathText& asked, const pugi::xml_node& context, ClientXPathLimit& limit,
+                   XPathAnswer& answer)
 {
-    QORIN_LOG_WARNING("The XPath text '{}' was not evaluated: the request spent its {} ms before it", shown(text),
-                      kClientXPathCpu.count());
-    return ERR_PARAM_INVALID;
+    const std::optional<XPathLinearForm> form = linearXPathForm(*asked.text);
+    if (!form)
+        return false;
+    size_t walked = 0;
+    const std::optional<size_t> nodes =
+        clientDocumentNodes(context, asked.document, limit.visitsLeft() / kOwnWalkPasses, walked);
+    limit.visit(walked * kOwnWalkPasses);
+    if (!nodes || form->passes * *nodes > limit.visitsLeft())
+        return false;
+    limit.visit(form->passes * *nodes);
+    if (!linearOnDocument(*form, context))
+        return false;
+    std::optional<pugi::xpath_query> query;
+    try {
+        query.emplace(textEvaluatedHere(*form, *asked.text).c_str());
+    } catch (const pugi::xpath_exception&) {
+        answer.end = XPathEnd::notCompiled;
+        return true;
+    }
+    answer.end = XPathEnd::answered;
+    if (asked.wanted == XPathWanted::nodeSet && query->return_type() != pugi::xpath_type_node_set) {
+        answer.value = {};
+        answer.value.type = query->return_type();
+        return true;
+    }
+    evaluateXPathHere(*query, context, answer.value, form->setOrder);
+    return true;
 }
 
-int32_t answerOfChild(const XPathChildEvaluation& evaluation, std::string_view text)
+// The child's end of each text it was given, logged as it tells.
+void logChildEnd(const XPathAnswer& answer, std::string_view text, int error)
 {
-    using End = XPathChildEvaluation::End;
-    switch (evaluation.end) {
-    case End::answered:
-        return ERR_NONE;
-    case End::notCompiled:
-        return ERROR_XML_XPATH_COMPILATION_ERROR;
-    case End::pastCpu:
+    switch (answer.end) {
+    case XPathEnd::pastCpu:
         QORIN_LOG_WARNING("The XPath text '{}' was stopped at the {} ms of processor time one request may spend",
                           shown(text), kClientXPathCpu.count());
-        return ERR_PARAM_INVALID;
-    case End::pastMemory:
+        break;
+    case XPathEnd::pastMemory:
         QORIN_LOG_WARNING("The XPath text '{}' was stopped where it would hold more than {} bytes, or answer more "
                           "than {}",
                           shown(text), kMaxXPathChildBytes, kMaxXPathAnswerBytes);
-        return ERR_PARAM_INVALID;
-    case End::stalled:
+        break;
+    case XPathEnd::stalled:
         QORIN_LOG_WARNING("The XPath text '{}' was stopped: its evaluation no longer ran", shown(text));
-        return ERR_PARAM_INVALID;
-    case End::notStarted:
+        break;
+    case XPathEnd::noRoom:
+        QORIN_LOG_ERROR("No room could be made for the evaluation of the XPath text '{}': {}", shown(text),
+                        std::strerror(ENOMEM));
+        break;
+    case XPathEnd::notStarted:
         QORIN_LOG_ERROR("No process could be started to evaluate the XPath text '{}': {}", shown(text),
-                        std::strerror(evaluation.error));
-        return ERR_INTERNAL_ERROR;
-    case End::failed:
+                        std::strerror(error));
+        break;
+    case XPathEnd::failed:
+        QORIN_LOG_ERROR("The process that evaluated the XPath text '{}' ended without its answer", shown(text));
+        break;
+    case XPathEnd::notEvaluated:
+        QORIN_LOG_WARNING("The XPath text '{}' was not evaluated: the request spent its {} ms before it", shown(text),
+                          kClientXPathCpu.count());
+        break;
+    case XPathEnd::answered:
+    case XPathEnd::notCompiled:
+    case XPathEnd::noContext:
         break;
     }
-    QORIN_LOG_ERROR("The process that evaluated the XPath text '{}' ended without its answer", shown(text));
-    return ERR_INTERNAL_ERROR;
 }
 
-// A text of a linear form, compiled and evaluated here.
-int32_t evaluatedHere(const std::string& text, const XPathLinearForm& form, const pugi::xml_node& context,
-                      XPathWanted wanted, XPathEvaluated& evaluated)
+void evaluateInChild(std::span<const XPathText> texts, size_t first, std::span<XPathAnswer> answers,
+                     std::chrono::nanoseconds left, std::chrono::nanoseconds& spent)
 {
-    std::optional<pugi::xpath_query> query;
-    try {
-        query.emplace(text.c_str());
-    } catch (const pugi::xpath_exception&) {
-        return ERROR_XML_XPATH_COMPILATION_ERROR;
-    }
-    if (wanted == XPathWanted::nodeSet && query->return_type() != pugi::xpath_type_node_set) {
-        evaluated = {};
-        evaluated.type = query->return_type();
-        return ERR_NONE;
-    }
-    evaluateXPathHere(*query, context, evaluated, form.setOrder);
-    return ERR_NONE;
-}
-
-int32_t evaluatedInChild(const std::string& text, const pugi::xml_node& context, XPathWanted wanted,
-                         std::chrono::nanoseconds left, std::chrono::nanoseconds& spent, XPathEvaluated& evaluated)
-{
-    if (left <= std::chrono::nanoseconds(0))
-        return refusedUnevaluated(text);
-    const XPathChildEvaluation evaluation = evaluateXPathInChild(text, wanted, context, left, evaluated);
+    const XPathChildEvaluation evaluation = evaluateXPathTextsInChild(texts, first, answers, left);
     spent = evaluation.cpu;
-    QORIN_LOG_DEBUG("The XPath text '{}' was evaluated in a child process in {} us of processor time, with {} us of "
-                    "the request's {} ms left",
-                    shown(text), evaluation.cpu.count() / 1000, left.count() / 1000, kClientXPathCpu.count());
-    return answerOfChild(evaluation, text);
+    QORIN_LOG_DEBUG("{} XPath text(s) from '{}' on were evaluated in a child process in {} us of processor time, "
+                    "with {} us of the request's {} ms left",
+                    texts.size() - first, shown(*texts[first].text), evaluation.cpu.count() / 1000,
+                    left.count() / 1000, kClientXPathCpu.count());
+    for (size_t index = first; index < texts.size(); ++index)
+        logChildEnd(answers[index], *texts[index].text, evaluation.error);
 }
 
 } // namespace client_xpath
@@ -150,19 +167,73 @@ void evaluateXPathHere(const pugi::xpath_query& query, const pugi::xml_node& con
     }
 }
 
+void evaluateClientXPathTexts(std::span<const XPathText> texts, ClientXPathLimit& limit,
+                              std::span<XPathAnswer> answers)
+{
+    using namespace client_xpath;
+    for (size_t index = 0; index < texts.size(); ++index) {
+        XPathAnswer& answer = answers[index];
+        const XPathTextStart start = startOf(texts, answers, index);
+        if (start.kind == XPathTextStart::Kind::standsIn) {
+            answer = answers[static_cast<size_t>(texts[index].standsInFor)];
+            continue;
+        }
+        answer = {};
+        if (start.kind == XPathTextStart::Kind::noContext) {
+            answer.end = XPathEnd::noContext;
+            continue;
+        }
+        if (limit.left() <= std::chrono::nanoseconds(0)) {
+            answer.end = XPathEnd::notEvaluated;
+            logChildEnd(answer, *texts[index].text, 0);
+            continue;
+        }
+        const std::chrono::nanoseconds started = threadCpu();
+        if (evaluatedHere(texts[index], start.context, limit, answer)) {
+            limit.spend(threadCpu() - started);
+            continue;
+        }
+        const std::chrono::nanoseconds left = limit.left() - (threadCpu() - started);
+        if (left <= std::chrono::nanoseconds(0)) {
+            limit.spend(threadCpu() - started);
+            answer.end = XPathEnd::notEvaluated;
+            logChildEnd(answer, *texts[index].text, 0);
+            continue;
+        }
+        std::chrono::nanoseconds inChild {0};
+        evaluateInChild(texts, index, answers, left, inChild);
+        limit.spend(threadCpu() - started + inChild);
+        return;
+    }
+}
+
+int32_t clientXPathResult(const XPathAnswer& answer)
+{
+    switch (answer.end) {
+    case XPathEnd::answered:
+    case XPathEnd::noContext:
+        return ERR_NONE;
+    case XPathEnd::notCompiled:
+        return ERROR_XML_XPATH_COMPILATION_ERROR;
+    case XPathEnd::notEvaluated:
+    case XPathEnd::pastCpu:
+    case XPathEnd::pastMemory:
+    case XPathEnd::stalled:
+        return ERR_PARAM_INVALID;
+    case XPathEnd::noRoom:
+    case XPathEnd::notStarted:
+    case XPathEnd::failed:
+        break;
+    }
+    return ERR_INTERNAL_ERROR;
+}
+
 int32_t evaluateClientXPath(const std::string& text, const pugi::xml_node& context, XPathWanted wanted,
                             ClientXPathLimit& limit, XPathEvaluated& evaluated)
 {
-    using namespace client_xpath;
-    if (limit.left() <= std::chrono::nanoseconds(0))
-        return refusedUnevaluated(text);
-    const std::chrono::nanoseconds started = threadCpu();
-    std::chrono::nanoseconds inChild {0};
-    const std::optional<XPathLinearForm> form = linearXPathForm(text);
-    const int32_t result = form && linearOnDocument(*form, context)
-                               ? evaluatedHere(text, *form, context, wanted, evaluated)
-                               : evaluatedInChild(text, context, wanted, limit.left() - (threadCpu() - started),
-                                                  inChild, evaluated);
-    limit.spend(threadCpu() - started + inChild);
-    return result;
+    const XPathText asked {.text = &text, .wanted = wanted, .context = context};
+    XPathAnswer answer;
+    evaluateClientXPathTexts({&asked, 1}, limit, {&answer, 1});
+    evaluated = std::move(answer.value);
+    return clientXPathResult(answer);
 }

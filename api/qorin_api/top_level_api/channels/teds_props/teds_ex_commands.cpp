@@ -141,15 +141,24 @@ bool SetTEDSEepromRegion(teds::IfTEDSData& data, const std::vector<uint8_t>& byt
 
 int32_t selectTedsChainMember(pugi::xml_node node, const char* selector, pugi::xml_node& match)
 {
+    ClientXPathRequest request;
+    const std::string text = selector;
+    const XPathText asked {.text = &text, .wanted = XPathWanted::nodeSet, .context = node};
+    XPathAnswer answer;
+    evaluateClientXPathTexts({&asked, 1}, request.limit(), {&answer, 1});
+    return tedsChainMemberOf(answer, match);
+}
+
+int32_t tedsChainMemberOf(const XPathAnswer& answer, pugi::xml_node& match)
+{
     // A selector that does not compile selects nothing, nor does one of another type; one too
     // costly is refused.
-    ClientXPathRequest request;
-    XPathEvaluated found;
-    const int32_t evaluated = evaluateClientXPath(selector, node, XPathWanted::nodeSet, request.limit(), found);
+    const int32_t evaluated = clientXPathResult(answer);
     if (evaluated == ERROR_XML_XPATH_COMPILATION_ERROR)
         return ERROR_TEDS_NOT_FOUND;
     if (evaluated != ERR_NONE)
         return evaluated;
+    const XPathEvaluated& found = answer.value;
     if (found.type != pugi::xpath_type_node_set || found.count == 0)
         return ERROR_TEDS_NOT_FOUND;
     if (found.count > 1)

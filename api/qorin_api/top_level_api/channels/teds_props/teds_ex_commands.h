@@ -5,6 +5,8 @@
 // write the kept TEDS back, re-encode edited descriptions, and initialise a sensor from one.
 // Results are API codes (0, positive error, negative warning).
 
+#include "qorin_api/top_level_api/src/xpath_texts.h"
+
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -44,3 +46,5 @@ bool SetTEDSEepromRegion(teds::IfTEDSData& data, const std::vector<uint8_t>& byt
 // (none, or not a "TEDSData" element), ERROR_TEDS_MORE_THAN_ONE, or ERR_PARAM_INVALID for a
 // selector whose evaluation passed what one request may spend.
 int32_t selectTedsChainMember(pugi::xml_node node, const char* selector, pugi::xml_node& match);
+// The same of a selector's answer, evaluated among the other texts of its request.
+int32_t tedsChainMemberOf(const XPathAnswer& answer, pugi::xml_node& match);

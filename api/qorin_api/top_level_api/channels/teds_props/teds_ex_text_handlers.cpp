@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/channels/teds_hw/teds_data.h"
 #include "qorin_api/top_level_api/channels/teds_hw/teds_xml_converter.h"
@@ -21,7 +22,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace teds_ex_text {
 namespace {
@@ -47,17 +50,58 @@ std::optional<std::vector<uint8_t>> strictHex(const std::string& text)
     return decodeHexBytes(text);
 }
 
-// The identified members the selector names by serial number and raw ROM code; 0, or the
-// selection's code.
-int32_t keepSelectedMembers(std::vector<std::shared_ptr<teds::IfTEDSData>>& members, const std::string& selector)
+// One channel of an initialisation: its chain as identified and the document of the chain its
+// selector picks a member in, then the members it keeps, and its result so far.
+struct ChainOfChannel {
+    int32_t board = 0;
+    int32_t channel = 0;
+    std::shared_ptr<teds::IfTEDSHWAccess> access;
+    std::vector<std::shared_ptr<teds::IfTEDSData>> members;
+    std::string selector;
+    std::unique_ptr<pugi::xml_document> chain;
+    int32_t result = 0;
+};
+
+// Every channel of the target, each with its chain identified.
+std::vector<ChainOfChannel> identifiedChains(const TargetPart& tgt, const TargetPart& subtgt)
 {
-    pugi::xml_document chain;
-    pugi::xml_node root = chain.append_child("TEDSChain");
-    for (const auto& member : members)
-        root.append_copy(TEDSXmlConverter(member).toXmlDocument()->document_element());
+    std::vector<ChainOfChannel> chains;
+    std::vector<int32_t> boards;
+    GetBoardIndexList(&boards, tgt.nNo, 0);
+    for (const int32_t board : boards) {
+        std::vector<int32_t> channels;
+        GetAIChannelIndexList(&channels, board, subtgt.nNo);
+        for (const int32_t channel : channels) {
+            ChainOfChannel& chain = chains.emplace_back();
+            chain.board = board;
+            chain.channel = channel;
+            chain.access = tedsAccessOf(board);
+            if (!chain.access) {
+                chain.result = ERROR_TEDS_NOT_SUPPORTED;
+                continue;
+            }
+            chain.result = chain.access->identifyTEDSChain(chain.members, board, channel);
+            if (chain.result != 0)
+                continue;
+            chain.selector = PropCall(board).board().getTedsChainSelector(channel);
+            if (chain.selector.empty())
+                continue;
+            chain.chain = std::make_unique<pugi::xml_document>();
+            pugi::xml_node root = chain.chain->append_child("TEDSChain");
+            for (const auto& member : chain.members)
+                root.append_copy(TEDSXmlConverter(member).toXmlDocument()->document_element());
+        }
+    }
+    return chains;
+}
+
+// The identified members a selector names by serial number and raw ROM code; 0, or the
+// selection's code.
+int32_t keepSelectedMembers(std::vector<std::shared_ptr<teds::IfTEDSData>>& members, const XPathAnswer& selected)
+{
     pugi::xml_node match;
-    if (const int32_t selected = selectTedsChainMember(root, selector.c_str(), match); selected != 0)
-        return selected;
+    if (const int32_t picked = tedsChainMemberOf(selected, match); picked != 0)
+        return picked;
     const std::optional<std::vector<uint8_t>> serial = strictHex(xpugi::getNodeText(match.child("SerialNumber")));
     const std::optional<std::vector<uint8_t>> rom = strictHex(xpugi::getNodeText(match.child("ROMCodeRaw")));
     if (!serial || serial->size() > sizeof(uint64_t) || !rom)
@@ -69,6 +113,28 @@ int32_t keepSelectedMembers(std::vector<std::shared_ptr<teds::IfTEDSData>>& memb
         return member->getSerialNumber() != number || member->getROMCode() != *rom;
     });
     return 0;
+}
+
+// The selectors of every channel evaluated together, on the chains as the call found them: one
+// request's texts, which fork one child at most.
+void keepSelectedMembers(std::vector<ChainOfChannel>& chains)
+{
+    std::vector<XPathText> texts;
+    std::vector<ChainOfChannel*> selecting;
+    for (ChainOfChannel& chain : chains)
+        if (chain.chain) {
+            texts.push_back({.text = &chain.selector,
+                             .wanted = XPathWanted::nodeSet,
+                             .context = chain.chain->document_element()});
+            selecting.push_back(&chain);
+        }
+    if (texts.empty())
+        return;
+    ClientXPathRequest request;
+    std::vector<XPathAnswer> answers(texts.size());
+    evaluateClientXPathTexts(texts, request.limit(), answers);
+    for (size_t index = 0; index < selecting.size(); ++index)
+        selecting[index]->result = keepSelectedMembers(selecting[index]->members, answers[index]);
 }
 
 // The first "KEY" of the TEDS listing with that name; empty without one or without the listing.
@@ -139,33 +205,46 @@ int32_t SetTEDSWriteEx_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
                   read ? access->writeTEDS(data, tgt.nNo, subtgt.nNo, kTedsWriteOptions) : ERR_PARAM_INVALID);
 }
 
+namespace teds_ex_text {
+namespace {
+
+// One channel's sensor initialised from the listing's key of that name or from a hex image, once
+// its selector kept one member.
+int32_t initialised(ChainOfChannel& chain, const std::string& String)
+{
+    if (chain.members.empty())
+        return ERROR_TEDS_NOT_FOUND;
+    if (chain.members.size() > 1)
+        return ERROR_TEDS_MORE_THAN_ONE;
+    const std::shared_ptr<teds::IfTEDSData>& target = chain.members.front();
+    if (const pugi::xml_node key = listingKey(DocumentCache::tedsListing(), String))
+        return TEDSExInitialize(chain.board, chain.channel, target, key);
+    const std::optional<std::vector<uint8_t>> image = strictHex(String);
+    if (!image)
+        return ERR_PARAM_INVALID;
+    if (!SetTEDSEepromRegion(*target, *image))
+        return ERROR_TEDS_DATA_INVALID;
+    return chain.access->writeTEDS(target, chain.board, chain.channel, kTedsWriteOptions);
+}
+
+} // namespace
+} // namespace teds_ex_text
+
+// Over every board and AI channel a group names: their chains identified, then their selectors
+// evaluated together, then each sensor initialised in turn.
 int32_t SetTEDSInitEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                           const std::string& String)
 {
     QN_TEDS_SETTER_ENTRY();
-    const auto access = tedsAccessOf(tgt.nNo);
-    if (!access)
-        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
-    std::vector<std::shared_ptr<teds::IfTEDSData>> members;
-    if (const int32_t identified = access->identifyTEDSChain(members, tgt.nNo, subtgt.nNo); identified != 0)
-        return logged(qorinTraceScope, identified);
-    const std::string selector = PropCall(tgt.nNo).board().getTedsChainSelector(subtgt.nNo);
-    if (!selector.empty())
-        if (const int32_t selected = keepSelectedMembers(members, selector); selected != 0)
-            return logged(qorinTraceScope, selected);
-    if (members.empty())
-        return logged(qorinTraceScope, ERROR_TEDS_NOT_FOUND);
-    if (members.size() > 1)
-        return logged(qorinTraceScope, ERROR_TEDS_MORE_THAN_ONE);
-    const std::shared_ptr<teds::IfTEDSData>& target = members.front();
-    if (const pugi::xml_node key = listingKey(DocumentCache::tedsListing(), String))
-        return logged(qorinTraceScope, TEDSExInitialize(tgt.nNo, subtgt.nNo, target, key));
-    const std::optional<std::vector<uint8_t>> image = strictHex(String);
-    if (!image)
-        return logged(qorinTraceScope, ERR_PARAM_INVALID);
-    if (!SetTEDSEepromRegion(*target, *image))
-        return logged(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
-    return logged(qorinTraceScope, access->writeTEDS(target, tgt.nNo, subtgt.nNo, kTedsWriteOptions));
+    std::vector<ChainOfChannel> chains = identifiedChains(tgt, subtgt);
+    keepSelectedMembers(chains);
+    int32_t folded = 0;
+    for (ChainOfChannel& chain : chains) {
+        const int32_t result = chain.result != 0 ? chain.result : initialised(chain, String);
+        logNonZero(qorinTraceScope, result);
+        foldFirstError(folded, result);
+    }
+    return folded;
 }
 
 namespace teds_ex_text {
@@ -190,7 +269,7 @@ constexpr TedsExRow document(const char* name, TedsDocument which, const char* t
 constexpr std::array<TedsExRow, 5> kRows {{
     document("tedsreadex", TedsDocument::Sensor, "GetTEDSReadEx_Str"),
     {.name = "tedswriteex", .set = own(PropSetter4 {&SetTEDSWriteEx_Str})},
-    {.name = "tedsinitex", .set = own(PropSetter4 {&SetTEDSInitEx_Str})},
+    {.name = "tedsinitex", .set = {.handler = PropSetter4 {&SetTEDSInitEx_Str}, .lists = prop::Lists::Passed}},
     document("tedsreadexchain", TedsDocument::Chain, "GetTEDSReadExChain_Str"),
     {.name = "tedschainselector",
      .set = own(PropSetter4 {&SetTEDSChainSelector_Str}),

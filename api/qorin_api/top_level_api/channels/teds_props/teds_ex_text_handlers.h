@@ -29,6 +29,7 @@ int32_t SetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt
 // Not a row: reads a TEDS document and writes it to the sensor.
 int32_t SetTEDSWriteEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                            const std::string& String);
-// Not a row: initialises the selected chain member from the listing or a memory image.
+// Not a row: initialises the selected chain member from the listing or a memory image, of every
+// board and AI channel a group names.
 int32_t SetTEDSInitEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                           const std::string& String);

@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/client_xpath.h"
+#include "qorin_api/top_level_api/src/xpath_document_nodes.h"
 #include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -17,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -55,20 +57,6 @@ int32_t parseTarget(const std::string& target, ParsedTarget& parsedTarget)
     return result;
 }
 
-// The first node the client's text selects below the root, as long as its evaluation stays within
-// the request's limit; none for a text that selects no nodes.
-int32_t selectClientNode(const pugi::xml_node& root, const std::string& text, ClientXPathLimit& limit,
-                         pugi::xpath_node& selected)
-{
-    selected = pugi::xpath_node();
-    XPathEvaluated evaluated;
-    if (const int32_t refused = evaluateClientXPath(text, root, XPathWanted::nodeSet, limit, evaluated);
-        refused != ERR_NONE)
-        return refused;
-    selected = evaluated.first;
-    return ERR_NONE;
-}
-
 // The node a target names, with the document it lies in and where that document lies; for a
 // document changed aside, the board's document beside the copy.
 struct TargetNode {
@@ -78,14 +66,14 @@ struct TargetNode {
     pugi::xml_node node;
 };
 
-// The node the target names: its document's root, or the element the sub-path selects there.
-// A board's EEPROM document is read and changed as the EEPROM document gate shows it, and
-// changed aside (`aside`): the node lies in a copy, which the gate takes or refuses whole.
-int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, bool aside, ClientXPathLimit& limit,
-                         TargetNode& target)
+// The document the target names, and its root as the target's node. A board's EEPROM document is
+// read and changed as the EEPROM document gate shows it, and changed aside (`aside`): the node
+// lies in a copy, which the gate takes or refuses whole.
+int32_t findTargetDocument(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, bool aside, TargetNode& target)
 {
     target.place = {parsedTarget.item.nType, parsedTarget.board.nNo, parsedTarget.item.nNo};
-    int32_t result = GetXmlTargetDocument(target.document, target.place.number, target.place.index, target.place.type);
+    const int32_t result =
+        GetXmlTargetDocument(target.document, target.place.number, target.place.index, target.place.type);
     if (result != 0) {
         logOutcome(result, notFoundIsAnAnswer);
         return result;
@@ -99,23 +87,53 @@ int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnsw
             target.document = std::move(shown);
         }
     }
-    const pugi::xml_node root = target.document->document_element();
-    target.node = root;
-    const std::string& subPath = parsedTarget.remaining;
-    if (subPath.empty())
-        return 0;
-    pugi::xpath_node selected;
-    result = selectClientNode(root, subPath, limit, selected);
-    // "TRIG0" finds "TRIG" when there is no "TRIG0".
-    const size_t digits = subPath.find_last_not_of("0123456789");
-    if (result == 0 && !selected.node() && digits != std::string::npos && digits + 1 < subPath.size())
-        result = selectClientNode(root, subPath.substr(0, digits + 1), limit, selected);
-    if (result != 0) {
-        logFailure(result);
-        return result;
+    target.node = target.document->document_element();
+    return 0;
+}
+
+// The client's texts of one call, evaluated together: the target's sub-path below the document's
+// root, where it selects no node the sub-path without its trailing digits ("TRIG0" finds "TRIG"
+// when there is no "TRIG0"), and the item from the node they select. 0 with the target's node
+// and the item's answer; else the first text's failure, or ERR_TARGET_UNKNOWN where the sub-path
+// selects no node.
+int32_t evaluateTargetTexts(const std::string& subPath, const std::string& item, XPathWanted itemWanted,
+                            ClientXPathLimit& limit, TargetNode& target, XPathAnswer& itemAnswer)
+{
+    const pugi::xml_node root = target.node;
+    const std::shared_ptr<const void> document = target.document;
+    std::array<XPathText, 3> texts;
+    size_t count = 0;
+    int nodeFrom = -1;
+    std::string retry;
+    if (!subPath.empty()) {
+        texts[count++] = {.text = &subPath, .wanted = XPathWanted::nodeSet, .context = root, .document = document};
+        nodeFrom = 0;
+        const size_t digits = subPath.find_last_not_of("0123456789");
+        if (digits != std::string::npos && digits + 1 < subPath.size()) {
+            retry = subPath.substr(0, digits + 1);
+            texts[count++] = {.text = &retry,
+                              .wanted = XPathWanted::nodeSet,
+                              .context = root,
+                              .standsInFor = 0,
+                              .document = document};
+            nodeFrom = 1;
+        }
     }
-    target.node = selected.node();
-    return target.node ? 0 : ERR_TARGET_UNKNOWN;
+    texts[count++] = {.text = &item, .wanted = itemWanted, .context = root, .contextOf = nodeFrom, .document = document};
+    std::array<XPathAnswer, 3> answers;
+    evaluateClientXPathTexts({texts.data(), count}, limit, {answers.data(), count});
+    for (int index = 0; index <= nodeFrom; ++index)
+        if (const int32_t result = clientXPathResult(answers[static_cast<size_t>(index)]); result != 0) {
+            logFailure(result);
+            return result;
+        }
+    if (nodeFrom >= 0) {
+        target.node = answers[static_cast<size_t>(nodeFrom)].value.first.node();
+        if (!target.node)
+            return ERR_TARGET_UNKNOWN;
+    }
+    itemAnswer = std::move(answers[count - 1]);
+    return clientXPathResult(itemAnswer);
 }
 
 // A name an element can carry; anything else would not print as XML.
@@ -151,12 +169,8 @@ int32_t answerNodeSet(const XPathEvaluated& nodes, std::string& answer)
     return nodes.count == 1 ? 0 : WARNING_XML_XPATH_MULTIPLE_RESULT_NODES;
 }
 
-int32_t evaluate(const pugi::xml_node& node, const std::string& item, ClientXPathLimit& limit, std::string& answer)
+int32_t answerOf(XPathEvaluated& evaluated, std::string& answer)
 {
-    XPathEvaluated evaluated;
-    if (const int32_t refused = evaluateClientXPath(item, node, XPathWanted::anyValue, limit, evaluated);
-        refused != ERR_NONE)
-        return refused;
     switch (evaluated.type) {
     case pugi::xpath_type_string:
         answer = std::move(evaluated.text);
@@ -347,9 +361,12 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
     ClientXPathRequest request;
     int32_t result = parseTarget(Target, parsedTarget);
     if (result == 0)
-        result = selectTargetNode(parsedTarget, false, true, request.limit(), target);
-    if (result == 0)
-        result = selectClientNode(target.node, Item, request.limit(), selected);
+        result = findTargetDocument(parsedTarget, false, true, target);
+    if (result == 0) {
+        XPathAnswer item;
+        result = evaluateTargetTexts(parsedTarget.remaining, Item, XPathWanted::nodeSet, request.limit(), target, item);
+        selected = item.value.first;
+    }
     if (result == 0 && Var.size() > kMaxXmlValueBytes) {
         QORIN_LOG_ERROR("A value of {} bytes is longer than the {} one set takes", Var.size(), kMaxXmlValueBytes);
         result = ERR_PARAM_INVALID;
@@ -361,6 +378,8 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
                                       : setContent(target, selected.node(), Item, Var);
     if (result == 0 && isEepromDocumentType(target.place.type))
         result = publishEepromDocumentChange(target.place, *target.held, target.document);
+    if (result == 0)
+        clientDocumentsMayChange();
     if (result != 0) {
         logFailure(result);
         QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);
@@ -380,10 +399,13 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     int32_t result = parseTarget(Target, parsedTarget);
     const bool parsed = result == 0;
     if (parsed)
-        result = selectTargetNode(parsedTarget, true, false, request.limit(), target);
+        result = findTargetDocument(parsedTarget, true, false, target);
+    XPathAnswer item;
+    if (result == 0)
+        result = evaluateTargetTexts(parsedTarget.remaining, Item, XPathWanted::anyValue, request.limit(), target, item);
     // The answer is made in Var, whose room a caller that keeps it offers again.
     if (result == 0) {
-        result = evaluate(target.node, Item, request.limit(), Var);
+        result = answerOf(item.value, Var);
         if (result <= 0)
             xpugi::blankLineBreaks(Var);
         else

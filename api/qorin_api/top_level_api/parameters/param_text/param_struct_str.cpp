@@ -21,13 +21,6 @@ bool isGroupItem(int32_t item)
     return item == TARGET_INDEX_ALL || item == TARGET_INDEX_GROUP;
 }
 
-// The first error stays; until one occurs, the latest warning stands.
-void foldFirstError(int32_t& folded, int32_t result)
-{
-    if (result != 0 && folded <= 0)
-        folded = result;
-}
-
 void logResult(int32_t result)
 {
     if (result > 0)

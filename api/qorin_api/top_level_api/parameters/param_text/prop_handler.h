@@ -15,6 +15,14 @@
 // Builds the boards or items a group number stands for: (list, board, item) -> result.
 using PropListExpander = int32_t (*)(std::vector<int32_t>* list, int32_t board, int32_t item);
 
+// The result of one call over the boards and items of a group: the first error stays; until one
+// occurs, the latest warning stands.
+inline void foldFirstError(int32_t& folded, int32_t result)
+{
+    if (result != 0 && folded <= 0)
+        folded = result;
+}
+
 // Handler forms: what a slot's handler is called with. Setters take 1, 2 and 4, getters 1, 2,
 // 4 and 5.
 inline constexpr int32_t kFormNumbers = 1;   // (board, item, value)

@@ -2,6 +2,7 @@
 
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
+#include "qorin_api/top_level_api/src/xpath_document_nodes.h"
 #include "qorin_api/top_level_api/src/xpath_linear_form.h"
 #include "testing/cpu_scaling.h"
 
@@ -9,7 +10,10 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace client_xpath_test {
 
@@ -96,7 +100,7 @@ TEST(ClientXPath, TextsOfEveryFormAreAnsweredAsPugixmlAnswersThem)
     for (const std::string text :
          {"//ID0[1]/following-sibling::*[1]", "count(//ID0/following-sibling::*)", "//Entry[1]/following-sibling::*[1]",
           "(//ID0 | //ID1)[last()]", "count(//ID0[. = ../../*/ID0])", "(//Entry/@Val | //Entry/@PhyVal)[1]",
-          "//AI[ID0 = '1']", "name(AI/ID1)", "//AI[2]/..",
+          "//AI[ID0 = '1']", "name(//AI/ID1)", "//AI[2]/..",
           "count(AI/../AI/*/..)"}) {
         EXPECT_FALSE(linearXPathForm(text)) << text;
         expectAnsweredAsPugixml(text, root);
@@ -104,7 +108,8 @@ TEST(ClientXPath, TextsOfEveryFormAreAnsweredAsPugixmlAnswersThem)
     for (const std::string text :
          {"count(//Entry)", "BoardInfo/SerialNumber", "AI[last()]/Range", "AI[ID1 = '2'][300]/ID0", "name(/*)",
           "Table/Entry[@Val != '2'][2000]/@PhyVal", "AI[2]/../AI[1]/*", "count(AI[last()]/..)",
-          "local-name(*[1]/*[3])"}) {
+          "local-name(*[1]/*[3])", "name(AI/ID1)", "string(AI/Range)", "(//Entry)[last()]/@Val",
+          "count(//Entry[@PhyVal = '2'])", "sum(Table/Entry/@Val)", "count(//*[not(*)])", "AI[position() > 299]"}) {
         EXPECT_TRUE(linearXPathForm(text)) << text;
         expectAnsweredAsPugixml(text, root);
     }
@@ -213,3 +218,50 @@ TEST(ClientXPath, WhatTheProgramSpentBeforeTheCallCountsInTheLimit)
 }
 
 } // namespace client_xpath_test
+
+namespace client_xpath_test {
+
+// A request spends here no more than its visits: of three texts of the most passes a text admits
+// over a document of 240,000 nodes and attributes, the first is evaluated here, with the count of
+// the document; the two it has no visits left for in one child. All are answered alike.
+TEST(ClientXPath, ARequestEvaluatesHereWhatItsVisitsHold)
+{
+    const std::shared_ptr<pugi::xml_document> document = parsed("<R>" + repeated("<p a='1'/>", "", 119'999) + "</R>");
+    const pugi::xml_node root = document->document_element();
+    const std::string text = "count(p" + repeated("[@a]", "", 11) + ")";
+    const std::optional<XPathLinearForm> form = linearXPathForm(text);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->passes, kMaxLinearFormPasses);
+    const size_t nodes = 240'000;
+    const XPathText texts[] = {{.text = &text, .context = root, .document = document},
+                               {.text = &text, .context = root, .document = document},
+                               {.text = &text, .context = root, .document = document}};
+    std::vector<XPathAnswer> answers(3);
+    clientDocumentsMayChange();
+    const double before = qn_testing::childrenCpuSeconds();
+    {
+        ClientXPathRequest request;
+        evaluateClientXPathTexts(texts, request.limit(), answers);
+        EXPECT_EQ(request.limit().visitsLeft(), kClientXPathVisits - kOwnWalkPasses * nodes - form->passes * nodes);
+    }
+    EXPECT_GT(qn_testing::childrenCpuSeconds(), before);
+    for (const XPathAnswer& answer : answers) {
+        EXPECT_EQ(answer.end, XPathEnd::answered);
+        EXPECT_EQ(answer.value.number, 119'999);
+    }
+
+    // The next request finds the document's count noted where the document is held: its text
+    // spends its pass alone; without a holder the document is counted again.
+    const std::string cheap = "count(p)";
+    for (const bool held : {true, false}) {
+        ClientXPathRequest next;
+        const XPathText asked {.text = &cheap, .context = root, .document = held ? document : nullptr};
+        XPathAnswer answer;
+        evaluateClientXPathTexts({&asked, 1}, next.limit(), {&answer, 1});
+        EXPECT_EQ(answer.value.number, 119'999);
+        EXPECT_EQ(next.limit().visitsLeft(), kClientXPathVisits - (held ? 0 : kOwnWalkPasses * nodes) - nodes) << held;
+    }
+}
+
+} // namespace client_xpath_test
+

@@ -2,35 +2,47 @@
 
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "qorin_api/top_level_api/src/xpath_document_order.h"
+#include "testing/address_space.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace xpath_child_evaluation_test {
 
 using namespace std::chrono_literals;
-using End = XPathChildEvaluation::End;
 using xml_services_test::parsed;
 using xml_services_test::repeated;
 
 // Only a limit far off: what ends a child here is its memory, or its end.
 constexpr std::chrono::nanoseconds kAmple = 20s;
 
-XPathEvaluated inChild(const std::string& text, const pugi::xml_node& context, End expected = End::answered,
-                       XPathWanted wanted = XPathWanted::anyValue)
+void expectNoChildLeft()
 {
-    XPathEvaluated evaluated;
-    EXPECT_EQ(evaluateXPathInChild(text, wanted, context, kAmple, evaluated).end, expected) << text.substr(0, 60);
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child is left behind";
     EXPECT_EQ(errno, ECHILD);
-    return evaluated;
+}
+
+XPathEvaluated inChild(const std::string& text, const pugi::xml_node& context, XPathEnd expected = XPathEnd::answered,
+                       XPathWanted wanted = XPathWanted::anyValue)
+{
+    const XPathText asked {.text = &text, .wanted = wanted, .context = context};
+    XPathAnswer answer;
+    evaluateXPathTextsInChild({&asked, 1}, 0, {&answer, 1}, kAmple);
+    EXPECT_EQ(answer.end, expected) << text.substr(0, 60);
+    expectNoChildLeft();
+    return answer.value;
 }
 
 // The child names the first node of a set by its place, and this process finds the very node:
@@ -69,14 +81,14 @@ TEST(XPathChildEvaluation, CompilesTheTextItself)
 {
     const xpugi::DocumentPtr document = parsed("<R>" + repeated("<p/>", "", 1'000) + "</R>");
     const pugi::xml_node root = document->document_element();
-    inChild("p[", root, End::notCompiled);
-    inChild(repeated("(", "", 2'000) + "p" + repeated(")", "", 2'000), root, End::notCompiled);
+    inChild("p[", root, XPathEnd::notCompiled);
+    inChild(repeated("(", "", 2'000) + "p" + repeated(")", "", 2'000), root, XPathEnd::notCompiled);
     // Some 10^12 steps, were it evaluated.
     const XPathEvaluated typed = inChild("count(//*[count(//*[count(//*[count(//*) > 0]) > 0]) > 0])", root,
-                                         End::answered, XPathWanted::nodeSet);
+                                         XPathEnd::answered, XPathWanted::nodeSet);
     EXPECT_EQ(typed.type, pugi::xpath_type_number);
     EXPECT_EQ(typed.number, 0);
-    EXPECT_EQ(inChild("p[last()]", root, End::answered, XPathWanted::nodeSet).count, 1u);
+    EXPECT_EQ(inChild("p[last()]", root, XPathEnd::answered, XPathWanted::nodeSet).count, 1u);
 }
 
 // A node set or a string that would hold ten times more than an evaluation may, or a string
@@ -88,7 +100,7 @@ TEST(XPathChildEvaluation, MemoryPastTheLimitEndsTheChild)
     // Every element's followers, gathered before the duplicates go: some 2 billion entries,
     // 32 GB.
     const xpugi::DocumentPtr many = parsed("<R>" + repeated("<p/>", "", 64'000) + "</R>");
-    inChild("count(//*/following::*)", many->document_element(), End::pastMemory);
+    inChild("count(//*/following::*)", many->document_element(), XPathEnd::pastMemory);
     inChild("count(//p[1]/following::*)", many->document_element());
     const xpugi::DocumentPtr table = parsed("<R><Table>" + repeated("<Entry Val='1'/>", "", 2'000) + "</Table></R>");
     EXPECT_EQ(inChild("count(//Entry/following-sibling::*)", table->document_element()).number, 1'999);
@@ -96,10 +108,135 @@ TEST(XPathChildEvaluation, MemoryPastTheLimitEndsTheChild)
     pugi::xml_document large;
     large.append_child("R").append_child(pugi::node_pcdata).set_value(std::string(40U << 20U, 'x').c_str());
     // A string answer of 640 MiB, and one of 5 GiB that only its length is asked of.
-    inChild("concat(" + repeated("/", ", ", 16) + ")", large.document_element(), End::pastMemory);
-    inChild("string-length(concat(" + repeated("/", ", ", 128) + "))", large.document_element(), End::pastMemory);
+    inChild("concat(" + repeated("/", ", ", 16) + ")", large.document_element(), XPathEnd::pastMemory);
+    inChild("string-length(concat(" + repeated("/", ", ", 128) + "))", large.document_element(), XPathEnd::pastMemory);
     EXPECT_EQ(inChild("string-length(concat(/, 'x'))", large.document_element()).number, (40U << 20U) + 1);
     EXPECT_EQ(inChild("substring(/, 1, 3)", large.document_element()).text, "xxx");
+}
+
+// A request's texts in one child, each from its node or from the first node an earlier one
+// found: a sub-path, its retry where it found none, and an item from what they found; texts on
+// other documents beside them; the answers this process found before the first stand.
+TEST(XPathChildEvaluation, EvaluatesTheTextsOfARequestInOneChild)
+{
+    const xpugi::DocumentPtr board = parsed("<R><AI><Range>5</Range></AI><AI><Range>10</Range></AI></R>");
+    const xpugi::DocumentPtr other = parsed("<T><S n='1'/><S n='2'/></T>");
+    const pugi::xml_node root = board->document_element();
+    const std::string subPath = "AI3", retry = "AI", item = "string(Range)", last = "AI[last()]/Range",
+                      selector = "S[@n = '2']", none = "Missing", fromNone = "count(*)";
+    const XPathText texts[] = {
+        {.text = &subPath, .wanted = XPathWanted::nodeSet, .context = root},
+        {.text = &retry, .wanted = XPathWanted::nodeSet, .context = root, .standsInFor = 0},
+        {.text = &item, .contextOf = 1},
+        {.text = &last, .wanted = XPathWanted::nodeSet, .context = root, .standsInFor = 0},
+        {.text = &selector, .wanted = XPathWanted::nodeSet, .context = other->document_element()},
+        {.text = &none, .wanted = XPathWanted::nodeSet, .context = root},
+        {.text = &fromNone, .contextOf = 5},
+    };
+    std::vector<XPathAnswer> answers(std::size(texts));
+    evaluateXPathTextsInChild(texts, 0, answers, kAmple);
+    expectNoChildLeft();
+    EXPECT_EQ(answers[0].end, XPathEnd::answered);
+    EXPECT_EQ(answers[0].value.count, 0u);
+    EXPECT_EQ(answers[1].value.count, 2u);
+    EXPECT_EQ(answers[1].value.first, pugi::xpath_node(root.first_child()));
+    EXPECT_EQ(answers[2].value.text, "5");
+    EXPECT_EQ(answers[3].value.first, pugi::xpath_node(root.last_child().first_child())) << "not the retry's";
+    EXPECT_EQ(answers[4].value.first, pugi::xpath_node(other->document_element().last_child()));
+    EXPECT_EQ(answers[6].end, XPathEnd::noContext);
+
+    // From the third on in the child: the first answer, this process's, stands for the fourth.
+    std::vector<XPathAnswer> later(std::size(texts));
+    later[0].end = XPathEnd::answered;
+    later[0].value.count = 1;
+    later[0].value.first = pugi::xpath_node(root.last_child());
+    later[0].value.text = "kept";
+    later[1] = later[0];
+    evaluateXPathTextsInChild(texts, 2, later, kAmple);
+    EXPECT_EQ(later[2].value.text, "10");
+    EXPECT_EQ(later[3].value.text, "kept");
+    EXPECT_EQ(later[3].value.first, later[0].value.first);
+}
+
+// A text that ends the child ends it there: the texts before it answered, it with its end, and
+// those after it not evaluated.
+TEST(XPathChildEvaluation, ATextThatEndsTheChildLeavesTheRestUnevaluated)
+{
+    const xpugi::DocumentPtr many = parsed("<R>" + repeated("<p/>", "", 64'000) + "</R>");
+    const pugi::xml_node root = many->document_element();
+    const std::string cheap = "count(p)", hungry = "count(//*/following::*)", dear = "count(//*[count(//*) > 0])";
+    const XPathText texts[] = {{.text = &cheap, .context = root}, {.text = &hungry, .context = root},
+                               {.text = &cheap, .context = root}};
+    std::vector<XPathAnswer> answers(3);
+    evaluateXPathTextsInChild(texts, 0, answers, kAmple);
+    EXPECT_EQ(answers[0].end, XPathEnd::answered);
+    EXPECT_EQ(answers[0].value.number, 64'000);
+    EXPECT_EQ(answers[1].end, XPathEnd::pastMemory);
+    EXPECT_EQ(answers[2].end, XPathEnd::notEvaluated);
+
+    const XPathText spent[] = {{.text = &cheap, .context = root}, {.text = &dear, .context = root},
+                               {.text = &cheap, .context = root}};
+    const XPathChildEvaluation evaluation = evaluateXPathTextsInChild(spent, 0, answers, 100ms);
+    EXPECT_EQ(answers[0].end, XPathEnd::answered);
+    EXPECT_EQ(answers[1].end, XPathEnd::pastCpu);
+    EXPECT_EQ(answers[2].end, XPathEnd::notEvaluated);
+    EXPECT_GE(evaluation.cpu, 100ms);
+    expectNoChildLeft();
+}
+
+// Under a limit of the process's address space, in a process of its own: the ends of a cheap,
+// a memory-hungry and a dear text there.
+std::array<XPathEnd, 3> endsUnderAddressSpace(size_t beyondOwnSize)
+{
+    struct Ends {
+        std::array<XPathEnd, 3> ends;
+        int status;
+    };
+    auto* shared = static_cast<Ends*>(
+        ::mmap(nullptr, sizeof(Ends), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (shared == MAP_FAILED)
+        return {};
+    *shared = {{XPathEnd::failed, XPathEnd::failed, XPathEnd::failed}, -1};
+    const pid_t limited = ::fork();
+    if (limited == 0) {
+        const xpugi::DocumentPtr many = parsed("<R>" + repeated("<p/>", "", 64'000) + "</R>");
+        const pugi::xml_node root = many->document_element();
+        const std::string cheap = "count(p[. = ''])", hungry = "count(//*/following::*)",
+                          dear = "count(//*[count(//*[count(//*) > 0]) > 0])";
+        const size_t size = qn_testing::addressSpaceBytes();
+        const rlimit limit {size + beyondOwnSize, size + beyondOwnSize};
+        if (size == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(1);
+        const struct {
+            const std::string* text;
+            std::chrono::nanoseconds cpu;
+        } asked[] = {{&cheap, kAmple}, {&hungry, kAmple}, {&dear, 300ms}};
+        for (size_t index = 0; index < std::size(asked); ++index) {
+            const XPathText text {.text = asked[index].text, .context = root};
+            XPathAnswer answer;
+            evaluateXPathTextsInChild({&text, 1}, 0, {&answer, 1}, asked[index].cpu);
+            shared->ends[index] = answer.end;
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    if (limited > 0)
+        ::waitpid(limited, &status, 0);
+    const std::array<XPathEnd, 3> ends = shared->ends;
+    ::munmap(shared, sizeof(Ends));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return ends;
+}
+
+// The child makes its own room: a process whose address space is limited to its size and a
+// GiB answers every text as without the limit, and one limited to its size and a few MiB is
+// told that no room could be made.
+TEST(XPathChildEvaluation, TheChildMakesItsOwnRoom)
+{
+    EXPECT_EQ(endsUnderAddressSpace(size_t {1} << 30U),
+              (std::array<XPathEnd, 3> {XPathEnd::answered, XPathEnd::pastMemory, XPathEnd::pastCpu}));
+    EXPECT_EQ(endsUnderAddressSpace(size_t {16} << 20U),
+              (std::array<XPathEnd, 3> {XPathEnd::noRoom, XPathEnd::noRoom, XPathEnd::noRoom}));
 }
 
 } // namespace xpath_child_evaluation_test

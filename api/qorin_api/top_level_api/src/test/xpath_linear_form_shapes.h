@@ -101,7 +101,7 @@ inline const std::vector<Form>& linearForms()
         {"//p[last()]", {&kWide, &kSquare}},
         {"//c[1]", {&kChains}},
         {"count(c/c/c/c/c)", {&kChains}},
-        {"c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[last()]", {&kChains}},
+        {"c[1]/c[1]/c[1]/c[1]/c[1]/c[last()]", {&kChains}},
         {"count(*[last()]/../*[last()]/../*)", {&kWide}},
         {"count(//c/c/c/c)", {&kChains}},
         {"count(//*/*/*/*)", {&kSquare, &kChains}},
@@ -119,6 +119,38 @@ inline const std::vector<Form>& linearForms()
         {"p[q = '" + kLongLiteral + "']", {&kLongTexts, &kDeepCompared}},
         {"count(p[q != 'x'])", {&kLongTexts, &kDeepCompared}},
         {"count(p/q/text())", {&kLongTexts}},
+        // Parenthesised sets and their positions, position() compared.
+        {"(//p)[1]", {&kWide, &kSquare}},
+        {"(//c)[last()]", {&kChains}},
+        {"(*/*)[last()]", {&kSquare}},
+        {"(*/*)[1]/..", {&kSquare}},
+        {"count((//c)[position() > 3])", {&kChains}},
+        {"count(//p[position() < 3])", {&kWide, &kSquare}},
+        {"count(*/*[position() != last()])", {&kSquare}},
+        {"name(s/p)", {&kSquare}},
+        // Existence of relative paths, under "//" too, the most a text admits.
+        {"count(//*[@a7])", {&kAttributes}},
+        {"count(//*[not(*)])", {&kWide, &kChains}},
+        {"count(//*[text()])", {&kLongTexts, &kDeepCompared}},
+        {"count(//*[count(*) > 3])", {&kWide, &kSquare}},
+        {"count(//*[c/c/c/c/c/c/c/c/c/c])", {&kChains}},
+        {"count(p[@a0][@a1][@a2][@a3][@a4][@a5][@a6][@a7][@a0][@a1][@a2])", {&kAttributes}},
+        {"count(//*[1][1][1][1][1][1][1][1][1][1])", {&kChains, &kSquare}},
+        {"count(//*[not(c/c/c/c/c)][c/c/c/c/c])", {&kChains}},
+        // Attributes compared under "//".
+        {"//p[@a = '" + kLongLiteral + "']", {&kLongTexts}},
+        {"count(//*[@* = '1'][@* != 'x'])", {&kAttributes}},
+        // Compared children, the most a text admits.
+        {"count(p[q != 'x'][q != 'y'][q != 'z'][q != 'w'][q != 'v'][q != 'u'][q != 't'][q != 's'][q != 'r'])",
+         {&kLongTexts, &kDeepCompared}},
+        // Functions of the sets.
+        {"string(//q)", {&kLongTexts, &kDeepCompared}},
+        {"number((p/q)[last()])", {&kLongTexts}},
+        {"sum(p/@a0)", {&kAttributes}},
+        {"sum(//@*)", {&kAttributes}},
+        {"sum(p/q)", {&kLongTexts, &kDeepCompared}},
+        {"boolean(//p[@a7 = 'x'])", {&kAttributes}},
+        {"not(//c[c/c/c/c/c/c/c/c])", {&kChains}},
     };
     return forms;
 }

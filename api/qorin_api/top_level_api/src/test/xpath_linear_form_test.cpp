@@ -30,7 +30,18 @@ TEST(XPathLinearForm, AdmitsThePathsClientsAsk)
           "child::AI/attribute::unit", "parent::*", "self::AI", "a:b/c:d[@e:f = 'g']", "  count( //Range )  ",
           "name(*[1]/*[2])", "name(..)", "name(//Range)", "local-name(@*)", "/BaseEEPROM/BoardInfo/SerialNumber",
           "*/*/*/*/*", "SelfCal[1]/AI6[1]/ADC[1]/Range[1]/ID0[1]/Offset[1]", "*[1]/../*[last()]/../*",
-          "a[1]/b[1]/c[1]/d[1]/e[1]/f[1]/g[1]/h[1]/i[1]/j[1]/k[1]/l[1]/m[1]/n[1]/o[1]/p"})
+          // Positions and last() of a parenthesised set, position() compared.
+          "(//Range)[1]", "(//X)[last()]", "(AI/Range)[2]", "(//Range)[1]/@Default", "(*/*)[last()]/..",
+          "//Range[position() = last()]", "TEDSData[position() = 1]", "AI[position() > 2]", "(//c)[position() < 3]",
+          // Existence of a relative child or attribute path.
+          "count(//*[@Default])", "count(//*[not(*)])", "count(//*[text()])", "count(//*[@*])",
+          "count(//*[count(*) > 3])", "TEDSData[not(@IsModuleTeds)]", "//AI[Range/@Default]", "AI[Mode][@Used]",
+          // An attribute compared with a literal under "//".
+          "//Channel[@Name='AI0']", "count(//*[@* = 'x'])", "//AI[@id != '3'][1]",
+          // Functions of admitted sets.
+          "string(//SerialNumber)", "number(//SerialNumber)", "sum(//Range/@Default)", "boolean(/a/b)", "not(AI)",
+          "string(BoardInfo/SerialNumber)", "number(@Default)", "sum(AI/Range)", "sum(//text())", "string(.)",
+          "string((//Range)[2])", "name((//*)[last()])", "name(a/b)", "string(AI/Range/@Default)"})
         EXPECT_TRUE(linearXPathForm(text)) << text;
 }
 
@@ -38,22 +49,116 @@ TEST(XPathLinearForm, AdmitsThePathsClientsAsk)
 TEST(XPathLinearForm, RefusesEveryOtherForm)
 {
     const std::string tooLong = "A[@x = '" + std::string(kMaxLinearFormBytes, 'x') + "']";
-    for (const std::string& text : std::vector<std::string> {"(//a | //b)[1]", "a | b", "//a//b", "a//b", ".//a", "//a/b//c", "//a[b = 'x']", "//a[@b = 'x']",
-          "contains(a, 'x')", "substring-before(a, 'x')", "string(/)", "count(//*[count(//*)])", "name(a/b)",
-          "name(//a[1])", "name(//@a)", "name(//a/b)", "a[position() = 1]", "a[-1]", "a[1.5]", "a[b]", "a[b = c]",
-          "a[b = 1]", "a[* = 'x']", "a[. = 'x']", "following-sibling::a", "ancestor::*", "preceding::*",
-          "descendant::a", "a:*", "*[name() = 'x']", "count(a) + 1", "'literal'", "1", "a/div", "sum(a)",
-          "a[last() - 1]", "(a)[1]", "./..[1]", "count(a, b)", "a[b = 'x", "a[", "a/", "//", "a/ /b",
-          "*/..", "a/b/..", "//a/..", "//a[1]/..", "count(*/parent::*)", "*/*/*/*/*/*", "//a/b/c/d/e",
-          "*[1]/../*[1]/../*[1]/..", "a[1]/b[1]/c[1]/d[1]/e[1]/f[1]/g[1]/h[1]/i[1]/j[1]/k[1]/l[1]/m[1]/n[1]/o[1]/p[1]/q", "\xC3\xA4", tooLong})
+    for (const std::string& text : std::vector<std::string> {
+             // Unions, a second "//", a predicate that walks "//" or the whole context.
+             "(//a | //b)[1]", "a | b", "//a//b", "a//b", ".//a", "//a/b//c", "count(//*[count(//*)])",
+             "//a[.//b]", "a[//b]", "a[. = 'x']",
+             // Reverse and following axes, from one node or many.
+             "following-sibling::a", "ancestor::*", "preceding::*", "descendant::a", "//a/following::b",
+             "//a[preceding-sibling::b]",
+             // String values compared under "//", or of what is not one text at most a child.
+             "//a[b = 'x']", "//*[. = 'x']", "a[* = 'x']", "a[text() = 'x']", "a[b/c = 'x']",
+             // Substring searches and other functions.
+             "contains(a, 'x')", "substring-before(a, 'x')", "string-length(a)", "*[name() = 'x']",
+             "*[starts-with(@a, 'x')]", "concat(a, b)", "translate(a, 'x', 'y')",
+             // Of sets whose first node pugixml does not know, or whose string values overlap.
+             "name(//a[1])", "name(//@a)", "name(//a/b)", "number(//a/b)", "sum(//a)",
+             "sum((//a)[position() < 3])", "string()",
+             // Parenthesised sets pugixml would sort, or without a position.
+             "(//a/b)[1]", "(a)", "(a)[position() < 3]/b", "(//a)[1]//b", "(a)[b]",
+             // Positions and comparisons of other shapes.
+             "a[-1]", "a[1.5]", "a[last() - 1]", "a[position()]", "a[position() = 1.5]", "a[count(b)]",
+             "a[count(b) > c]", "a[b = c]", "a[b = 1]", "a[@b > 1]",
+             // Parent steps from many nodes, or more than two.
+             "*/..", "a/b/..", "//a/..", "//a[1]/..", "count(*/parent::*)", "*[1]/../*[1]/../*[1]/..",
+             // Too many passes: every predicate is one.
+             "a[1]/b[1]/c[1]/d[1]/e[1]/f[1]/g[1]", "a" + repeated("[b!='']", "", 12), "//*" + repeated("[1]", "", 11),
+             "count(//*[a/b/c/d/e/f/g/h/i/j/k])",
+             // No text of XPath, or of no form here.
+             "a:*", "count(a) + 1", "'literal'", "1", "a/div", "./..[1]", "count(a, b)", "a[b = 'x", "a[", "a/", "//",
+             "a/ /b", "\xC3\xA4", tooLong})
         EXPECT_FALSE(linearXPathForm(text)) << text;
 }
 
-TEST(XPathLinearForm, NamesTheComparedChildren)
+// Every step, every predicate and each path a predicate walks is a pass; a walk of this process
+// over the document is two, the comparisons that order a parenthesised set three.
+TEST(XPathLinearForm, CountsItsPasses)
 {
-    const std::optional<XPathLinearForm> form = linearXPathForm("A[B = 'x'][@C = 'y']/D[E != 'z']");
-    ASSERT_TRUE(form);
-    EXPECT_EQ(form->comparedElements, (std::vector<std::string_view> {"B", "E"}));
+    const struct {
+        const char* text;
+        size_t passes;
+    } cases[] = {
+        {"/", 0},
+        {"name(/*)", 1},
+        {"BoardInfo/SerialNumber", 2},
+        {"count(//Range)", 2},
+        {"//Range[position() = last()]", 5}, // and the search for its first node
+        {"TEDSData[SerialNumber='1']", 4},   // and the check of the compared children's texts
+        {"count(//*[count(*/*) > 3])", 4},
+        {"(AI/Range)[2]", 6},
+        {"(//Range)[1]/@Default", 4},
+        {"string(//SerialNumber)", 5},
+        {"sum(//Range/@Default)", 4},
+        {"a[@b][c/@d][not(e)][1]", 6},
+        {"*[1]/../*[last()]/../*", 7},
+        {"name(a/b)", 6}, // asked as name((a/b)[1])
+    };
+    for (const auto& c : cases) {
+        const std::optional<XPathLinearForm> form = linearXPathForm(c.text);
+        ASSERT_TRUE(form) << c.text;
+        EXPECT_EQ(form->passes, c.passes) << c.text;
+    }
+}
+
+// The first node of a set in document order that pugixml does not know sorted is asked as the
+// first position of the set parenthesised, which pugixml sorts in passes.
+TEST(XPathLinearForm, AsksTheFirstNodeOfAnOrderedSetByItsPosition)
+{
+    const struct {
+        const char* text;
+        const char* evaluated;
+    } cases[] = {
+        {"name(a/b)", "name((a/b)[1])"},
+        {"string( BoardInfo/SerialNumber )", "string( (BoardInfo/SerialNumber )[1])"},
+        {"number(AI/@Default)", "number((AI/@Default)[1])"},
+        {"string(//SerialNumber)", ""},
+        {"name(a[1]/b)", ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<XPathLinearForm> form = linearXPathForm(c.text);
+        ASSERT_TRUE(form) << c.text;
+        EXPECT_EQ(form->evaluatedText, c.evaluated) << c.text;
+    }
+    const xpugi::DocumentPtr document = parsed("<R><a><x/></a><a><b>1</b><b>2</b></a><a><b>3</b></a></R>");
+    for (const char* text : {"name(a/b)", "string(a/b)", "number(a/b)", "local-name(a/*)"}) {
+        const pugi::xpath_query asked(text);
+        const pugi::xpath_query evaluated(linearXPathForm(text)->evaluatedText.c_str());
+        EXPECT_EQ(asked.evaluate_string(document->document_element()),
+                  evaluated.evaluate_string(document->document_element()))
+            << text;
+    }
+}
+
+TEST(XPathLinearForm, NamesTheValuedElements)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string_view> valued;
+    } cases[] = {
+        {"A[B = 'x'][@C = 'y']/D[E != 'z']", {"B", "E"}},
+        {"string(//SerialNumber)", {"SerialNumber"}},
+        {"sum(AI/Range)", {"Range"}},
+        {"number(*[1])", {"*"}},
+        {"string(.)", {"*"}},
+        {"sum(/)", {"*"}},
+        {"sum(AI/@Range)", {}},
+        {"string(AI/text())", {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<XPathLinearForm> form = linearXPathForm(c.text);
+        ASSERT_TRUE(form) << c.text;
+        EXPECT_EQ(form->valuedElements, c.valued) << c.text;
+    }
 }
 
 // A compared child's string value is pugixml's walk of its subtree, copied at every text node
@@ -79,6 +184,11 @@ TEST(XPathLinearForm, HoldsWhereEachComparedElementHoldsOneTextAtMost)
         EXPECT_EQ(linearOnDocument(*form, document->document_element()), c.linear) << c.document;
         EXPECT_TRUE(linearOnDocument(*linearXPathForm("A[@B = 'x']"), document->document_element())) << c.document;
     }
+    // The string value of any element, or of the document node, which holds its element's.
+    const std::optional<XPathLinearForm> any = linearXPathForm("string(.)");
+    ASSERT_TRUE(any);
+    EXPECT_TRUE(linearOnDocument(*any, parsed("<R><A>x</A><B/></R>")->document_element()));
+    EXPECT_FALSE(linearOnDocument(*any, parsed("<R><A>x</A><B>y</B></R>")->document_element()));
     // Text in many small nodes below a compared child: the square of its text in pugixml's copies.
     const xpugi::DocumentPtr manyTexts = parsed("<R><A><B>" + repeated("t<b/>", "", 1'000) + "</B></A></R>");
     EXPECT_FALSE(linearOnDocument(*form, manyTexts->document_element()));
@@ -100,7 +210,7 @@ TEST(XPathLinearForm, EachFormCostsInProportionToTheDocument)
     for (const xpath_linear_form_shapes::Form& form : xpath_linear_form_shapes::linearForms()) {
         const std::optional<XPathLinearForm> linear = linearXPathForm(form.text);
         ASSERT_TRUE(linear) << form.text;
-        const pugi::xpath_query query(form.text.c_str());
+        const pugi::xpath_query query(textEvaluatedHere(*linear, form.text).c_str());
         for (const Shape* shape : form.shapes) {
             SCOPED_TRACE(form.text.substr(0, 60) + " over " + shape->what);
             auto built = documents.find(shape);

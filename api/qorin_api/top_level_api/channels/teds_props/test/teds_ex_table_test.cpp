@@ -39,10 +39,11 @@ TEST(TedsExStrCommandTable, HoldsFiveCommandsWithEmptySlotsWhereADirectionIsMiss
         PropHandler setter;
         PropHandler getter;
         bool frameGetter = false; // the getter is the frame's, of form 4, for the row
+        bool groupsPassed = false; // the setter takes the group numbers as the target gave them
     };
     const Row rows[] = {{"tedsreadex", {}, {}, true},
                         {"tedswriteex", PropSetter4 {&SetTEDSWriteEx_Str}, {}},
-                        {"tedsinitex", PropSetter4 {&SetTEDSInitEx_Str}, {}},
+                        {"tedsinitex", PropSetter4 {&SetTEDSInitEx_Str}, {}, false, true},
                         {"tedsreadexchain", {}, {}, true},
                         {"tedschainselector", PropSetter4 {&SetTEDSChainSelector_Str},
                          PropGetter4 {&GetTEDSChainSelector_Str}}};
@@ -62,10 +63,11 @@ TEST(TedsExStrCommandTable, HoldsFiveCommandsWithEmptySlotsWhereADirectionIsMiss
             }
             EXPECT_TRUE(slot->handler == *handler) << row.name;
             EXPECT_EQ(slot->handlerForm, 4) << row.name;
-            EXPECT_EQ(slot->boardListForm, kListExpanded) << row.name;
-            EXPECT_EQ(slot->boardListExpander, &GetBoardIndexList) << row.name;
-            EXPECT_EQ(slot->itemListForm, kListExpanded) << row.name;
-            EXPECT_EQ(slot->itemListExpander, &GetAIChannelIndexList) << row.name;
+            const bool passed = rows[i].groupsPassed && slot == &row.setter;
+            EXPECT_EQ(slot->boardListForm, passed ? kListPassed : kListExpanded) << row.name;
+            EXPECT_EQ(slot->boardListExpander, passed ? nullptr : &GetBoardIndexList) << row.name;
+            EXPECT_EQ(slot->itemListForm, passed ? kListPassed : kListExpanded) << row.name;
+            EXPECT_EQ(slot->itemListExpander, passed ? nullptr : &GetAIChannelIndexList) << row.name;
         }
     }
     EXPECT_FALSE(TedsExStrCommandTable[0].getter.handler == TedsExStrCommandTable[3].getter.handler)

@@ -3,6 +3,7 @@
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/prop_table_rows.h"
+#include "qorin_api/testing/xpath_child_log.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace teds_ex_test::teds_ex_text_handlers_test {
 
@@ -139,6 +143,72 @@ TEST_F(TedsExText, InitFromListingKeyOnTheSelectedMember)
     EXPECT_EQ(basic.serial, 5757u);
     EXPECT_EQ(basic.versionLetter, 'B');
     EXPECT_EQ(storedChildren(3).size(), 1u) << "kept once written";
+}
+
+} // namespace teds_ex_test::teds_ex_text_handlers_test
+
+namespace teds_ex_test::teds_ex_text_handlers_test {
+
+// As many AI channels with TEDS as a group may name: 21 boards of 16, every one with the access.
+class TedsExGroup : public TedsExText {
+protected:
+    static constexpr int kBoards = 21;
+    static constexpr int kChannels = 16;
+
+    TedsExGroup()
+    {
+        deviceTable().count = kBoards;
+        BackendFactories factories;
+        factories.tedsHWAccess = [this](int) { return access; };
+        for (int board = 0; board < kBoards; ++board) {
+            table.record(board).m_opened = 1;
+            table.record(board).m_acq_prop_used = 1;
+            table.record(board).m_channel_counts.ai = kChannels;
+            auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
+            backends->createAll(board);
+            QorinBoardMgr::instance()->getBoard(board)->setBackends(backends);
+        }
+        uni::log::setLogAppend(false);
+        uni::log::setLogLevel(uni::log::LogDeveloperDebug);
+        log_test::setUp({}, 0, devLog_, 0);
+    }
+
+    void selectOnEveryChannel(const std::string& selector)
+    {
+        for (int board = 0; board < kBoards; ++board)
+            for (int channel = 0; channel < kChannels; ++channel)
+                QorinBoardMgr::instance()->getBoard(board)->setTedsChainSelector(channel, selector);
+    }
+
+    const std::filesystem::path devLog_ = environment_.dir.path() / "dev.log";
+};
+
+// The chain selectors of every channel a group names are evaluated together, on the chains as
+// the call found them: one child for all 336 where none is of a linear form, none where all are;
+// each channel initialises the member its selector picked.
+TEST_F(TedsExGroup, TheSelectorsOfAGroupAreEvaluatedInOneChild)
+{
+    access->members = {member("", 0x21), member("", 0x22)};
+    selectOnEveryChannel("TEDSData[contains(SerialNumber, '22')]");
+    EXPECT_EQ(setText("BoardIDAll/AIall", "tedsinitex", "0A0B"), 0);
+    EXPECT_EQ(qn_testing::xpathChildEvaluations(devLog_), std::vector<int> {kBoards * kChannels});
+    ASSERT_EQ(access->writes.size(), size_t {kBoards * kChannels});
+    for (const auto& written : access->writes)
+        EXPECT_EQ(written->getSerialNumber(), 0x22u);
+
+    log_test::setUp({}, 0, devLog_, 0);
+    access->writes.clear();
+    selectOnEveryChannel("TEDSData[not(@IsModuleTeds)][position() = 2]");
+    EXPECT_EQ(setText("BoardIDAll/AIall", "tedsinitex", "0A0B"), 0);
+    EXPECT_TRUE(qn_testing::xpathChildEvaluations(devLog_).empty());
+    ASSERT_EQ(access->writes.size(), size_t {kBoards * kChannels});
+    EXPECT_EQ(access->writes.back()->getSerialNumber(), 0x22u);
+
+    // Each channel's result in turn: the first error stays.
+    access->writes.clear();
+    QorinBoardMgr::instance()->getBoard(3)->setTedsChainSelector(5, "TEDSData[contains(SerialNumber, '2')]");
+    EXPECT_EQ(setText("BoardIDAll/AIall", "tedsinitex", "0A0B"), ERROR_TEDS_MORE_THAN_ONE);
+    EXPECT_EQ(access->writes.size(), size_t {kBoards * kChannels - 1});
 }
 
 } // namespace teds_ex_test::teds_ex_text_handlers_test

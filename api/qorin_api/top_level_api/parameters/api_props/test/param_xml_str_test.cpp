@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/testing/xpath_child_log.h"
 #include "qorin_api/top_level_api/parameters/api_props/eeprom_document_gate.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
@@ -212,36 +213,10 @@ TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefused)
     EXPECT_EQ(answer, "10.000000");
 }
 
-// The child evaluations a debug log records: what each spent and what the request had left
-// before it, in microseconds.
-struct ChildEvaluation {
-    long long spent;
-    long long left;
-};
-
-std::vector<ChildEvaluation> childEvaluations(const std::filesystem::path& log)
-{
-    std::vector<ChildEvaluation> evaluations;
-    for (const std::string& message : log_test::messages(log)) {
-        const size_t in = message.find("was evaluated in a child process in ");
-        if (in == std::string::npos)
-            continue;
-        ChildEvaluation evaluation {};
-        EXPECT_EQ(std::sscanf(message.c_str() + in, "was evaluated in a child process in %lld us of processor time, "
-                                                    "with %lld us",
-                              &evaluation.spent, &evaluation.left),
-                  2)
-            << message;
-        evaluations.push_back(evaluation);
-    }
-    return evaluations;
-}
-
-// A sub-path that selects nothing and ends in digits is evaluated again without them, under the
-// one limit of the request: the retry has what the sub-path left, less what its child spent,
-// where a limit of its own would have given it the whole again. Both are of a form this process
-// does not evaluate (a predicate over "//"), cheap, and evaluated in children.
-TEST_F(ParamXmlStr, ATargetsRetryWithoutItsDigitsSharesTheRequestsLimit)
+// A sub-path that selects nothing and ends in digits is evaluated again without them, and the
+// item from what they select: the three in one child, which the request forks once. The sub-path
+// is of a form this process does not evaluate (a comparison over "//").
+TEST_F(ParamXmlStr, ATargetsSubPathItsRetryAndItsItemAreEvaluatedInOneChild)
 {
     log_test::LogEnvironment logs;
     const std::filesystem::path devLog = logs.dir.path() / "dev.log";
@@ -256,10 +231,12 @@ TEST_F(ParamXmlStr, ATargetsRetryWithoutItsDigitsSharesTheRequestsLimit)
         EXPECT_EQ(set ? InternalSetParamXML_str(properties + "/" + subPath + "1", "x", "1")
                       : InternalGetParamXML_str(properties + "/" + subPath + "1", "name(.)", answer),
                   ERR_TARGET_UNKNOWN);
-        const std::vector<ChildEvaluation> evaluations = childEvaluations(devLog);
-        ASSERT_EQ(evaluations.size(), 2u) << "the sub-path and its retry";
-        EXPECT_GT(evaluations[0].spent, 0);
-        EXPECT_LE(evaluations[1].left, evaluations[0].left - evaluations[0].spent);
+        EXPECT_EQ(qn_testing::xpathChildEvaluations(devLog), std::vector<int> {3}) << "the sub-path, its retry and the item";
+        log_test::setUp({}, 0, devLog, 0);
+        EXPECT_EQ(set ? InternalSetParamXML_str(properties + "/" + subPath + "1", "//x[. = 'y']", "1")
+                      : InternalGetParamXML_str(properties + "/AI1", "count(//*[. = 'y'])", answer),
+                  set ? ERR_TARGET_UNKNOWN : ERR_NONE);
+        EXPECT_EQ(qn_testing::xpathChildEvaluations(devLog), std::vector<int> {set ? 3 : 1}) << "the item alone where the rest is linear";
     }
 }
 
