@@ -144,7 +144,7 @@ void BM_EvaluationInAChild(benchmark::State& state)
     const std::string text = "count(/*/*)";
     const pugi::xpath_query query(text.c_str());
     const double childrenBefore = qn_testing::childrenCpuSeconds();
-    const XPathText asked {.text = &text, .context = root};
+    const XPathText asked(text, root);
     for (auto _ : state) {
         XPathAnswer answer;
         if (inChild)

@@ -146,7 +146,7 @@ QN_FUZZ_TARGET(client_xpath)
         sorted.sort();
         FUZZ_CHECK(answer.first == (sorted.empty() ? pugi::xpath_node() : sorted[0]));
     }
-    const XPathText asked {.text = &expression, .context = context};
+    const XPathText asked(expression, context);
     XPathAnswer inChild;
     evaluateXPathTextsInChild({&asked, 1}, 0, {&inChild, 1}, kChildCpu);
     FUZZ_CHECK(inChild.end == XPathEnd::answered);

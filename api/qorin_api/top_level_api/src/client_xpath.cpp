@@ -231,7 +231,7 @@ int32_t clientXPathResult(const XPathAnswer& answer)
 int32_t evaluateClientXPath(const std::string& text, const pugi::xml_node& context, XPathWanted wanted,
                             ClientXPathLimit& limit, XPathEvaluated& evaluated)
 {
-    const XPathText asked {.text = &text, .wanted = wanted, .context = context};
+    const XPathText asked(text, context, wanted);
     XPathAnswer answer;
     evaluateClientXPathTexts({&asked, 1}, limit, {&answer, 1});
     evaluated = std::move(answer.value);

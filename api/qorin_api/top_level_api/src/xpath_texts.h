@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 // What the caller takes of a text: any value, or a node set only (a text of another type is
 // compiled, and only its type answered).
@@ -28,6 +29,23 @@ struct XPathEvaluated {
 };
 
 struct XPathText {
+    XPathText() = default;
+    XPathText(const std::string& asked, pugi::xml_node from, XPathWanted wants = XPathWanted::anyValue,
+              std::shared_ptr<const void> holder = nullptr)
+        : text(&asked), wanted(wants), context(from), document(std::move(holder))
+    {
+    }
+    XPathText& fromFirstNodeOf(int earlier)
+    {
+        contextOf = earlier;
+        return *this;
+    }
+    XPathText& standingInFor(int earlier)
+    {
+        standsInFor = earlier;
+        return *this;
+    }
+
     // Held by the caller while the texts are evaluated.
     const std::string* text = nullptr;
     XPathWanted wanted = XPathWanted::anyValue;

@@ -143,7 +143,7 @@ int32_t selectTedsChainMember(pugi::xml_node node, const char* selector, pugi::x
 {
     ClientXPathRequest request;
     const std::string text = selector;
-    const XPathText asked {.text = &text, .wanted = XPathWanted::nodeSet, .context = node};
+    const XPathText asked(text, node, XPathWanted::nodeSet);
     XPathAnswer answer;
     evaluateClientXPathTexts({&asked, 1}, request.limit(), {&answer, 1});
     return tedsChainMemberOf(answer, match);

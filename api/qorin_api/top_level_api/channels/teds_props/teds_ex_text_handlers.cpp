@@ -123,9 +123,7 @@ void keepSelectedMembers(std::vector<ChainOfChannel>& chains)
     std::vector<ChainOfChannel*> selecting;
     for (ChainOfChannel& chain : chains)
         if (chain.chain) {
-            texts.push_back({.text = &chain.selector,
-                             .wanted = XPathWanted::nodeSet,
-                             .context = chain.chain->document_element()});
+            texts.emplace_back(chain.selector, chain.chain->document_element(), XPathWanted::nodeSet);
             selecting.push_back(&chain);
         }
     if (texts.empty())

@@ -106,20 +106,16 @@ int32_t evaluateTargetTexts(const std::string& subPath, const std::string& item,
     int nodeFrom = -1;
     std::string retry;
     if (!subPath.empty()) {
-        texts[count++] = {.text = &subPath, .wanted = XPathWanted::nodeSet, .context = root, .document = document};
+        texts[count++] = XPathText(subPath, root, XPathWanted::nodeSet, document);
         nodeFrom = 0;
         const size_t digits = subPath.find_last_not_of("0123456789");
         if (digits != std::string::npos && digits + 1 < subPath.size()) {
             retry = subPath.substr(0, digits + 1);
-            texts[count++] = {.text = &retry,
-                              .wanted = XPathWanted::nodeSet,
-                              .context = root,
-                              .standsInFor = 0,
-                              .document = document};
+            texts[count++] = XPathText(retry, root, XPathWanted::nodeSet, document).standingInFor(0);
             nodeFrom = 1;
         }
     }
-    texts[count++] = {.text = &item, .wanted = itemWanted, .context = root, .contextOf = nodeFrom, .document = document};
+    texts[count++] = XPathText(item, root, itemWanted, document).fromFirstNodeOf(nodeFrom);
     std::array<XPathAnswer, 3> answers;
     evaluateClientXPathTexts({texts.data(), count}, limit, {answers.data(), count});
     for (int index = 0; index <= nodeFrom; ++index)

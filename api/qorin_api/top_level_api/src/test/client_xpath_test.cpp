@@ -233,9 +233,9 @@ TEST(ClientXPath, ARequestEvaluatesHereWhatItsVisitsHold)
     ASSERT_TRUE(form);
     ASSERT_EQ(form->passes, kMaxLinearFormPasses);
     const size_t nodes = 240'000;
-    const XPathText texts[] = {{.text = &text, .context = root, .document = document},
-                               {.text = &text, .context = root, .document = document},
-                               {.text = &text, .context = root, .document = document}};
+    const XPathText texts[] = {{text, root, XPathWanted::anyValue, document},
+                               {text, root, XPathWanted::anyValue, document},
+                               {text, root, XPathWanted::anyValue, document}};
     std::vector<XPathAnswer> answers(3);
     clientDocumentsMayChange();
     const double before = qn_testing::childrenCpuSeconds();
@@ -255,7 +255,7 @@ TEST(ClientXPath, ARequestEvaluatesHereWhatItsVisitsHold)
     const std::string cheap = "count(p)";
     for (const bool held : {true, false}) {
         ClientXPathRequest next;
-        const XPathText asked {.text = &cheap, .context = root, .document = held ? document : nullptr};
+        const XPathText asked(cheap, root, XPathWanted::anyValue, held ? document : nullptr);
         XPathAnswer answer;
         evaluateClientXPathTexts({&asked, 1}, next.limit(), {&answer, 1});
         EXPECT_EQ(answer.value.number, 119'999);

@@ -37,7 +37,7 @@ void expectNoChildLeft()
 XPathEvaluated inChild(const std::string& text, const pugi::xml_node& context, XPathEnd expected = XPathEnd::answered,
                        XPathWanted wanted = XPathWanted::anyValue)
 {
-    const XPathText asked {.text = &text, .wanted = wanted, .context = context};
+    const XPathText asked(text, context, wanted);
     XPathAnswer answer;
     evaluateXPathTextsInChild({&asked, 1}, 0, {&answer, 1}, kAmple);
     EXPECT_EQ(answer.end, expected) << text.substr(0, 60);
@@ -125,13 +125,13 @@ TEST(XPathChildEvaluation, EvaluatesTheTextsOfARequestInOneChild)
     const std::string subPath = "AI3", retry = "AI", item = "string(Range)", last = "AI[last()]/Range",
                       selector = "S[@n = '2']", none = "Missing", fromNone = "count(*)";
     const XPathText texts[] = {
-        {.text = &subPath, .wanted = XPathWanted::nodeSet, .context = root},
-        {.text = &retry, .wanted = XPathWanted::nodeSet, .context = root, .standsInFor = 0},
-        {.text = &item, .contextOf = 1},
-        {.text = &last, .wanted = XPathWanted::nodeSet, .context = root, .standsInFor = 0},
-        {.text = &selector, .wanted = XPathWanted::nodeSet, .context = other->document_element()},
-        {.text = &none, .wanted = XPathWanted::nodeSet, .context = root},
-        {.text = &fromNone, .contextOf = 5},
+        XPathText(subPath, root, XPathWanted::nodeSet),
+        XPathText(retry, root, XPathWanted::nodeSet).standingInFor(0),
+        XPathText(item, {}).fromFirstNodeOf(1),
+        XPathText(last, root, XPathWanted::nodeSet).standingInFor(0),
+        XPathText(selector, other->document_element(), XPathWanted::nodeSet),
+        XPathText(none, root, XPathWanted::nodeSet),
+        XPathText(fromNone, {}).fromFirstNodeOf(5),
     };
     std::vector<XPathAnswer> answers(std::size(texts));
     evaluateXPathTextsInChild(texts, 0, answers, kAmple);
@@ -165,8 +165,7 @@ TEST(XPathChildEvaluation, ATextThatEndsTheChildLeavesTheRestUnevaluated)
     const xpugi::DocumentPtr many = parsed("<R>" + repeated("<p/>", "", 64'000) + "</R>");
     const pugi::xml_node root = many->document_element();
     const std::string cheap = "count(p)", hungry = "count(//*/following::*)", dear = "count(//*[count(//*) > 0])";
-    const XPathText texts[] = {{.text = &cheap, .context = root}, {.text = &hungry, .context = root},
-                               {.text = &cheap, .context = root}};
+    const XPathText texts[] = {{cheap, root}, {hungry, root}, {cheap, root}};
     std::vector<XPathAnswer> answers(3);
     evaluateXPathTextsInChild(texts, 0, answers, kAmple);
     EXPECT_EQ(answers[0].end, XPathEnd::answered);
@@ -174,8 +173,7 @@ TEST(XPathChildEvaluation, ATextThatEndsTheChildLeavesTheRestUnevaluated)
     EXPECT_EQ(answers[1].end, XPathEnd::pastMemory);
     EXPECT_EQ(answers[2].end, XPathEnd::notEvaluated);
 
-    const XPathText spent[] = {{.text = &cheap, .context = root}, {.text = &dear, .context = root},
-                               {.text = &cheap, .context = root}};
+    const XPathText spent[] = {{cheap, root}, {dear, root}, {cheap, root}};
     const XPathChildEvaluation evaluation = evaluateXPathTextsInChild(spent, 0, answers, 100ms);
     EXPECT_EQ(answers[0].end, XPathEnd::answered);
     EXPECT_EQ(answers[1].end, XPathEnd::pastCpu);
@@ -212,7 +210,7 @@ std::array<XPathEnd, 3> endsUnderAddressSpace(size_t beyondOwnSize)
             std::chrono::nanoseconds cpu;
         } asked[] = {{&cheap, kAmple}, {&hungry, kAmple}, {&dear, 300ms}};
         for (size_t index = 0; index < std::size(asked); ++index) {
-            const XPathText text {.text = asked[index].text, .context = root};
+            const XPathText text(*asked[index].text, root);
             XPathAnswer answer;
             evaluateXPathTextsInChild({&text, 1}, 0, {&answer, 1}, asked[index].cpu);
             shared->ends[index] = answer.end;

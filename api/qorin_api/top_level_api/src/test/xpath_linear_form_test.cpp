@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "qorin_api/top_level_api/src/test/xpath_linear_form_shapes.h"
 #include "testing/cpu_scaling.h"
+#include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi_nesting.h"
 #include "xml_wrapper/xpugi_size.h"
 
@@ -49,6 +50,10 @@ TEST(XPathLinearForm, AdmitsThePathsClientsAsk)
 TEST(XPathLinearForm, RefusesEveryOtherForm)
 {
     const std::string tooLong = "A[@x = '" + std::string(kMaxLinearFormBytes, 'x') + "']";
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the string
+    const std::string manyCompared = "a" + repeated("[b!='']", "", 12);
+    const std::string manyPositions = "//*" + repeated("[1]", "", 11);
+    QN_GCC12_FALSE_POSITIVE_END
     for (const std::string& text : std::vector<std::string> {
              // Unions, a second "//", a predicate that walks "//" or the whole context.
              "(//a | //b)[1]", "a | b", "//a//b", "a//b", ".//a", "//a/b//c", "count(//*[count(//*)])",
@@ -72,7 +77,7 @@ TEST(XPathLinearForm, RefusesEveryOtherForm)
              // Parent steps from many nodes, or more than two.
              "*/..", "a/b/..", "//a/..", "//a[1]/..", "count(*/parent::*)", "*[1]/../*[1]/../*[1]/..",
              // Too many passes: every predicate is one.
-             "a[1]/b[1]/c[1]/d[1]/e[1]/f[1]/g[1]", "a" + repeated("[b!='']", "", 12), "//*" + repeated("[1]", "", 11),
+             "a[1]/b[1]/c[1]/d[1]/e[1]/f[1]/g[1]", manyCompared, manyPositions,
              "count(//*[a/b/c/d/e/f/g/h/i/j/k])",
              // No text of XPath, or of no form here.
              "a:*", "count(a) + 1", "'literal'", "1", "a/div", "./..[1]", "count(a, b)", "a[b = 'x", "a[", "a/", "//",
