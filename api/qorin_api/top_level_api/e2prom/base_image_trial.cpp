@@ -65,6 +65,12 @@ std::optional<uint64_t> madeStreamBytes(size_t index, const xpugi::DocumentPtr& 
     return raw ? std::optional<uint64_t>(raw->size()) : std::nullopt;
 }
 
+// The document as the board hands it to the base EEPROM write, without its "Source" elements.
+xpugi::DocumentPtr asWritten(const xpugi::DocumentPtr& document)
+{
+    return document ? E2PromXML::copyWithoutSource(*document) : nullptr;
+}
+
 } // namespace base_image_trial
 
 uint64_t baseImageCapacity(const QorinBoard& board)
@@ -118,7 +124,8 @@ int32_t readBackThroughImage(const QorinBoard& board, const xpugi::DocumentPtr& 
     const auto store = std::make_shared<E2PromAccess_Sim>();
     const auto writer = std::make_shared<E2PromMgrBaseE2Prom>();
     E2PromXMLDataMgrBaseE2Prom written;
-    if (!load(board, base, selfCal, store, writer, written) || !written.composeAllStreams() || !writer->zipToRawStreams())
+    if (!load(board, asWritten(base), asWritten(selfCal), store, writer, written) || !written.composeAllStreams() ||
+        !writer->zipToRawStreams())
         return refused(ERROR_BASEEEPROM_WRITE_ERROR, "no EEPROM image is made of it");
     for (size_t index = 0; index < writer->rawStreams().size(); ++index)
         noteImageStream(board, index, base, selfCal, writer->rawStreams()[index]->size());
