@@ -61,8 +61,7 @@ std::optional<uint64_t> madeStreamBytes(size_t index, const xpugi::DocumentPtr& 
         return std::nullopt;
     E2PromXML::removeSourceElements(*made);
     const std::string text = e2promStreamText(*made);
-    const auto raw = text.empty() ? nullptr : zipE2PromStream(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    return raw ? std::optional<uint64_t>(raw->size()) : std::nullopt;
+    return zippedE2PromStreamBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // The document as the board hands it to the base EEPROM write, without its "Source" elements.
