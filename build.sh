@@ -21,7 +21,7 @@ root=$PWD
 packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  libboost1.81-all-dev libpugixml-dev libfmt-dev libspdlog-dev libzip-dev
+  libboost1.81-all-dev libpugixml-dev libfmt-dev libspdlog-dev libzip-dev zlib1g-dev
   libsocketcan-dev libudev-dev libcap-dev libsystemd-dev
   libssl-dev libexpat1-dev libxml2-dev libxml2-utils zip unzip python3 linuxptp iproute2
   clang-14 libclang-rt-14-dev llvm-14

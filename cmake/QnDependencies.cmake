@@ -35,6 +35,9 @@ qn_require_package(pugixml_FOUND libpugixml-dev)
 
 pkg_check_modules(LIBZIP QUIET IMPORTED_TARGET libzip)
 qn_require_package(LIBZIP_FOUND libzip-dev)
+# The deflate libzip runs, called alone where only the size of its archive is needed.
+pkg_check_modules(ZLIB QUIET IMPORTED_TARGET zlib)
+qn_require_package(ZLIB_FOUND zlib1g-dev)
 pkg_check_modules(LIBSOCKETCAN QUIET IMPORTED_TARGET libsocketcan)
 qn_require_package(LIBSOCKETCAN_FOUND libsocketcan-dev)
 pkg_check_modules(LIBUDEV QUIET IMPORTED_TARGET libudev)

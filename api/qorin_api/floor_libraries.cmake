@@ -71,7 +71,7 @@ target_link_libraries(qorin_chips
   PRIVATE fmt::fmt PkgConfig::LIBSOCKETCAN pugixml::pugixml uni_api_support uni_thread xml_wrapper)
 target_link_libraries(qorin_updaters
   PUBLIC qorin_ground qorin_device qorin_parameters pugixml::pugixml uni uni_api_support xml_wrapper
-  PRIVATE qorin_chips Boost::headers fmt::fmt PkgConfig::LIBZIP)
+  PRIVATE qorin_chips Boost::headers fmt::fmt PkgConfig::LIBZIP PkgConfig::ZLIB)
 target_link_libraries(qorin_channels
   PUBLIC qorin_ground qorin_device qorin_parameters pugixml::pugixml
   PRIVATE qorin_simulator qorin_chips qorin_updaters Boost::headers fmt::fmt uni_api_support xml_wrapper)

@@ -63,9 +63,12 @@ void E2PromXML::set(XmlDocumentPtr document, int32_t source)
 
 XmlDocumentPtr E2PromXML::getDocumentWithoutSource() const
 {
-    if (!document_)
-        return nullptr;
-    XmlDocumentPtr copy = xpugi::cloneDocument(*document_);
+    return document_ ? copyWithoutSource(*document_) : nullptr;
+}
+
+XmlDocumentPtr E2PromXML::copyWithoutSource(const pugi::xml_document& document)
+{
+    XmlDocumentPtr copy = xpugi::cloneDocument(document);
     removeSourceElements(*copy);
     return copy;
 }

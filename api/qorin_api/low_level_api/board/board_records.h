@@ -89,6 +89,9 @@ public:
     XmlDocumentPtr getDocumentWithoutSource() const;
     void writeSourceElement();
     static void removeSourceElements(pugi::xml_document& document);
+    // A full copy of the document without its root's "Source" elements, as the base EEPROM write
+    // is handed the board's documents.
+    static XmlDocumentPtr copyWithoutSource(const pugi::xml_document& document);
     // Whether the two documents' roots hold the same "Source" elements, in the same order.
     static bool holdSameSource(const pugi::xml_document& document, const pugi::xml_document& other);
     void clear()

@@ -3,12 +3,14 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/e2prom/word_digest.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace base_image_notes {
 
@@ -50,26 +52,19 @@ struct Note {
     uint64_t bytes = 0;
 };
 
-// By board number, one of each stream.
-using StreamNotes = std::array<std::optional<Note>, kSelfCalStream + 1>;
+// A board's notes of one stream: that of the documents it holds, and the last one taken, which a
+// change checked before it is published takes, so that a change refused leaves the board's own.
+using StreamNotes = std::vector<Note>;
 
 struct Notes {
     std::mutex mutex;
-    std::map<int, StreamNotes> byBoard;
+    std::map<int, std::array<StreamNotes, kSelfCalStream + 1>> byBoard;
 };
 
 Notes& notes()
 {
     static Notes all;
     return all;
-}
-
-std::optional<Note> noteOf(int board, size_t stream)
-{
-    Notes& all = notes();
-    const std::lock_guard lock(all.mutex);
-    const auto found = all.byBoard.find(board);
-    return found == all.byBoard.end() ? std::nullopt : found->second[stream];
 }
 
 // Every node below `top` in document order with its depth, but for the subtrees left out: the
@@ -135,6 +130,25 @@ bool sameObject(const std::weak_ptr<pugi::xml_document>& noted, const xpugi::Doc
     return !noted.owner_before(document) && !document.owner_before(noted);
 }
 
+// A note of the stream taken of these very documents, whatever they hold now.
+bool takenOf(const Note& note, size_t stream, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal)
+{
+    return sameObject(note.selfCal, selfCal) && (stream != kDescriptionStream || sameObject(note.base, base));
+}
+
+std::optional<Note> noteOf(int board, size_t stream, const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal)
+{
+    Notes& all = notes();
+    const std::lock_guard lock(all.mutex);
+    const auto found = all.byBoard.find(board);
+    if (found == all.byBoard.end())
+        return std::nullopt;
+    for (const Note& note : found->second[stream])
+        if (takenOf(note, stream, base, selfCal))
+            return note;
+    return std::nullopt;
+}
+
 } // namespace base_image_notes
 
 void noteImageStream(const QorinBoard& board, size_t stream, const xpugi::DocumentPtr& base,
@@ -149,23 +163,28 @@ void noteImageStream(const QorinBoard& board, size_t stream, const xpugi::Docume
         note.baseShape = baseShapeOf(base);
         note.serialShape = serialShapeOf(base);
     }
+    const xpugi::DocumentPtr heldBase = board.getBaseEepromXml();
+    const xpugi::DocumentPtr heldSelfCal = board.getSelfCalEepromXml();
     Notes& all = notes();
     const std::lock_guard lock(all.mutex);
-    all.byBoard[board.getBoardNo()][stream] = std::move(note);
+    StreamNotes& taken = all.byBoard[board.getBoardNo()][stream];
+    std::erase_if(taken, [&](const Note& old) {
+        return takenOf(old, stream, base, selfCal) || !takenOf(old, stream, heldBase, heldSelfCal);
+    });
+    taken.push_back(std::move(note));
 }
 
 std::optional<uint64_t> notedImageStream(const QorinBoard& board, size_t stream, const xpugi::DocumentPtr& base,
                                          const xpugi::DocumentPtr& selfCal, bool anySerialNumber)
 {
     using namespace base_image_notes;
-    if (stream > kSelfCalStream)
+    if (stream > kSelfCalStream || (stream == kDescriptionStream && !base))
         return std::nullopt;
-    const std::optional<Note> note = noteOf(board.getBoardNo(), stream);
-    if (!note || !sameObject(note->selfCal, selfCal) || note->selfCalShape != selfCalShapeOf(selfCal))
+    const std::optional<Note> note = noteOf(board.getBoardNo(), stream, base, selfCal);
+    if (!note || note->selfCalShape != selfCalShapeOf(selfCal))
         return std::nullopt;
     if (stream == kDescriptionStream &&
-        (!base || !sameObject(note->base, base) || note->baseShape != baseShapeOf(base) ||
-         (!anySerialNumber && note->serialShape != serialShapeOf(base))))
+        (note->baseShape != baseShapeOf(base) || (!anySerialNumber && note->serialShape != serialShapeOf(base))))
         return std::nullopt;
     return note->bytes;
 }
@@ -173,18 +192,25 @@ std::optional<uint64_t> notedImageStream(const QorinBoard& board, size_t stream,
 void carryBaseImageNote(const QorinBoard& board, const xpugi::DocumentPtr& from, const xpugi::DocumentPtr& to)
 {
     using namespace base_image_notes;
-    if (!from)
+    if (!from || !to)
         return;
     Notes& all = notes();
     const std::lock_guard lock(all.mutex);
     const auto found = all.byBoard.find(board.getBoardNo());
-    if (found == all.byBoard.end() || !found->second[kDescriptionStream])
+    if (found == all.byBoard.end())
         return;
-    Note& note = *found->second[kDescriptionStream];
-    if (!sameObject(note.base, from))
+    StreamNotes& taken = found->second[kDescriptionStream];
+    // One taken of `to` itself (its check made it) is the exact one.
+    const auto own = [&](const Note& note) { return sameObject(note.base, to); };
+    if (std::any_of(taken.begin(), taken.end(), own))
         return;
-    note.base = to;
-    // `to` is `from` but for its serial number: only a text counted by where it lies moved.
-    if (note.baseShape.placed)
-        note.baseShape = baseShapeOf(to);
+    for (Note& note : taken) {
+        if (!sameObject(note.base, from))
+            continue;
+        note.base = to;
+        // `to` is `from` but for its serial number: only a text counted by where it lies moved.
+        if (note.baseShape.placed)
+            note.baseShape = baseShapeOf(to);
+        return;
+    }
 }

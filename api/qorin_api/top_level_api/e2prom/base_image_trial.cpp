@@ -61,8 +61,13 @@ std::optional<uint64_t> madeStreamBytes(size_t index, const xpugi::DocumentPtr& 
         return std::nullopt;
     E2PromXML::removeSourceElements(*made);
     const std::string text = e2promStreamText(*made);
-    const auto raw = text.empty() ? nullptr : zipE2PromStream(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    return raw ? std::optional<uint64_t>(raw->size()) : std::nullopt;
+    return zippedE2PromStreamBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// The document as the board hands it to the base EEPROM write, without its "Source" elements.
+xpugi::DocumentPtr asWritten(const xpugi::DocumentPtr& document)
+{
+    return document ? E2PromXML::copyWithoutSource(*document) : nullptr;
 }
 
 } // namespace base_image_trial
@@ -118,7 +123,8 @@ int32_t readBackThroughImage(const QorinBoard& board, const xpugi::DocumentPtr& 
     const auto store = std::make_shared<E2PromAccess_Sim>();
     const auto writer = std::make_shared<E2PromMgrBaseE2Prom>();
     E2PromXMLDataMgrBaseE2Prom written;
-    if (!load(board, base, selfCal, store, writer, written) || !written.composeAllStreams() || !writer->zipToRawStreams())
+    if (!load(board, asWritten(base), asWritten(selfCal), store, writer, written) || !written.composeAllStreams() ||
+        !writer->zipToRawStreams())
         return refused(ERROR_BASEEEPROM_WRITE_ERROR, "no EEPROM image is made of it");
     for (size_t index = 0; index < writer->rawStreams().size(); ++index)
         noteImageStream(board, index, base, selfCal, writer->rawStreams()[index]->size());

@@ -3,8 +3,11 @@
 #include "qorin_api/log/logging_to_uni.h"
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace e2prom_zip_detail {
@@ -63,6 +66,40 @@ std::shared_ptr<uni::ManagedBuffer> sourceBytes(zip_source_t* source)
     const zip_int64_t n = zip_source_read(source, raw->data(), stat.size);
     zip_source_close(source);
     return n == static_cast<zip_int64_t>(stat.size) ? raw : nullptr;
+}
+
+// How libzip deflates an entry at level 9: raw, its window at the largest, its memory level
+// at the largest, the default strategy.
+constexpr int kRawDeflateWindowBits = -MAX_WBITS;
+constexpr int kDeflateMemoryLevel = MAX_MEM_LEVEL;
+// An archive of one entry without extra fields or comments: its local header, its central
+// directory entry (both naming it) and the end of the central directory.
+constexpr uint64_t kLocalHeader = 30;
+constexpr uint64_t kCentralEntry = 46;
+constexpr uint64_t kDirectoryEnd = 22;
+
+// The deflated bytes of the text, each output block dropped once counted; none past what zlib
+// counts in one call.
+std::optional<uint64_t> deflatedBytes(const uint8_t* text, size_t length)
+{
+    if (length > UINT32_MAX)
+        return std::nullopt;
+    z_stream stream {};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    std::array<uint8_t, 1 << 16> out;
+    uint64_t bytes = 0;
+    stream.next_in = const_cast<uint8_t*>(text);
+    stream.avail_in = static_cast<uInt>(length);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        status = deflate(&stream, Z_FINISH);
+        bytes += out.size() - stream.avail_out;
+    }
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? std::optional<uint64_t>(bytes) : std::nullopt;
 }
 
 } // namespace e2prom_zip_detail
@@ -139,6 +176,18 @@ std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t 
     archive.release(); // closed and freed
     zip_parts::zipped.fetch_add(1, std::memory_order_relaxed);
     return zip_parts::sourceBytes(target.get());
+}
+
+std::optional<uint64_t> zippedE2PromStreamBytes(const uint8_t* text, size_t length, const char* entryName)
+{
+    using namespace zip_parts;
+    if (text == nullptr || length == 0)
+        return std::nullopt;
+    const std::optional<uint64_t> deflated = deflatedBytes(text, length);
+    if (!deflated)
+        return std::nullopt;
+    zipped.fetch_add(1, std::memory_order_relaxed);
+    return kLocalHeader + kCentralEntry + kDirectoryEnd + 2 * std::strlen(entryName) + *deflated;
 }
 
 uint64_t zippedE2PromStreams()

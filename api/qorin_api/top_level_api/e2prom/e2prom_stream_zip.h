@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The name of the one entry of a stream archive the EEPROM manager writes.
 inline constexpr char kE2PromStreamEntryName[] = "E2PromData";
@@ -19,6 +20,11 @@ std::shared_ptr<uni::ManagedBuffer> unzipE2PromStream(const uni::Buffer& raw);
 // level; null for an empty text or a failure (logged).
 std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t length,
                                                     const char* entryName = kE2PromStreamEntryName);
-// The archives zipE2PromStream made in this process: read before and after a step, what the step
-// zipped, the dearest part of making an image. Any thread.
+// The bytes of the archive zipE2PromStream makes of the text, deflated as it deflates it but
+// kept nowhere: no archive, no checksum; null where it would make none. Counted with the
+// archives made.
+std::optional<uint64_t> zippedE2PromStreamBytes(const uint8_t* text, size_t length,
+                                                const char* entryName = kE2PromStreamEntryName);
+// The texts zipE2PromStream and zippedE2PromStreamBytes deflated in this process: read before and
+// after a step, what the step deflated, the dearest part of making an image. Any thread.
 uint64_t zippedE2PromStreams();

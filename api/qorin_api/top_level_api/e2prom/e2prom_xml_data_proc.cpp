@@ -2,6 +2,7 @@
 
 #include "xml_wrapper/xpugi.h"
 
+#include <cstring>
 #include <vector>
 
 namespace e2prom_xml_proc_detail {
@@ -80,20 +81,45 @@ void mergeMissingSelfCal(const pugi::xml_node& root, const pugi::xml_node& selfC
         mergeSelfCal(root, selfCalRoot);
 }
 
-// The self-calibration document's data stands in for the base's in each of the two places
-// where it holds some; where it holds none the base keeps its own, so that a document whose
-// "BoardInfo/SelfCal" stays in its base part (one without "SelfCal" children of its root)
+// The base's self-calibration data the self-calibration document's stands in for, in each of the
+// two places where it holds some; where it holds none the base keeps its own, so that a document
+// whose "BoardInfo/SelfCal" stays in its base part (one without "SelfCal" children of its root)
 // reads back from the image as it was written.
-void replaceSelfCal(pugi::xml_node root, const pugi::xml_node& selfCalRoot)
+struct Replaced {
+    pugi::xml_node nested;     // the base's "BoardInfo/SelfCal", or none
+    bool rootSelfCal = false; // the base root's "SelfCal" children
+};
+
+Replaced replacedBy(const pugi::xml_node& root, const pugi::xml_node& selfCalRoot)
 {
-    if (firstBelow(selfCalRoot, kBoardInfoSelfCal))
-        if (pugi::xml_node nested = firstBelow(root, kBoardInfoSelfCal))
-            nested.parent().remove_child(nested);
-    if (firstBelow(selfCalRoot, kSelfCal))
-        for (const pugi::xml_node& node : selfCalChildren(root))
-            root.remove_child(node);
-    mergeBoardInfo(root, selfCalRoot);
-    mergeSelfCal(root, selfCalRoot);
+    return {firstBelow(selfCalRoot, kBoardInfoSelfCal) ? firstBelow(root, kBoardInfoSelfCal) : pugi::xml_node(),
+            static_cast<bool>(firstBelow(selfCalRoot, kSelfCal))};
+}
+
+// The base document into the empty `merged` without what is replaced, which is never copied: a
+// self-calibration part is most of a large document.
+void copyWithoutReplaced(pugi::xml_document& merged, const pugi::xml_document& base, const Replaced& replaced)
+{
+    const pugi::xml_node root = base.document_element();
+    for (pugi::xml_node top = base.first_child(); top; top = top.next_sibling()) {
+        if (top != root) {
+            merged.append_copy(top);
+            continue;
+        }
+        pugi::xml_node mergedRoot = xpugi::copyNode(merged, root, false);
+        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+            if (replaced.rootSelfCal && child.type() == pugi::node_element && std::strcmp(child.name(), kSelfCal) == 0)
+                continue;
+            if (child != replaced.nested.parent()) {
+                mergedRoot.append_copy(child);
+                continue;
+            }
+            pugi::xml_node boardInfo = xpugi::copyNode(mergedRoot, child, false);
+            for (pugi::xml_node part = child.first_child(); part; part = part.next_sibling())
+                if (part != replaced.nested)
+                    boardInfo.append_copy(part);
+        }
+    }
 }
 
 xpugi::DocumentPtr parse(const std::string& text)
@@ -189,10 +215,14 @@ bool splitSelfCalFromBase(const xpugi::DocumentPtr& document, const xpugi::Docum
 
 xpugi::DocumentPtr mergeSelfCalOverBase(const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal)
 {
-    if (!xml_parts::rootOf(base))
+    const pugi::xml_node root = xml_parts::rootOf(base);
+    if (!root)
         return nullptr;
-    xpugi::DocumentPtr merged = xpugi::cloneDocument(base);
-    xml_parts::replaceSelfCal(merged->document_element(), xml_parts::rootOf(selfcal));
+    const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfcal);
+    xpugi::DocumentPtr merged = xpugi::newDocument();
+    xml_parts::copyWithoutReplaced(*merged, *base, xml_parts::replacedBy(root, selfCalRoot));
+    xml_parts::mergeBoardInfo(merged->document_element(), selfCalRoot);
+    xml_parts::mergeSelfCal(merged->document_element(), selfCalRoot);
     return merged;
 }
 

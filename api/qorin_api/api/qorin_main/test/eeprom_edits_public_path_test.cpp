@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -397,6 +398,102 @@ TEST_F(BoardsNearTheEepromEnd, AllBoardsTakeASerialNumberWhereEachImageHoldsItWe
     }
     EXPECT_EQ(setTail(kBoards - 1, tail, refused), ERROR_BASEEEPROM_WRITE_ERROR) << "the whole document with it";
     EXPECT_EQ(text("BoardID2", "serialnumber"), taken);
+}
+
+// Every request that changes a board's documents, or writes or reads them back, leaves the board
+// the sizes of its image's streams for the documents it then holds, each stream made at most once
+// in the request; so do the whole documents a board refuses, which leave the board's documents
+// and their sizes as they were. A serial number set on all boards near their EEPROM's end then
+// makes each board's description once, and nothing else. Counted, not timed.
+TEST_F(BoardsNearTheEepromEnd, EveryRequestLeavesTheSizesOfTheDocumentsTheBoardHolds)
+{
+    const size_t tail = edge(kBoards - 1);
+    for (int number = 0; number < kBoards; ++number) {
+        ASSERT_EQ(setTail(number, tail - 400), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(number, CMD_OPEN_BOARD, 0), ERR_NONE);
+    }
+    struct Way {
+        const char* what;
+        std::function<int(int number, const std::string& board)> request;
+        int answer;
+        uint64_t made; // streams the request makes of a board's documents, each once at most
+    };
+    const auto command = [](int code, bool reopen = false) {
+        return [code, reopen](int number, const std::string&) {
+            const int answer = KaLoSetParam_i32(number, code, 0);
+            if (reopen)
+                EXPECT_EQ(KaLoSetParam_i32(number, CMD_OPEN_BOARD, 0), ERR_NONE);
+            return answer;
+        };
+    };
+    const Way ways[] = {
+        {"a self-calibration document's leaf",
+         [](int, const std::string& board) {
+             return setXml(board + "/baseeepromselfcal", "BoardInfo/SelfCal/Time", "12:00:00");
+         },
+         ERR_NONE, 2},
+        {"the base document's leaf",
+         [](int, const std::string& board) {
+             return setXml(board + "/baseeeprom", "BoardInfo/BaseCal/BaseBoardTemp", "26.0 degC");
+         },
+         ERR_NONE, 2},
+        {"its self-calibration part at the base document",
+         [](int, const std::string& board) {
+             return setXml(board + "/baseeeprom", "BoardInfo/SelfCal/Time", "13:00:00");
+         },
+         ERR_NONE, 2},
+        {"the whole document set back as read",
+         [](int, const std::string& board) { return setText(board, "baseeeprom", text(board, "baseeeprom")); },
+         ERR_NONE, 2},
+        {"a whole document the image cannot hold",
+         [&](int number, const std::string&) { return setTail(number, tail + 2000); }, ERROR_BASEEEPROM_WRITE_ERROR, 2},
+        // Whole where the board's image is not of the newest layout yet.
+        {"the self-calibration write", command(CMD_BOARD_BASEEEPROM_SELFCAL_WRITE), ERR_NONE, 2},
+        {"the base EEPROM write", command(CMD_BOARD_BASEEEPROM_WRITE), ERR_NONE, 2},
+        {"a re-initialisation", command(CMD_BOARD_REINIT, true), ERR_NONE, 0},
+        {"the base EEPROM write and a re-initialisation",
+         [&](int number, const std::string& board) {
+             EXPECT_EQ(command(CMD_BOARD_BASEEEPROM_WRITE)(number, board), ERR_NONE);
+             return command(CMD_BOARD_REINIT, true)(number, board);
+         },
+         ERR_NONE, 2},
+        {"a reset", command(CMD_RESET_BOARD, true), ERR_NONE, 0},
+        {"a close", command(CMD_CLOSE_BOARD, true), ERR_NONE, 0},
+    };
+    int serial = 100;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        uint64_t zipped = zippedE2PromStreams();
+        for (int number = 0; number < kBoards; ++number)
+            EXPECT_EQ(way.request(number, "BoardID" + std::to_string(number)), way.answer) << number;
+        EXPECT_LE(zippedE2PromStreams() - zipped, way.made * kBoards);
+
+        const std::string taken = std::to_string(++serial);
+        zipped = zippedE2PromStreams();
+        EXPECT_EQ(setText("BoardIDAll", "serialnumber", taken), ERR_NONE);
+        EXPECT_EQ(zippedE2PromStreams() - zipped, uint64_t {kBoards}) << "each board's description, once";
+        EXPECT_EQ(serialNumbers(kBoards), std::vector<std::string>(kBoards, taken));
+    }
+}
+
+// Board 2's image fills its EEPROM to the last digit its date takes: the base document as
+// "baseeeprom" and the XML getter read it, its "Source" included, is the document the board holds,
+// and is taken back; the base EEPROM write writes it, and a digit more is still refused.
+TEST_F(BoardsNearTheEepromEnd, TheDocumentAsReadIsTakenBackOnAFullImage)
+{
+    constexpr int kNumber = kBoards - 1;
+    const std::string board = "BoardID" + std::to_string(kNumber);
+    const size_t tail = edge(kNumber);
+    ASSERT_EQ(KaLoSetParam_i32(kNumber, CMD_OPEN_BOARD, 0), ERR_NONE);
+    const std::string asRead = text(board, "baseeeprom");
+    ASSERT_NE(asRead.find("<Source>"), std::string::npos);
+    EXPECT_EQ(setText(board, "baseeeprom", asRead), ERR_NONE) << "as the structure getter reads it";
+    EXPECT_EQ(setText(board, "baseeeprom", xmlText(board + "/baseeeprom", "/*")), ERR_NONE)
+        << "as the XML getter reads it";
+    EXPECT_EQ(setXml(board + "/baseeeprom", ".", asRead), ERR_NONE) << "through the XML setter";
+    EXPECT_EQ(text(board, "baseeeprom"), asRead);
+    EXPECT_EQ(KaLoSetParam_i32(kNumber, CMD_BOARD_BASEEEPROM_WRITE, 0), ERR_NONE);
+    EXPECT_EQ(setTail(kNumber, tail + 1), ERROR_BASEEEPROM_WRITE_ERROR);
 }
 
 // The compact system's controller in the enclosure of its family, whose identity it carries.

@@ -80,8 +80,39 @@ TEST_F(BaseImageNotes, HoldForTheDocumentsTheyWereTakenOfAsTheyWere)
 
     noteImageStream(board, kDescriptionStream, base, nullptr, 12);
     EXPECT_EQ(notedImageStream(board, kDescriptionStream, base, nullptr), 12u);
-    EXPECT_EQ(description(), std::nullopt) << "one note of a stream a board, the last";
+    EXPECT_EQ(description(), std::nullopt) << "of documents the board does not hold, the last note alone";
     EXPECT_EQ(selfCalStream(), 815u) << "the other stream's stays";
+}
+
+// A change weighed before the board takes it, or refused, is noted beside the board's own
+// documents: their notes stay, the change's finds its note once the board takes it, and that one
+// then stays beside the next change's.
+TEST_F(BaseImageNotes, TheNotesOfTheDocumentsTheBoardHoldsStayBesideAChangesNote)
+{
+    board.setBaseEepromXml(base, E2PromSourceE2Prom);
+    board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
+    noteBoth();
+    XmlDocumentPtr changedBase;
+    XmlDocumentPtr changedSelfCal;
+    for (uint64_t change = 0; change < 3; ++change) {
+        changedBase = parsed(kBase);
+        changedSelfCal = parsed(kSelfCal);
+        noteImageStream(board, kDescriptionStream, changedBase, changedSelfCal, 100 + change);
+        noteImageStream(board, kSelfCalStream, nullptr, changedSelfCal, 200 + change);
+    }
+    EXPECT_EQ(description(), 4711u);
+    EXPECT_EQ(selfCalStream(), 815u);
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, changedBase, changedSelfCal), 102u);
+    EXPECT_EQ(notedImageStream(board, kSelfCalStream, nullptr, changedSelfCal), 202u);
+
+    board.setBaseEepromXml(changedBase, E2PromSourceE2Prom);
+    board.setSelfCalEepromXml(changedSelfCal, E2PromSourceE2Prom);
+    noteImageStream(board, kDescriptionStream, parsed(kBase), parsed(kSelfCal), 7);
+    noteImageStream(board, kSelfCalStream, nullptr, parsed(kSelfCal), 8);
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, changedBase, changedSelfCal), 102u) << "the board's own now";
+    EXPECT_EQ(notedImageStream(board, kSelfCalStream, nullptr, changedSelfCal), 202u);
+    EXPECT_EQ(description(), std::nullopt) << "documents the board no longer holds";
+    EXPECT_EQ(selfCalStream(), std::nullopt);
 }
 
 // The description's note, read exactly, holds for the serial number it was taken with; read for
@@ -155,6 +186,15 @@ TEST_F(BaseImageNotes, TheDescriptionsIsCarriedToTheDocumentThatTakesTheSerialNu
         << "taken with another serial number";
     EXPECT_EQ(description(true), std::nullopt);
     EXPECT_EQ(selfCalStream(), 815u);
+
+    board.setBaseEepromXml(changed, E2PromSourceE2Prom);
+    board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
+    const XmlDocumentPtr weighed = parsed(kBase);
+    at(weighed, "BoardInfo/SerialNumber").text().set("3C");
+    noteImageStream(board, kDescriptionStream, weighed, selfCal, 4712);
+    carryBaseImageNote(board, changed, weighed);
+    EXPECT_EQ(notedImageStream(board, kDescriptionStream, weighed, selfCal), 4712u)
+        << "the note of the document itself, taken with its serial number, stays";
 }
 
 // A document gone holds no note, not even for one made where it was.

@@ -162,6 +162,35 @@ TEST(BaseImageTrial, OnlyTheStreamsNoNoteHoldsForAreMade)
     EXPECT_EQ(zippedE2PromStreams() - zipped, 2u) << "the description holds the self-calibration data too";
 }
 
+// The board's documents carry the "Source" elements the write leaves out: the image they are read
+// back through is the one the write makes of them, to the byte, so that an EEPROM the write fills
+// to its last byte takes them back, and one byte less refuses both. Its streams are noted for
+// them.
+TEST(BaseImageTrial, DocumentsAreReadBackThroughTheImageTheWriteMakes)
+{
+    log_test::LogEnvironment logs;
+    ImageBoard image(qn_testing::scrambledDigits(3000), 1 << 20);
+    const XmlDocumentPtr base = image.board.getBaseEepromXml();
+    const XmlDocumentPtr selfCal = image.board.getSelfCalEepromXml();
+    ASSERT_TRUE(base->document_element().child("Source"));
+    ASSERT_TRUE(selfCal->document_element().child("Source"));
+    ASSERT_EQ(image.write(), ERR_NONE);
+    const uint64_t written = image.image().imageBytes();
+
+    image.fitTo(written);
+    XmlDocumentPtr readBack;
+    EXPECT_EQ(readBackThroughImage(image.board, base, selfCal, readBack), ERR_NONE);
+    ASSERT_TRUE(readBack);
+    EXPECT_STREQ(readBack->document_element().first_element_by_path("BoardInfo/SerialNumber").text().get(), "1A");
+    EXPECT_FALSE(readBack->document_element().child("Source"));
+    EXPECT_EQ(notedBaseImageBytes(image.board, base, selfCal), written);
+    EXPECT_EQ(image.write(), ERR_NONE);
+
+    image.fitTo(written - 1);
+    EXPECT_EQ(readBackThroughImage(image.board, base, selfCal, readBack), ERROR_BASEEEPROM_WRITE_ERROR);
+    EXPECT_EQ(image.write(), ERROR_E2PROM_SIZE);
+}
+
 // No image is made without a self-calibration document, as the write makes none; nor of no
 // base document.
 TEST(BaseImageTrial, DocumentsNoImageIsMadeOfAreRefused)

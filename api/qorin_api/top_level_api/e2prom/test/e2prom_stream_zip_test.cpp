@@ -93,6 +93,33 @@ TEST_F(E2PromStreamZip, EmptyTextIsNotZipped)
     EXPECT_FALSE(zipE2PromStream(nullptr, 5));
 }
 
+// The size alone is the archive's, to the byte, whatever the text deflates to (random bytes
+// deflate to more than they are) and whatever the entry's name; each counts as a deflate.
+TEST_F(E2PromStreamZip, TheSizeOfAnArchiveIsTheSizeOfTheArchiveMade)
+{
+    std::string random(70'000, '\0');
+    uint32_t state = 7;
+    for (char& c : random) {
+        state = state * 1664525U + 1013904223U;
+        c = static_cast<char>(state >> 24);
+    }
+    std::string digits(300'000, '0');
+    for (size_t at = 0; at < digits.size(); ++at)
+        digits[at] = static_cast<char>('0' + (at * at / 7 + at) % 10);
+    for (const std::string& text : {std::string("<"), kDocument, random, digits, std::string(3'000'000, '7') + digits})
+        for (const char* entry : {kE2PromStreamEntryName, "Board0_BaseEEPROM.xml"}) {
+            SCOPED_TRACE(std::to_string(text.size()) + " bytes, " + entry);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+            const auto raw = zipE2PromStream(bytes, text.size(), entry);
+            ASSERT_TRUE(raw);
+            const uint64_t deflated = zippedE2PromStreams();
+            EXPECT_EQ(zippedE2PromStreamBytes(bytes, text.size(), entry), raw->size());
+            EXPECT_EQ(zippedE2PromStreams() - deflated, 1u);
+        }
+    EXPECT_EQ(zippedE2PromStreamBytes(reinterpret_cast<const uint8_t*>(""), 0), std::nullopt);
+    EXPECT_EQ(zippedE2PromStreamBytes(nullptr, 5), std::nullopt);
+}
+
 TEST_F(E2PromStreamZip, ArchivesOtherThanOneEntryAreRefused)
 {
     const auto twoEntries = bufferOf(readFile(QN_E2PROM_TEST_DATA "/two_entries.zip"));

@@ -342,4 +342,52 @@ TEST(MergeSelfCalIntoBase, SplitGivesTheSelfCalibrationBack)
     EXPECT_EQ(printed(merged), printed(source));
 }
 
+// The self-calibration document's parts stand in for the base's in each place where it holds
+// some, wherever the base held them, and go to the end of the first "BoardInfo" and of the root;
+// everything else of the base stays where it stood, the caller's documents unchanged.
+TEST(MergeSelfCalOverBase, TheSelfCalibrationPartsStandInWhereItHoldsSome)
+{
+    struct Case {
+        const char* what;
+        const char* base;
+        const char* selfCal;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"both places", "<?xml version=\"1.0\"?><!--c--><Board a=\"1\"><SelfCal n=\"o1\"/><BoardInfo><S>1</S>"
+                        "<SelfCal n=\"o\"/><T/></BoardInfo><X/><SelfCal n=\"o2\"/><!--d--></Board><!--e-->",
+         "<Board><SelfCal n=\"new\"/><BoardInfo><SelfCal n=\"b\"/><Extra/></BoardInfo></Board>",
+         "<Board a=\"1\"><BoardInfo><S>1</S><T /><SelfCal n=\"b\" /><Extra /></BoardInfo><X /><SelfCal n=\"new\" /></Board>"},
+        {"the root's parts alone", "<Board><BoardInfo><SelfCal n=\"kept\"/></BoardInfo><SelfCal n=\"o\"/><Y/></Board>",
+         "<Board><SelfCal n=\"new\"/></Board>",
+         "<Board><BoardInfo><SelfCal n=\"kept\" /></BoardInfo><Y /><SelfCal n=\"new\" /></Board>"},
+        {"the nested part alone", "<Board><BoardInfo><SelfCal n=\"o\"/></BoardInfo><SelfCal n=\"kept\"/></Board>",
+         "<Board><BoardInfo><SelfCal n=\"new\"/></BoardInfo></Board>",
+         "<Board><BoardInfo><SelfCal n=\"new\" /></BoardInfo><SelfCal n=\"kept\" /></Board>"},
+        {"the nested part in a later BoardInfo",
+         "<Board><BoardInfo><S>1</S></BoardInfo><BoardInfo><SelfCal n=\"o\"/><U/></BoardInfo></Board>",
+         "<Board><BoardInfo><SelfCal n=\"new\"/></BoardInfo></Board>",
+         "<Board><BoardInfo><S>1</S><SelfCal n=\"new\" /></BoardInfo><BoardInfo><U /></BoardInfo></Board>"},
+        {"a base without either", "<Board><BoardInfo/></Board>",
+         "<Board><SelfCal n=\"r\"/><BoardInfo><SelfCal n=\"b\"/></BoardInfo></Board>",
+         "<Board><BoardInfo><SelfCal n=\"b\" /></BoardInfo><SelfCal n=\"r\" /></Board>"},
+        {"a bare self-calibration document", "<Board><BoardInfo><SelfCal n=\"o\"/></BoardInfo><SelfCal/></Board>",
+         "<Board/>",
+         "<Board><BoardInfo><SelfCal n=\"o\" /></BoardInfo><SelfCal /></Board>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const xpugi::DocumentPtr base = parsed(c.base);
+        const xpugi::DocumentPtr selfCal = parsed(c.selfCal);
+        const std::string before = printed(base);
+        const xpugi::DocumentPtr merged = mergeSelfCalOverBase(base, selfCal);
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(printed(merged), c.merged);
+        EXPECT_EQ(printed(base), before);
+        EXPECT_EQ(printed(selfCal), printed(parsed(c.selfCal)));
+    }
+    EXPECT_EQ(printed(mergeSelfCalOverBase(parsed(cases[1].base), nullptr)), printed(parsed(cases[1].base)));
+    EXPECT_FALSE(mergeSelfCalOverBase(std::make_shared<pugi::xml_document>(), parsed(cases[0].selfCal)));
+}
+
 } // namespace e2prom_xml_data_test::split_merge_selfcal_test

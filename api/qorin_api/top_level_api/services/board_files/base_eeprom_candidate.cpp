@@ -134,8 +134,8 @@ int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
     return ERR_NONE;
 }
 
-int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& whole, xpugi::DocumentPtr& base,
-                                 xpugi::DocumentPtr& selfCal)
+int32_t splitBaseEepromDocument(const QorinBoard& board, const pugi::xml_document& whole, xpugi::DocumentPtr& base,
+                                xpugi::DocumentPtr& selfCal)
 {
     if (!isBaseEepromDocumentOf(board, whole))
         return ERROR_BASE_EEPROM_READ;
@@ -143,6 +143,14 @@ int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
     selfCal = std::make_shared<pugi::xml_document>();
     if (!CopySelfCalNode(whole, *base, *selfCal))
         return ERROR_BASEEEPROM_FILE_NULL;
+    return ERR_NONE;
+}
+
+int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& whole, xpugi::DocumentPtr& base,
+                                 xpugi::DocumentPtr& selfCal)
+{
+    if (const int32_t refusal = splitBaseEepromDocument(board, whole, base, selfCal); refusal != ERR_NONE)
+        return refusal;
     return checkBaseEepromCandidate(board, whole, base, selfCal);
 }
 

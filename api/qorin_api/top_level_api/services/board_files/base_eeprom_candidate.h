@@ -27,10 +27,14 @@ int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_docume
                                  const xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfCal);
 
 // A whole base EEPROM document, as "baseeeprom" reads and sets it (its self-calibration part
-// included), split into the base and self-calibration documents the board keeps, once the board
-// may take it: 0 with both filled; ERROR_BASE_EEPROM_READ for a document that is not the
-// board's (isBaseEepromDocumentOf), ERROR_BASEEEPROM_FILE_NULL when its self-calibration part
-// does not split off, else checkBaseEepromCandidate's answer.
+// included), split into the base and self-calibration documents the board keeps: 0 with both
+// filled; ERROR_BASE_EEPROM_READ for a document that is not the board's
+// (isBaseEepromDocumentOf), ERROR_BASEEEPROM_FILE_NULL when its self-calibration part does not
+// split off. Not checked.
+int32_t splitBaseEepromDocument(const QorinBoard& board, const pugi::xml_document& whole, xpugi::DocumentPtr& base,
+                                xpugi::DocumentPtr& selfCal);
+// The same split, once the board may take the two as they are split: else
+// checkBaseEepromCandidate's answer.
 int32_t splitBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& whole, xpugi::DocumentPtr& base,
                                  xpugi::DocumentPtr& selfCal);
 

@@ -16,13 +16,6 @@
 
 namespace eeprom_part_sets {
 
-xpugi::DocumentPtr withoutSource(const pugi::xml_document& document)
-{
-    xpugi::DocumentPtr copy = xpugi::cloneDocument(document);
-    E2PromXML::removeSourceElements(*copy);
-    return copy;
-}
-
 bool named(const pugi::xml_node& node, const char* name)
 {
     return std::strcmp(node.name(), name) == 0;
@@ -76,36 +69,34 @@ int32_t takeBase(const QorinBoard& board, const xpugi::DocumentPtr& changed, Tak
             taken.serialNumberAlone = true;
             return ERR_NONE;
         }
-    xpugi::DocumentPtr whole = withoutSource(*changed);
+    xpugi::DocumentPtr whole = E2PromXML::copyWithoutSource(*changed);
     if (const xpugi::DocumentPtr selfCal = board.getSelfCalEepromXmlHandle())
         mergeSelfCalIntoBase(whole, selfCal);
     xpugi::DocumentPtr base;
-    if (const int32_t refusal = splitBaseEepromCandidate(board, *whole, base, taken.selfCal); refusal != ERR_NONE)
+    if (const int32_t refusal = splitBaseEepromDocument(board, *whole, base, taken.selfCal); refusal != ERR_NONE)
         return refusal;
     // A base document the board split its self-calibration part off keeps it off: the change
     // shown with that part (shownDocument) leaves it to the self-calibration document.
     const xpugi::DocumentPtr held = board.getBaseEepromXml();
     taken.base = held && !holdsSelfCalPart(*held) ? base : changed;
-    return ERR_NONE;
+    // Checked as the documents the board then holds, which the base EEPROM write writes.
+    return checkBaseEepromCandidate(board, *whole, taken.base, taken.selfCal);
 }
 
 int32_t takeSelfCal(const QorinBoard& board, const xpugi::DocumentPtr& changed, Taken& taken)
 {
-    const xpugi::DocumentPtr parts = withoutSource(*changed);
+    const xpugi::DocumentPtr parts = E2PromXML::copyWithoutSource(*changed);
     if (!isSelfCalParts(*parts))
         return refused(ERROR_DEFAULT_CONFIG_FAILED, "it holds what no self-calibration part holds");
     const xpugi::DocumentPtr own = board.getBaseEepromXmlHandle();
     if (!own)
         return refused(ERR_PARAM_INVALID, "the board has no base EEPROM document");
     const xpugi::DocumentPtr whole = mergeSelfCalOverBase(own, parts);
-    xpugi::DocumentPtr base;
-    xpugi::DocumentPtr selfCal;
-    if (const int32_t refusal = splitBaseEepromCandidate(board, *whole, base, selfCal); refusal != ERR_NONE)
-        return refusal;
     if (holdsSelfCalPart(*own))
         taken.base = whole;
     taken.selfCal = changed;
-    return ERR_NONE;
+    // Checked as the documents the board then holds, which the base EEPROM write writes.
+    return checkBaseEepromCandidate(board, *whole, taken.base ? taken.base : board.getBaseEepromXml(), taken.selfCal);
 }
 
 int32_t take(const QorinBoard& board, int32_t type, const xpugi::DocumentPtr& changed, Taken& taken)

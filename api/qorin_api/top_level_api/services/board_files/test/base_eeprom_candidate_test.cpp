@@ -222,8 +222,8 @@ TEST_F(SerialNumberChange, AFullImageTakesTheSerialNumbersTheWriteTakes)
         const int32_t expected = write == ERR_NONE ? ERR_NONE : ERROR_BASEEEPROM_WRITE_ERROR;
         ++(write == ERR_NONE ? taken : refused);
         EXPECT_EQ(change(serial), expected) << "the self-calibration stream noted by the write";
-        noteImageStream(board, kSelfCalStream, nullptr, parsed(kHeld), 1);
-        noteImageStream(board, kDescriptionStream, parsed(kHeld), selfCal, 1);
+        // A copy of the self-calibration document has nothing noted.
+        board.setSelfCalEepromXml(xpugi::cloneDocument(*board.getSelfCalEepromXml()), E2PromSourceE2Prom);
         EXPECT_EQ(counted(serial), Counted(expected, 2)) << "nothing noted";
         EXPECT_EQ(counted(serial), Counted(expected, 1)) << "the self-calibration stream noted";
     }
