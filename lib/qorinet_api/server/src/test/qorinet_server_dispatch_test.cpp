@@ -1,4 +1,5 @@
 #include "qorinet_api/server/src/test/command_dispatch_fixture.h"
+#include "testing/forked_child_mappings.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,7 @@ TEST_F(QORINetDispatchTest, TheTextRoomOutlivesItsAnswersAndIsGivenBackOnceNoCli
     const char* const room = askLong();
     ASSERT_NE(room, nullptr);
     EXPECT_GE(residentBytes(room, kLong), kLong);
+    EXPECT_EQ(qn_testing::mappedInForkedChild(room), false) << "a fork copies none of it";
     script().text = "short";
     ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
     EXPECT_EQ(askLong(), room);
