@@ -16,6 +16,10 @@ ReservedBytes::ReservedBytes(size_t size, ReservedSharing sharing)
     void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, visibility | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
+    if (sharing == ReservedSharing::notInChildren && !keepOutOfChildren(mapped, size)) {
+        ::munmap(mapped, size);
+        throw std::bad_alloc();
+    }
     bytes_ = static_cast<uint8_t*>(mapped);
     size_ = size;
 }
@@ -38,6 +42,11 @@ ReservedBytes& ReservedBytes::operator=(ReservedBytes&& other) noexcept
         size_ = std::exchange(other.size_, 0);
     }
     return *this;
+}
+
+bool keepOutOfChildren(void* mapping, size_t size)
+{
+    return ::madvise(mapping, size, MADV_DONTFORK) == 0;
 }
 
 void ReservedBytes::release()

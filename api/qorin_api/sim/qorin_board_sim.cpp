@@ -75,7 +75,7 @@ void QorinBoardSim::writeIdentityRegisters()
 void QorinBoardSim::allocateOutputBuffer()
 {
     if (outputArea_.size() != outputAreaBytes)
-        outputArea_ = uni::ReservedBytes(outputAreaBytes);
+        outputArea_ = uni::ReservedBytes(outputAreaBytes, uni::ReservedSharing::notInChildren);
     outputBuffer_->attachWithCapacity(1, 1, static_cast<int32_t>(outputAreaBytes), outputArea_.data(),
                                       outputAreaBytes);
 }

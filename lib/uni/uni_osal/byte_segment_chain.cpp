@@ -1,32 +1,16 @@
 #include "uni/uni_osal/byte_segment_chain.h"
 
-#include <sys/mman.h>
+#include "uni/reserved_bytes.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace uni {
-namespace {
-
-uint8_t* mapSegment()
-{
-    void* bytes = ::mmap(nullptr, ByteSegmentChain::kSegmentBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
-    if (bytes == MAP_FAILED)
-        throw std::bad_alloc();
-    return static_cast<uint8_t*>(bytes);
-}
-
-} // namespace
 
 struct ByteSegmentChain::Segment {
-    Segment() : bytes(mapSegment()) {}
-    ~Segment() { ::munmap(bytes, kSegmentBytes); }
-    Segment(const Segment&) = delete;
-    Segment& operator=(const Segment&) = delete;
-
-    uint8_t* const bytes;
+    // Left out of the children the process forks: the queue keeps writing its segments.
+    ReservedBytes room {kSegmentBytes, ReservedSharing::notInChildren};
+    uint8_t* const bytes = room.data();
     uint64_t start = 0;
     // Set by the writer once it has moved on; the reader follows it.
     std::atomic<Segment*> next {nullptr};

@@ -2,11 +2,6 @@
 
 #include "qorin_api/low_level_api/buffers/qorin_dma_buffer.h"
 
-AcqBuffer::~AcqBuffer()
-{
-    qorin_dma_buffer::deallocate(memory_);
-}
-
 void AcqBuffer::reset()
 {
     free();
@@ -16,26 +11,23 @@ void AcqBuffer::reset()
 
 void* AcqBuffer::allocate(uint32_t size)
 {
-    if (memory_ != nullptr)
-        return memory_;
+    if (!memory_.empty())
+        return memory_.data();
     size_ = 0;
     memory_ = qorin_dma_buffer::allocate(size);
-    if (memory_ != nullptr)
+    if (!memory_.empty())
         size_ = size;
-    return memory_;
+    return memory_.data();
 }
 
 void AcqBuffer::freeIfSizeDiffers(uint32_t size)
 {
-    if (memory_ != nullptr && size_ != size)
+    if (!memory_.empty() && size_ != size)
         free();
 }
 
 void AcqBuffer::free()
 {
-    if (memory_ == nullptr)
-        return;
-    qorin_dma_buffer::deallocate(memory_);
-    memory_ = nullptr;
+    memory_.release();
     size_ = 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uni/reserved_bytes.h"
+
 #include <cstdint>
 
 // One acquisition buffer of a board, by buffer select. The buffer keeps the geometry words
@@ -29,7 +31,6 @@ public:
 class AcqBuffer : public IfAcqBuffer {
 public:
     AcqBuffer() = default;
-    ~AcqBuffer() override;
     AcqBuffer(const AcqBuffer&) = delete;
     AcqBuffer& operator=(const AcqBuffer&) = delete;
 
@@ -39,7 +40,7 @@ public:
     void* allocate(uint32_t size) override;
     void freeIfSizeDiffers(uint32_t size) override;
     void free() override;
-    void* data() override { return memory_; }
+    void* data() override { return memory_.data(); }
     uint32_t size() override { return size_; }
     uint32_t getBlockCount() override { return blockCount_; }
     uint32_t getBlockSize() override { return blockSize_; }
@@ -47,7 +48,7 @@ public:
     void setBlockSize(uint32_t size) override { blockSize_ = size; }
 
 private:
-    void* memory_ = nullptr;
+    uni::ReservedBytes memory_;
     uint32_t size_ = 0;
     uint32_t blockCount_ = 0;
     uint32_t blockSize_ = 0;

@@ -8,12 +8,6 @@ constexpr uint64_t kElementBytes = sizeof(uint32_t);
 
 } // namespace
 
-DmaBuffer::~DmaBuffer()
-{
-    if (!external_)
-        qorin_dma_buffer::deallocate(region_.memory);
-}
-
 void DmaBuffer::clear()
 {
     release();
@@ -44,7 +38,8 @@ void DmaBuffer::resize(uint32_t count, uint32_t blocks)
         return;
     release();
     external_ = false;
-    region_.memory = qorin_dma_buffer::allocate(uint64_t {count} * blocks * kElementBytes);
+    own_ = qorin_dma_buffer::allocate(uint64_t {count} * blocks * kElementBytes);
+    region_.memory = own_.data();
     region_.count = count;
     region_.blocks = blocks;
 }
@@ -52,7 +47,7 @@ void DmaBuffer::resize(uint32_t count, uint32_t blocks)
 void DmaBuffer::release()
 {
     if (isAllocated() && !external_) {
-        qorin_dma_buffer::deallocate(region_.memory);
+        own_.release();
         region_.memory = nullptr;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/can_records.h"
+#include "uni/reserved_bytes.h"
 
 #include <cstdint>
 
@@ -10,7 +11,6 @@
 class DmaBuffer {
 public:
     DmaBuffer() = default;
-    ~DmaBuffer();
     DmaBuffer(const DmaBuffer&) = delete;
     DmaBuffer& operator=(const DmaBuffer&) = delete;
 
@@ -37,4 +37,5 @@ public:
 private:
     DmaMemoryDescription region_;
     bool external_ = false;
+    uni::ReservedBytes own_;
 };

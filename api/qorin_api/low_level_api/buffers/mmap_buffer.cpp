@@ -1,5 +1,7 @@
 #include "qorin_api/low_level_api/buffers/mmap_buffer.h"
 
+#include "uni/reserved_bytes.h"
+
 #include <sys/mman.h>
 
 std::shared_ptr<MMAPBuffer> MMAPBuffer::map(int descriptor, uint32_t length)
@@ -7,6 +9,11 @@ std::shared_ptr<MMAPBuffer> MMAPBuffer::map(int descriptor, uint32_t length)
     void* mapping = mmap(nullptr, length, PROT_READ, MAP_SHARED, descriptor, 0);
     if (mapping == MAP_FAILED)
         return nullptr;
+    // A fork would copy the mapping's page table, entry by entry, for a child that never reads it.
+    if (!uni::keepOutOfChildren(mapping, length)) {
+        munmap(mapping, length);
+        return nullptr;
+    }
     return std::shared_ptr<MMAPBuffer>(new MMAPBuffer(mapping, length));
 }
 

@@ -6,7 +6,8 @@
 
 // A read-only view of the second family's driver buffer, mapped shared from the board's
 // device file: the data are read where the driver writes them. Only the view's size
-// changes; the mapping lasts as long as the buffer.
+// changes; the mapping lasts as long as the buffer, and the process's forked children have
+// none of it.
 class MMAPBuffer : public IfAcqBuffer {
 public:
     // Maps `length` bytes of the device `descriptor` (not owned) from offset 0; empty when

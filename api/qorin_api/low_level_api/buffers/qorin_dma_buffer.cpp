@@ -2,32 +2,20 @@
 
 #include "qorin_api/log/api_trace.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <new>
 
 namespace qorin_dma_buffer {
 
-void* allocate(size_t size)
+uni::ReservedBytes allocate(size_t size)
 {
     QORIN_TRACE_SCOPE(2, " size_t size = {},", size);
-    void* memory = nullptr;
-    const int error = posix_memalign(&memory, static_cast<size_t>(sysconf(_SC_PAGESIZE)), size);
-    if (error != 0) {
-        char text[256] = {};
-        const char* message = strerror_r(error, text, sizeof text);
-        QORIN_LOG_DEBUG(" char* tmp = '{}' (0x{}),", message, fmt::ptr(message));
-        return nullptr;
+    try {
+        return uni::ReservedBytes(std::max<size_t>(size, 1), uni::ReservedSharing::notInChildren);
+    } catch (const std::bad_alloc&) {
+        QORIN_LOG_DEBUG(" no memory of {} bytes for a DMA buffer", size);
+        return {};
     }
-    return memory;
-}
-
-void deallocate(void* memory)
-{
-    QORIN_TRACE_SCOPE(2, " void* memory = 0x{},", fmt::ptr(memory));
-    std::free(memory);
 }
 
 } // namespace qorin_dma_buffer

@@ -1,4 +1,5 @@
 #include "qorin_api/sim/test/sim_test_fixture.h"
+#include "testing/forked_child_mappings.h"
 
 #include <stdexcept>
 #include <tuple>
@@ -321,6 +322,7 @@ TEST_F(QorinBoardSimTest, OutputSamplesMoveIntoTheOutputArea)
     const auto* written = reinterpret_cast<const uint32_t*>(output.data());
     EXPECT_EQ(std::vector<uint32_t>(written, written + 4), (std::vector<uint32_t> {1, 2, 3, 0}));
     EXPECT_EQ(system->getBoardSim(0).getMeasurementBuffer(1).filledScans(), 0u);
+    EXPECT_EQ(qn_testing::mappedInForkedChild(output.data()), false) << "a fork copies nothing of the area";
 }
 
 TEST_F(QorinBoardSimTest, StartAndStopMoveStateAndRunningFlag)

@@ -2,6 +2,7 @@
 
 #include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
+#include "qorinet_api/server/src/request_cpu.h"
 #include "uni/api_support/monotonic_clock.h"
 #include "uni/channel_logger.h"
 #include "uni/process_time.h"
@@ -256,6 +257,8 @@ bool QORINetBaseServer::clientRequestArrived()
 
 void QORINetBaseServer::readClientMessage()
 {
+    // The library counts this thread's time from here in the request's limit.
+    const RequestCpuMark request;
     uint32_t command = 0;
     uint32_t length = 0;
     const int32_t received =

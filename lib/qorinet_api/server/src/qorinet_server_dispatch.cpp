@@ -541,7 +541,7 @@ int QORINetServer::fetchText(uint32_t command, const std::string& target, const 
 {
     const HxcorEntryPoints& api = hxcorEntryPoints;
     if (textRoom_.empty())
-        textRoom_ = uni::ReservedBytes(kMaxCommandPayload);
+        textRoom_ = uni::ReservedBytes(kMaxCommandPayload, uni::ReservedSharing::notInChildren);
     char* const out = reinterpret_cast<char*>(textRoom_.data() + kTextOffset);
     const size_t whole = textRoom_.size() - kTextReplyExtra;
     // The request's payload is no longer than a reply's, and holds the input with more.

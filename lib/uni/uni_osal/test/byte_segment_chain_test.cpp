@@ -1,5 +1,7 @@
 #include "uni/uni_osal/byte_segment_chain.h"
 
+#include "testing/forked_child_mappings.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -136,6 +138,18 @@ TEST(ByteSegmentChain, HeldBytesCountEverySegmentUntilItIsReleased)
     chain.releaseSpare(0);
     chain.clear();
     EXPECT_EQ(chain.heldBytes(), kSegment);
+}
+
+// The queue keeps writing its segments: a fork copies none of them.
+TEST(ByteSegmentChain, ASegmentIsLeftOutOfForkedChildren)
+{
+    ByteSegmentChain chain;
+    appendPattern(chain, kSegment + 1);
+    const auto first = chain.readable(chain.writeEnd());
+    ASSERT_EQ(first.length, kSegment);
+    EXPECT_EQ(qn_testing::mappedInForkedChild(first.data), false);
+    EXPECT_EQ(qn_testing::mappedInForkedChild(first.data + first.length - 1), false);
+    EXPECT_EQ(readAndCheck(chain, chain.writeEnd()), kSegment + 1) << "this process keeps them as they were";
 }
 
 // A writer thread appends blocks of every size and publishes each end only once the block is

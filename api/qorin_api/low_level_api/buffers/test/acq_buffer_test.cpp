@@ -1,5 +1,7 @@
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
 
+#include "testing/forked_child_mappings.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,6 +49,18 @@ TEST(AcqBuffer, ResetClearsTheGeometryFreeKeepsIt)
     EXPECT_EQ(buffer.size(), 0u);
     EXPECT_EQ(buffer.getBlockCount(), 0u);
     EXPECT_EQ(buffer.getBlockSize(), 0u);
+}
+
+// The board and the library keep writing it: a fork copies none of it.
+TEST(AcqBuffer, ItsMemoryIsLeftOutOfForkedChildren)
+{
+    AcqBuffer buffer;
+    auto* memory = static_cast<uint8_t*>(buffer.allocate(3 * 4096));
+    ASSERT_NE(memory, nullptr);
+    memory[0] = 1;
+    EXPECT_EQ(qn_testing::mappedInForkedChild(memory), false);
+    EXPECT_EQ(qn_testing::mappedInForkedChild(memory + buffer.size() - 1), false);
+    EXPECT_EQ(memory[0], 1);
 }
 
 } // namespace acq_buffer_test

@@ -1,5 +1,7 @@
 #include "qorin_api/low_level_api/buffers/dma_buffer.h"
 
+#include "testing/forked_child_mappings.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -75,6 +77,19 @@ TEST(DmaBuffer, ReleaseAndClearEmptyTheRecord)
     buffer.clear(); // releases before it forgets (LeakSanitizer would report otherwise)
     EXPECT_FALSE(buffer.isAllocated());
     EXPECT_EQ(buffer.byteSize(), 0u);
+}
+
+TEST(DmaBuffer, OwnMemoryIsLeftOutOfForkedChildrenExternalMemoryIsNot)
+{
+    DmaBuffer own;
+    own.resize(1024, 4);
+    ASSERT_TRUE(own.isAllocated());
+    EXPECT_EQ(qn_testing::mappedInForkedChild(own.data()), false);
+    EXPECT_EQ(qn_testing::mappedInForkedChild(own.end() - 1), false);
+    std::array<uint32_t, 16> outside {};
+    DmaBuffer external;
+    external.useExternal(outside.data(), 8, 2);
+    EXPECT_EQ(qn_testing::mappedInForkedChild(external.data()), true);
 }
 
 } // namespace dma_buffer_test

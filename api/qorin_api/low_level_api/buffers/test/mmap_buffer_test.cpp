@@ -1,5 +1,7 @@
 #include "qorin_api/low_level_api/buffers/mmap_buffer.h"
 
+#include "testing/forked_child_mappings.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -43,6 +45,7 @@ TEST_F(MMAPBufferOverMemfd, ViewGrowsUpToTheMappedLength)
 
     EXPECT_EQ(pwrite(fd, "later", 5, 100), 5);
     EXPECT_EQ(std::memcmp(static_cast<char*>(start) + 100, "later", 5), 0); // shared with the writer
+    EXPECT_EQ(qn_testing::mappedInForkedChild(start), false) << "a fork copies nothing of it";
 }
 
 TEST_F(MMAPBufferOverMemfd, FreeIfSizeDiffersEmptiesTheViewWhateverTheSize)

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -64,6 +65,10 @@ struct Script {
     const char* errorText = nullptr;
     // Where the last text call was asked to write its answer.
     const char* textBuffer = nullptr;
+    // What each text call found its request had spent before it (qorinet_request_spent_ns).
+    std::vector<int64_t> requestSpentNs;
+    // Run at the start of each text call, on the thread that makes it.
+    std::function<void()> atTextCall;
     std::vector<wire::CanRecord> canRecords;
     std::vector<wire::CanFdRecord> canFdRecords;
     std::vector<wire::UartRecord> uartRecords;
@@ -77,6 +82,13 @@ inline Script& script()
 
 // The fake exports: each logs its call and answers from the script.
 struct FakeCommandLibrary {
+    // spent: read first, before anything the fake itself spends; noted under the log's lock.
+    static void noteTextCall(int64_t spent)
+    {
+        script().requestSpentNs.push_back(spent);
+        if (script().atTextCall)
+            script().atTextCall();
+    }
     static int nextTextResult()
     {
         Script& s = script();
@@ -130,12 +142,16 @@ struct FakeCommandLibrary {
     }
     static int getStruct(const char* t, const char* c, char* out, uint32_t size)
     {
+        const int64_t spent = qorinet_request_spent_ns();
         const auto held = callLog().record(fmt::format("GetParamStruct_str {} {} in:{} size:{}", t, c, out, size));
+        noteTextCall(spent);
         return fillText(out, size);
     }
     static int getStructEx(const char* t, const char* c, const char* a, char* out, uint32_t size)
     {
+        const int64_t spent = qorinet_request_spent_ns();
         const auto held = callLog().record(fmt::format("GetParamStructEx_str {} {} {} size:{}", t, c, a, size));
+        noteTextCall(spent);
         return fillText(out, size);
     }
     static int structLength(const char* t, const char* c, int* n)
@@ -152,7 +168,9 @@ struct FakeCommandLibrary {
     }
     static int getXml(char* t, char* c, char* out, uint32_t size)
     {
+        const int64_t spent = qorinet_request_spent_ns();
         const auto held = callLog().record(fmt::format("GetParamXML_str {} {} size:{}", t, c, size));
+        noteTextCall(spent);
         return fillText(out, size);
     }
     static int xmlLength(const char* t, const char* c, int* n)

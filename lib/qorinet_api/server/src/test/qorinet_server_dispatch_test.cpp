@@ -1,4 +1,5 @@
 #include "qorinet_api/server/src/test/command_dispatch_fixture.h"
+#include "testing/forked_child_mappings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -394,6 +396,7 @@ TEST_F(QORINetDispatchTest, TheTextRoomOutlivesItsAnswersAndIsGivenBackOnceNoCli
     const char* const room = askLong();
     ASSERT_NE(room, nullptr);
     EXPECT_GE(residentBytes(room, kLong), kLong);
+    EXPECT_EQ(qn_testing::mappedInForkedChild(room), false) << "a fork copies none of it";
     script().text = "short";
     ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
     EXPECT_EQ(askLong(), room);
@@ -415,6 +418,37 @@ TEST_F(QORINetDispatchTest, TheTextRoomOutlivesItsAnswersAndIsGivenBackOnceNoCli
     ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
     clockUs += qorinet_api::QORINetServer::kTextRoomKeptUs;
     EXPECT_TRUE(eventually([&] { return residentBytes(room, kLong) == 0; }));
+}
+
+// The library counts what the node spent on a request before its call (reading the message,
+// checking its digest, parsing its document) in the request's limit: a text call for a request
+// finds it, the more the longer the message, and another thread meanwhile finds nothing, nor
+// do the calls the server makes on its own thread outside a request (its scan at the start).
+TEST_F(QORINetDispatchTest, ATextCallFindsWhatItsRequestSpentBeforeIt)
+{
+    std::vector<int64_t> spent;
+    const auto takeSpent = [&spent] {
+        std::lock_guard<std::mutex> order(callLog().lock);
+        spent = std::exchange(script().requestSpentNs, {});
+    };
+    takeSpent();
+    ASSERT_FALSE(spent.empty()) << "the scan's text calls";
+    EXPECT_EQ(std::count(spent.begin(), spent.end(), 0), static_cast<std::ptrdiff_t>(spent.size()));
+
+    std::atomic<int64_t> elsewhere {-1};
+    script().atTextCall = [&elsewhere] {
+        std::thread([&elsewhere] { elsewhere = qorinet_request_spent_ns(); }).join();
+    };
+    ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    const std::string item(4 << 20, 'p');
+    ask(57, document("<Cmd><target>t</target><command>" + item + "</command></Cmd>"));
+    ask(49, document("<Cmd><target>t</target><command>c</command><string>" + item + "</string></Cmd>"));
+    takeSpent();
+    ASSERT_EQ(spent.size(), 3U);
+    EXPECT_GT(spent[0], 0);
+    EXPECT_GT(spent[1], 10 * spent[0]) << "a message of 4 MiB against one of 50 bytes";
+    EXPECT_GT(spent[2], 10 * spent[0]);
+    EXPECT_EQ(elsewhere.load(), 0);
 }
 
 TEST_F(QORINetDispatchTest, XmlTextReplies)
