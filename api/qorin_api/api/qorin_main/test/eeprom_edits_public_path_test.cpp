@@ -421,8 +421,9 @@ TEST_F(BoardsNearTheEepromEnd, EveryRequestLeavesTheSizesOfTheDocumentsTheBoardH
     const auto command = [](int code, bool reopen = false) {
         return [code, reopen](int number, const std::string&) {
             const int answer = KaLoSetParam_i32(number, code, 0);
-            if (reopen)
+            if (reopen) {
                 EXPECT_EQ(KaLoSetParam_i32(number, CMD_OPEN_BOARD, 0), ERR_NONE);
+            }
             return answer;
         };
     };
