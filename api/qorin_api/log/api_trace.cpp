@@ -58,6 +58,27 @@ const char* orEmpty(const char* text)
     return text != nullptr ? text : "";
 }
 
+// The target and the item of a result line within `room` bytes, so that what follows them (the
+// value text, the result name and code) ends the line: both whole when they fit, else the longer
+// ones cut with their full length said, the shorter one whole when it takes no more than half.
+struct ShownPair {
+    uni::LoggedText first;
+    uni::LoggedText second;
+};
+
+ShownPair fitPair(std::string_view first, std::string_view second, size_t room)
+{
+    if (first.size() + second.size() <= room)
+        return {uni::loggedText(first, first.size()), uni::loggedText(second, second.size())};
+    const auto within = uni::loggedTextWithin;
+    const size_t half = room / 2;
+    if (first.size() <= half)
+        return {uni::loggedText(first, first.size()), within(second, room - first.size())};
+    if (second.size() <= half)
+        return {within(first, room - second.size()), uni::loggedText(second, second.size())};
+    return {within(first, half), within(second, room - half)};
+}
+
 } // namespace
 
 int LogLevelToSinkLevel(int levelIndex)
@@ -160,11 +181,17 @@ void LogCommandResult(int result, int startMs, const char* label, int boardNo, i
                       outcome, label, boardNo, command.c_str(), value, static_cast<unsigned>(value), resultName);
     } else if (target != nullptr) {
         const char* text = orEmpty(valueText);
-        // No more of a target or item than the line holds is read: a client's may be megabytes.
-        const auto shown = [](const char* argument) { return static_cast<int>(::strnlen(argument, commandLineSize)); };
-        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, %.*s, %.*s, %-.*s, %s", duration, outcome, label,
-                      shown(target), target, shown(orEmpty(item)), orEmpty(item), shownValueLength(text), text,
-                      resultName);
+        const int valueLength = shownValueLength(text);
+        const int lead = std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, ", duration, outcome, label);
+        // What the line holds besides the target and the item: the lead, three ", " and the rest.
+        const size_t fixed = static_cast<size_t>(std::max(lead, 0)) + 6 + static_cast<size_t>(valueLength) +
+                             std::strlen(resultName);
+        const size_t room = fixed < commandLineSize - 1 ? commandLineSize - 1 - fixed : 0;
+        const ShownPair shown = fitPair(target, orEmpty(item), room);
+        const std::string targetShown = uni::toString(shown.first);
+        const std::string itemShown = uni::toString(shown.second);
+        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, %s, %s, %-.*s, %s", duration, outcome, label,
+                      targetShown.c_str(), itemShown.c_str(), valueLength, text, resultName);
     } else {
         std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, BoardId%02d, %s\r\n", duration, outcome, label,
                       boardNo, resultName);

@@ -4,6 +4,7 @@
 #include "qorin_api/log/log_settings.h"
 #include "uni/channel_logger.h"
 #include "uni/immortal_object.h"
+#include "uni/log_text.h"
 
 #include <spdlog/async.h>
 #include <spdlog/spdlog.h>
@@ -195,7 +196,7 @@ std::shared_ptr<spdlog::logger> makeLogger(const std::string& name, const std::v
 
 } // namespace
 
-LoggerHandle::LoggerHandle(std::string name) : name_(std::move(name))
+LoggerHandle::LoggerHandle(std::string name) : name_(std::move(name)), keepsLineEnd_(name_ == "T")
 {
     log_internal::UniSpdLogRegistry::registerHandle(this);
 }
@@ -208,9 +209,12 @@ LoggerHandle::~LoggerHandle()
 void LoggerHandle::write(RecordLevel level, const SourceLocation& where, std::string_view message) const
 {
     std::shared_lock lock(log_internal::UniSpdLogRegistry::lock());
-    if (logger_)
-        logger_->log(spdlog::source_loc{where.file, where.line, where.function}, toSpdlog(level),
-                     spdlog::string_view_t(message.data(), message.size()));
+    if (!logger_)
+        return;
+    std::string escaped;
+    const std::string_view line = uni::loggedMessage(message, escaped, keepsLineEnd_);
+    logger_->log(spdlog::source_loc{where.file, where.line, where.function}, toSpdlog(level),
+                 spdlog::string_view_t(line.data(), line.size()));
 }
 
 LoggerHandle* traceLogger()
