@@ -2,6 +2,7 @@
 
 #include "uni/utf8.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace uni {
@@ -19,11 +20,30 @@ size_t characterAt(std::string_view text, size_t at)
     return decodeUtf8Char(text, at, codePoint);
 }
 
+// Whether each of eight bytes is printable ASCII other than a backslash: most messages are
+// scanned so, a word at a time.
+bool isPlainWord(uint64_t word)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](uint64_t w) { return (w - ones) & ~w & highs; };
+    const uint64_t belowBlank = (word - ones * 0x20) & ~word & highs;
+    return (belowBlank | (word & highs) | hasZeroByte(word ^ (ones * 0x7F)) | hasZeroByte(word ^ (ones * '\\'))) == 0;
+}
+
 // Where the run of bytes from `at` that needs no escape ends: at the first byte to escape, or at
 // the text's end.
 size_t plainRunEnd(std::string_view text, size_t at)
 {
     while (at < text.size()) {
+        if (text.size() - at >= sizeof(uint64_t)) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if (isPlainWord(word)) {
+                at += sizeof word;
+                continue;
+            }
+        }
         const auto byte = static_cast<unsigned char>(text[at]);
         if (isPlainByte(byte)) {
             ++at;
@@ -55,9 +75,12 @@ void appendEscapedByte(std::string& out, unsigned char byte)
     out.append(escape, sizeof escape);
 }
 
-void appendLengthSaid(std::string& out, size_t length)
+void appendLengthSaid(std::string& out, size_t length, bool beginning = false)
 {
-    fmt::format_to(std::back_inserter(out), "... ({} bytes)", length);
+    if (beginning)
+        fmt::format_to(std::back_inserter(out), "... (more than {} bytes)", length);
+    else
+        fmt::format_to(std::back_inserter(out), "... ({} bytes)", length);
 }
 
 } // namespace
@@ -103,7 +126,7 @@ std::string_view loggedMessage(std::string_view message, std::string& scratch, b
 
 std::string_view LoggedText::head() const
 {
-    if (!cut())
+    if (text.size() <= shown)
         return text;
     // Back to the start of a character, which a lead byte or an ASCII byte begins.
     size_t end = shown;
@@ -119,19 +142,19 @@ LoggedText loggedText(const char* text, size_t shown)
     return {text != nullptr ? std::string_view(text) : std::string_view(), shown};
 }
 
-LoggedText loggedTextWithin(std::string_view text, size_t bytes)
+LoggedText loggedTextWithin(std::string_view text, size_t bytes, bool beginning)
 {
-    if (text.size() <= bytes)
+    if (!beginning && text.size() <= bytes)
         return {text, bytes};
-    const size_t said = loggedLength(LoggedText{text, 0});
-    return {text, bytes > said ? bytes - said : 0};
+    const size_t said = loggedLength(LoggedText{text, 0, beginning});
+    return {text, bytes > said ? bytes - said : 0, beginning};
 }
 
 void appendLoggedText(std::string& out, const LoggedText& text)
 {
     out += text.head();
     if (text.cut())
-        appendLengthSaid(out, text.text.size());
+        appendLengthSaid(out, text.text.size(), text.beginning);
 }
 
 std::string toString(const LoggedText& text)
@@ -145,7 +168,9 @@ size_t loggedLength(const LoggedText& text)
 {
     if (!text.cut())
         return text.text.size();
-    return text.head().size() + fmt::formatted_size("... ({} bytes)", text.text.size());
+    std::string said;
+    appendLengthSaid(said, text.text.size(), text.beginning);
+    return text.head().size() + said.size();
 }
 
 } // namespace uni

@@ -37,8 +37,11 @@ std::string_view loggedMessage(std::string_view message, std::string& scratch, b
 struct LoggedText {
     std::string_view text;
     size_t shown = kLoggedTextBytes;
+    // The text is only the beginning of a longer one, read no further: its length is said as
+    // "more than" what was read.
+    bool beginning = false;
 
-    bool cut() const { return text.size() > shown; }
+    bool cut() const { return beginning || text.size() > shown; }
     // The bytes shown before "...": at most `shown`, ending on a character boundary.
     std::string_view head() const;
 };
@@ -49,8 +52,9 @@ inline LoggedText loggedText(std::string_view text, size_t shown = kLoggedTextBy
 }
 // A null text shows as an empty one.
 LoggedText loggedText(const char* text, size_t shown = kLoggedTextBytes);
-// The same in at most `bytes` bytes, what says the length included (when `bytes` leaves room for it).
-LoggedText loggedTextWithin(std::string_view text, size_t bytes);
+// The same in at most `bytes` bytes, what says the length included (when `bytes` leaves room for
+// it); with beginning, of a text of which only that beginning was read.
+LoggedText loggedTextWithin(std::string_view text, size_t bytes, bool beginning = false);
 
 void appendLoggedText(std::string& out, const LoggedText& text);
 std::string toString(const LoggedText& text);

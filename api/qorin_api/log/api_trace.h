@@ -48,6 +48,11 @@ public:
     void append(const char* text, size_t length) { append(std::string_view(text, length)); }
     // printf-style, cut to the room left like every append.
     void appendFormat(const char* format, ...);
+    template <class... Args>
+    void add(fmt::format_string<Args...> pattern, Args&&... args)
+    {
+        format(pattern, fmt::make_format_args(args...));
+    }
     void format(fmt::string_view pattern, fmt::format_args args)
     {
         const auto result = fmt::vformat_to_n(data_ + length_, room(), pattern, args);
@@ -223,6 +228,8 @@ protected:
 private:
     void writeEntryIfDue();
     void writeExit() noexcept;
+    // The entry text followed by the message, in the scope's own text.
+    void compose(std::string_view message);
 
     int traceLevel_;
     int levelIndex_;

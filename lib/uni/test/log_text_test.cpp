@@ -53,6 +53,21 @@ TEST(LogEscape, EveryKindOfByteIsShownOrKept)
     }
 }
 
+// Long texts are scanned a word at a time: a byte to escape is found wherever it stands.
+TEST(LogEscape, AByteToEscapeIsFoundAtEveryPlaceOfALongText)
+{
+    const std::pair<std::string, std::string> kinds[] = {
+        {"\n", "\\n"}, {"\\", "\\\\"}, {"\x7f", "\\x7F"}, {"\x1f", "\\x1F"}, {"\x80", "\\x80"},
+        {std::string(1, '\0'), "\\0"}, {"\xc3\xa4", "\xc3\xa4"}, {" ", " "}, {"~", "~"},
+    };
+    for (const auto& [byte, shown] : kinds)
+        for (size_t at = 0; at < 20; ++at) {
+            const std::string text = std::string(at, 'a') + byte + std::string(19 - at, 'z');
+            EXPECT_EQ(escaped(text), std::string(at, 'a') + shown + std::string(19 - at, 'z')) << at << " " << shown;
+            EXPECT_EQ(uni::needsLogEscape(text), byte != shown) << at << " " << shown;
+        }
+}
+
 TEST(LogEscape, AMessageThatNeedsNoEscapeIsNotCopied)
 {
     const std::string message = "Entering f( int nBoardNo = 0,) : \xc3\xa4";
@@ -101,6 +116,10 @@ TEST(LoggedText, WithinABoundWhatSaysTheLengthIsCounted)
     EXPECT_EQ(within, std::string(84, 'x') + "... (3000 bytes)");
     EXPECT_EQ(within.size(), 100u);
     EXPECT_EQ(uni::toString(uni::loggedTextWithin(text, 3)), "... (3000 bytes)"); // no room: the length alone
+    // Only the beginning of a longer text was read.
+    const std::string read = uni::toString(uni::loggedTextWithin(text, 100, true));
+    EXPECT_EQ(read, std::string(74, 'x') + "... (more than 3000 bytes)");
+    EXPECT_EQ(uni::toString(uni::loggedTextWithin("abc", 100, true)), "abc... (more than 3 bytes)");
 }
 
 TEST(LoggedText, ACutEndsBeforeACharacterItWouldSplit)

@@ -195,13 +195,16 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
         KeptAnswer answer;
         std::string& value = answer.text();
         // A getter that clears its incoming text before it answers shows it only in an entry
-        // line written as it enters, cut with its full length said: no more of a caller's room
-        // is copied than that line shows.
-        if (num != 0 && incoming == IncomingText::upToZero)
+        // line written as it enters, cut with its length said: no more of a caller's room is read
+        // than a trace text holds, nor copied than that line shows.
+        if (num != 0 && incoming == IncomingText::upToZero) {
             value.assign(Var, ::strnlen(Var, num - 1));
-        else if (num != 0 && uni::log::entryLinesMayBeDue())
-            uni::appendLoggedText(value, uni::loggedTextWithin(std::string_view(Var, ::strnlen(Var, num - 1)),
-                                                               uni::kLoggedTextBytes));
+        } else if (num != 0 && uni::log::entryLinesMayBeDue()) {
+            const size_t read = std::min<size_t>(num - 1, uni::log::TraceText::capacity);
+            const size_t length = ::strnlen(Var, read);
+            uni::appendLoggedText(value, uni::loggedTextWithin(std::string_view(Var, length), uni::kLoggedTextBytes,
+                                                               length == read && read < num - 1));
+        }
         const std::string item = textArgument(Item);
         const std::string target = textArgument(Target);
         const int internal = (paramCore().*getter)(target, item, value);

@@ -271,10 +271,15 @@ TEST_F(ParameterExports, TextGetterBufferRules)
     std::memcpy(buffer, "abcdefg", 8);
     EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), buffer, 4), 0x0100);
     EXPECT_EQ(core.seenText, "abc");
+    // A long one is read no further than a trace text holds.
     std::string room(1 << 20, 'x');
-    EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), room.data(), 3001), 0x0100);
+    EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), room.data(), 2001), 0x0100);
     EXPECT_LE(core.seenText.size(), uni::kLoggedTextBytes);
-    EXPECT_EQ(core.seenText.substr(core.seenText.size() - 21), "xxxxx... (3000 bytes)");
+    EXPECT_TRUE(core.seenText.ends_with("xxxxx... (2000 bytes)")) << core.seenText;
+    room[0] = 'x'; // the failing getter's empty answer is gone again
+    EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), room.data(), 1 << 20), 0x0100);
+    EXPECT_LE(core.seenText.size(), uni::kLoggedTextBytes);
+    EXPECT_TRUE(core.seenText.ends_with("xxxxx... (more than 2048 bytes)")) << core.seenText;
     ulog::setLogLevel(0);
 
     const size_t before = core.calls().size();
