@@ -2,8 +2,10 @@
 
 #include "uni/utf8.h"
 
-#include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace uni {
 namespace {
@@ -20,29 +22,37 @@ size_t characterAt(std::string_view text, size_t at)
     return decodeUtf8Char(text, at, codePoint);
 }
 
-// Whether each of eight bytes is printable ASCII other than a backslash: most messages are
-// scanned so, a word at a time.
-bool isPlainWord(uint64_t word)
+#if defined(__SSE2__)
+// Whether each of sixteen bytes is printable ASCII other than a backslash: most messages are
+// scanned so, a block at a time.
+constexpr size_t kBlockBytes = 16;
+
+bool isPlainBlock(const char* block)
 {
-    constexpr uint64_t ones = 0x0101010101010101ULL;
-    constexpr uint64_t highs = 0x8080808080808080ULL;
-    const auto hasZeroByte = [](uint64_t w) { return (w - ones) & ~w & highs; };
-    const uint64_t belowBlank = (word - ones * 0x20) & ~word & highs;
-    return (belowBlank | (word & highs) | hasZeroByte(word ^ (ones * 0x7F)) | hasZeroByte(word ^ (ones * '\\'))) == 0;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    // Compared as signed bytes, every byte from 0x80 on is below the blank too.
+    const __m128i control = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+    const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F));
+    const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+    return _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(del, backslash))) == 0;
 }
+#else
+constexpr size_t kBlockBytes = 1;
+
+bool isPlainBlock(const char* block)
+{
+    return isPlainByte(static_cast<unsigned char>(*block));
+}
+#endif
 
 // Where the run of bytes from `at` that needs no escape ends: at the first byte to escape, or at
 // the text's end.
 size_t plainRunEnd(std::string_view text, size_t at)
 {
     while (at < text.size()) {
-        if (text.size() - at >= sizeof(uint64_t)) {
-            uint64_t word = 0;
-            std::memcpy(&word, text.data() + at, sizeof word);
-            if (isPlainWord(word)) {
-                at += sizeof word;
-                continue;
-            }
+        if (text.size() - at >= kBlockBytes && isPlainBlock(text.data() + at)) {
+            at += kBlockBytes;
+            continue;
         }
         const auto byte = static_cast<unsigned char>(text[at]);
         if (isPlainByte(byte)) {

@@ -53,7 +53,7 @@ TEST(LogEscape, EveryKindOfByteIsShownOrKept)
     }
 }
 
-// Long texts are scanned a word at a time: a byte to escape is found wherever it stands.
+// Long texts are scanned a block at a time: a byte to escape is found wherever it stands.
 TEST(LogEscape, AByteToEscapeIsFoundAtEveryPlaceOfALongText)
 {
     const std::pair<std::string, std::string> kinds[] = {
@@ -61,9 +61,9 @@ TEST(LogEscape, AByteToEscapeIsFoundAtEveryPlaceOfALongText)
         {std::string(1, '\0'), "\\0"}, {"\xc3\xa4", "\xc3\xa4"}, {" ", " "}, {"~", "~"},
     };
     for (const auto& [byte, shown] : kinds)
-        for (size_t at = 0; at < 20; ++at) {
-            const std::string text = std::string(at, 'a') + byte + std::string(19 - at, 'z');
-            EXPECT_EQ(escaped(text), std::string(at, 'a') + shown + std::string(19 - at, 'z')) << at << " " << shown;
+        for (size_t at = 0; at < 40; ++at) {
+            const std::string text = std::string(at, 'a') + byte + std::string(39 - at, 'z');
+            EXPECT_EQ(escaped(text), std::string(at, 'a') + shown + std::string(39 - at, 'z')) << at << " " << shown;
             EXPECT_EQ(uni::needsLogEscape(text), byte != shown) << at << " " << shown;
         }
 }
