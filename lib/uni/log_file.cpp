@@ -12,6 +12,8 @@
 namespace uni {
 namespace {
 
+constexpr size_t kBufferBytes = 64 * 1024;
+
 std::error_code lastError()
 {
     return {errno, std::generic_category()};
@@ -39,6 +41,8 @@ std::error_code LogFile::open(const std::string& path, bool truncate)
         ::close(descriptor);
         return error;
     }
+    // A log line is a few hundred bytes: a buffer of many of them costs a system call seldom.
+    ::setvbuf(file_, nullptr, _IOFBF, kBufferBytes);
     adoptFileOwnership(descriptor); // best effort: the file belongs to whoever started us
     return {};
 }
@@ -47,7 +51,8 @@ std::error_code LogFile::write(std::string_view text)
 {
     if (!file_)
         return std::make_error_code(std::errc::bad_file_descriptor);
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+    // The owner serialises the calls: the stream's own lock is not needed.
+    if (::fwrite_unlocked(text.data(), 1, text.size(), file_) != text.size())
         return lastError();
     return {};
 }

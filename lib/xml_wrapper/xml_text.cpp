@@ -212,11 +212,6 @@ std::string quotedText(std::string_view text)
     return out + "\"";
 }
 
-std::string quotedBeginning(std::string_view text, size_t bytes)
-{
-    return text.size() <= bytes ? quotedText(text) : quotedText(std::string(text.substr(0, bytes)) + "...");
-}
-
 std::string xmlTextFault(std::string_view text)
 {
     const std::string fault = textFault(text);

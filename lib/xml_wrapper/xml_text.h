@@ -40,8 +40,6 @@ PrintedText printedTextOf(std::string_view printed);
 std::string textFault(std::string_view text);
 // For a warning: the text in double quotes, every byte other than printable ASCII as \xNN.
 std::string quotedText(std::string_view text);
-// The same of a long text shown by its first bytes, "..." after them when it has more.
-std::string quotedBeginning(std::string_view text, size_t bytes);
 // The quoted text and what textFault says; empty for a text that is XML text.
 std::string xmlTextFault(std::string_view text);
 

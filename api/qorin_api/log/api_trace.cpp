@@ -47,6 +47,8 @@ constexpr int valueTextLimit = 512;
 // none or begins with one, and never more than 512 characters.
 int shownValueLength(const char* text)
 {
+    if (text == nullptr)
+        return 0;
     const size_t length = std::strlen(text);
     const size_t lineEnd = std::strcspn(text, "\r\n");
     const size_t shown = (lineEnd == 0 || lineEnd == length) ? length : lineEnd;
@@ -56,6 +58,27 @@ int shownValueLength(const char* text)
 const char* orEmpty(const char* text)
 {
     return text != nullptr ? text : "";
+}
+
+// The target and the item of a result line within `room` bytes, so that what follows them (the
+// value text, the result name and code) ends the line: both whole when they fit, else the longer
+// ones cut with their full length said, the shorter one whole when it takes no more than half.
+struct ShownPair {
+    uni::LoggedText first;
+    uni::LoggedText second;
+};
+
+ShownPair fitPair(std::string_view first, std::string_view second, size_t room)
+{
+    if (first.size() + second.size() <= room)
+        return {uni::loggedText(first, first.size()), uni::loggedText(second, second.size())};
+    const auto within = [](std::string_view text, size_t bytes) { return uni::loggedTextWithin(text, bytes); };
+    const size_t half = room / 2;
+    if (first.size() <= half)
+        return {uni::loggedText(first, first.size()), within(second, room - first.size())};
+    if (second.size() <= half)
+        return {within(first, room - second.size()), uni::loggedText(second, second.size())};
+    return {within(first, half), within(second, room - half)};
 }
 
 } // namespace
@@ -90,6 +113,12 @@ std::string TraceScopeBase::decorate(std::string_view message)
 {
     if (entered_)
         return std::string(message);
+    compose(message);
+    return std::string(text_.view());
+}
+
+void TraceScopeBase::compose(std::string_view message)
+{
     text_.clear();
     text_.append("Entering ");
     text_.append(where_.function);
@@ -98,7 +127,6 @@ std::string TraceScopeBase::decorate(std::string_view message)
     text_.append(") : ");
     text_.append(message);
     entered_ = true;
-    return std::string(text_.view());
 }
 
 void TraceScopeBase::writeEntryIfDue()
@@ -106,8 +134,10 @@ void TraceScopeBase::writeEntryIfDue()
     const int level = apiLogLevel.load(std::memory_order_relaxed);
     const bool due = (level == LogKernelCalls && (traceLevel_ == 2 || traceLevel_ == 3)) ||
                      (level == LogFuncCalls && traceLevel_ == 3);
-    if (due && devLogger()->isBound())
-        devLogger()->write(static_cast<RecordLevel>(LogLevelToSinkLevel(levelIndex_)), where_, decorate(""));
+    if (due && devLogger()->isBound()) {
+        compose("");
+        devLogger()->write(static_cast<RecordLevel>(LogLevelToSinkLevel(levelIndex_)), where_, text_.view());
+    }
 }
 
 void TraceScopeBase::writeExit() noexcept
@@ -153,26 +183,27 @@ void LogCommandResult(int result, int startMs, const char* label, int boardNo, i
         resultName = "ERR_NONE (0)";
     label = orEmpty(label);
 
-    char line[commandLineSize] = {};
+    // Formatted in one pass, cut at 2047 characters like every trace text.
+    TraceText line;
+    line.add(" (d: {: 5}ms), {}, {:>16}, ", duration, outcome, label);
     if (commandId != 0) {
-        const std::string command = commandIdToName(static_cast<unsigned>(commandId));
-        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, BoardId%02d, %s, %d (0x%8.8x), %s", duration,
-                      outcome, label, boardNo, command.c_str(), value, static_cast<unsigned>(value), resultName);
+        line.add("BoardId{:02}, {}, {} (0x{:08x}), {}", boardNo, CommandIdName{commandId}, value,
+                 static_cast<unsigned>(value), resultName);
     } else if (target != nullptr) {
-        const char* text = orEmpty(valueText);
-        // No more of a target or item than the line holds is read: a client's may be megabytes.
-        const auto shown = [](const char* argument) { return static_cast<int>(::strnlen(argument, commandLineSize)); };
-        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, %.*s, %.*s, %-.*s, %s", duration, outcome, label,
-                      shown(target), target, shown(orEmpty(item)), orEmpty(item), shownValueLength(text), text,
-                      resultName);
+        const std::string_view text = orEmpty(valueText);
+        const std::string_view shownValue = text.substr(0, static_cast<size_t>(shownValueLength(valueText)));
+        // What the line holds besides the target and the item: the lead, three ", " and the rest.
+        const size_t fixed = line.size() + 6 + shownValue.size() + std::strlen(resultName);
+        const size_t room = fixed < commandLineSize - 1 ? commandLineSize - 1 - fixed : 0;
+        const ShownPair shown = fitPair(target, orEmpty(item), room);
+        line.add("{}, {}, {}, {}", shown.first, shown.second, shownValue, resultName);
     } else {
-        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, BoardId%02d, %s\r\n", duration, outcome, label,
-                      boardNo, resultName);
+        line.add("BoardId{:02}, {}\r\n", boardNo, resultName);
     }
 
     LoggerHandle* handle = traceLogger();
     if (loggingEnabled.load(std::memory_order_relaxed) && handle->isBound())
-        handle->write(RecordLevel::info, QORIN_SOURCE_LOCATION, line);
+        handle->write(RecordLevel::info, QORIN_SOURCE_LOCATION, line.view());
 }
 
 } // namespace uni::log

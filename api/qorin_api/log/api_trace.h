@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/log/logging_to_uni.h"
+#include "uni/log_text.h"
 
 #include <fmt/format.h>
 
@@ -47,6 +48,11 @@ public:
     void append(const char* text, size_t length) { append(std::string_view(text, length)); }
     // printf-style, cut to the room left like every append.
     void appendFormat(const char* format, ...);
+    template <class... Args>
+    void add(fmt::format_string<Args...> pattern, Args&&... args)
+    {
+        format(pattern, fmt::make_format_args(args...));
+    }
     void format(fmt::string_view pattern, fmt::format_args args)
     {
         const auto result = fmt::vformat_to_n(data_ + length_, room(), pattern, args);
@@ -80,6 +86,25 @@ struct RecordItem {
     void appendTo(TraceText& text) const { text.append(literal); }
 };
 
+// A caller's text as an entry text shows it: a long one cut, with its full length said.
+class ShownCString {
+public:
+    explicit ShownCString(std::string_view text)
+    {
+        const uni::LoggedText shown = uni::loggedText(text);
+        if (shown.cut())
+            uni::appendLoggedText(cut_, shown);
+        else
+            whole_ = text.data();
+    }
+    // Valid while this lives.
+    const char* c_str() const { return whole_ != nullptr ? whole_ : cut_.c_str(); }
+
+private:
+    const char* whole_ = nullptr; // zero-terminated where it is whole
+    std::string cut_;
+};
+
 // A C string: the quoted literal (text and pointer) for a text, the unquoted one with "*NA*"
 // and a null pointer for none.
 struct CStringItem {
@@ -89,7 +114,7 @@ struct CStringItem {
     void appendTo(TraceText& text) const
     {
         if (value != nullptr)
-            text.appendFormat(quoted, value, static_cast<const void*>(value));
+            text.appendFormat(quoted, ShownCString(value).c_str(), static_cast<const void*>(value));
         else
             text.appendFormat(unquoted, "*NA*", static_cast<const void*>(nullptr));
     }
@@ -114,7 +139,7 @@ struct IntPointerItem {
 struct TextItem {
     const char* literal;
     std::string value;
-    void appendTo(TraceText& text) const { text.appendFormat(literal, value.c_str()); }
+    void appendTo(TraceText& text) const { text.appendFormat(literal, ShownCString(value).c_str()); }
 };
 
 inline FormatItem<int> intItem(const char* literal, int value)
@@ -133,6 +158,31 @@ inline FormatItem<unsigned> hexItem(const char* literal, uint32_t value)
 inline FormatItem<const void*> pointerItem(const char* literal, const void* value)
 {
     return {literal, value};
+}
+
+// An argument as an entry text shows it: a text cut, with its full length said, where it is
+// longer than the line should hold; any other value as it is.
+inline uni::LoggedText shownArgument(const std::string& text)
+{
+    return uni::loggedText(text);
+}
+inline uni::LoggedText shownArgument(std::string_view text)
+{
+    return uni::loggedText(text);
+}
+// A null one shows as an empty text.
+inline uni::LoggedText shownArgument(const char* text)
+{
+    return uni::loggedText(text);
+}
+inline uni::LoggedText shownArgument(char* text)
+{
+    return uni::loggedText(text);
+}
+template <class T>
+const T& shownArgument(const T& value)
+{
+    return value;
 }
 
 // Whether a call's entry line may be written as it enters (the two trace levels), showing its
@@ -178,6 +228,8 @@ protected:
 private:
     void writeEntryIfDue();
     void writeExit() noexcept;
+    // The entry text followed by the message, in the scope's own text.
+    void compose(std::string_view message);
 
     int traceLevel_;
     int levelIndex_;
@@ -215,8 +267,9 @@ private:
     static void writeArguments(const TraceScopeBase& scope, TraceText& text)
     {
         const auto& self = static_cast<const ApiTraceScope&>(scope);
-        std::apply([&](const auto&... values) { text.format(self.pattern_, fmt::make_format_args(values...)); },
-                   self.args_);
+        std::apply(
+            [&](const auto&... values) { text.format(self.pattern_, fmt::make_format_args(shownArgument(values)...)); },
+            self.args_);
     }
 
     static void writeItems(const TraceScopeBase& scope, TraceText& text)

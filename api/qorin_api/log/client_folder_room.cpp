@@ -1,6 +1,7 @@
 #include "qorin_api/log/client_folder_room.h"
 
 #include "qorin_api/log/logging_to_uni.h"
+#include "uni/log_text.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <fcntl.h>
@@ -95,7 +96,8 @@ void giveWayInClientFolder(const ClientFolderRoom& room)
 {
     for (const std::string& path : room.giveWay) {
         if (::unlink(path.c_str()) == 0)
-            QORIN_LOG_DEBUG("Client file removed to make room for a newer one:  std::string path = '{}',", path);
+            QORIN_LOG_DEBUG("Client file removed to make room for a newer one:  std::string path = '{}',",
+                            uni::loggedText(path));
     }
 }
 

@@ -44,7 +44,8 @@ void LogFileSink::sink_it_(const spdlog::details::log_msg& message)
         open(false);
         size_ = fileSize();
     }
-    spdlog::memory_buf_t formatted;
+    spdlog::memory_buf_t& formatted = formatted_;
+    formatted.clear();
     formatter_->format(message, formatted);
     uint64_t newSize = size_ + formatted.size();
     // Rotation with no backup files: the file starts again, unless it is empty already.

@@ -34,6 +34,8 @@ private:
     const uint64_t limit_;
     uint64_t size_ = 0;
     uni::LogFile file_;
+    // Reused from line to line (the sink's lock is held): a long line costs no allocation.
+    spdlog::memory_buf_t formatted_;
 };
 
 } // namespace uni::log_internal

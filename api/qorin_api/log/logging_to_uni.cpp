@@ -1,9 +1,11 @@
 #include "qorin_api/log/logging_to_uni.h"
 
 #include "qorin_api/log/log_file_sink.h"
+#include "qorin_api/log/log_line_formatter.h"
 #include "qorin_api/log/log_settings.h"
 #include "uni/channel_logger.h"
 #include "uni/immortal_object.h"
+#include "uni/log_text.h"
 
 #include <spdlog/async.h>
 #include <spdlog/spdlog.h>
@@ -53,7 +55,6 @@ std::atomic<bool> spdlogInUse{false};
 // The flush level the next set-up keeps in Normal mode.
 std::atomic<spdlog::level::level_enum> flushLevel{spdlog::level::warn};
 
-constexpr const char* linePattern = "%Y-%m-%d %H:%M:%S.%f %t %n [%L] [%s:%#] %v";
 constexpr size_t failSafeQueueSize = 32768;
 
 spdlog::level::level_enum toSpdlog(RecordLevel level)
@@ -195,7 +196,7 @@ std::shared_ptr<spdlog::logger> makeLogger(const std::string& name, const std::v
 
 } // namespace
 
-LoggerHandle::LoggerHandle(std::string name) : name_(std::move(name))
+LoggerHandle::LoggerHandle(std::string name) : name_(std::move(name)), keepsLineEnd_(name_ == "T")
 {
     log_internal::UniSpdLogRegistry::registerHandle(this);
 }
@@ -208,9 +209,12 @@ LoggerHandle::~LoggerHandle()
 void LoggerHandle::write(RecordLevel level, const SourceLocation& where, std::string_view message) const
 {
     std::shared_lock lock(log_internal::UniSpdLogRegistry::lock());
-    if (logger_)
-        logger_->log(spdlog::source_loc{where.file, where.line, where.function}, toSpdlog(level),
-                     spdlog::string_view_t(message.data(), message.size()));
+    if (!logger_)
+        return;
+    std::string escaped;
+    const std::string_view line = uni::loggedMessage(message, escaped, keepsLineEnd_);
+    logger_->log(spdlog::source_loc{where.file, where.line, where.function}, toSpdlog(level),
+                 spdlog::string_view_t(line.data(), line.size()));
 }
 
 LoggerHandle* traceLogger()
@@ -278,7 +282,10 @@ void setupLoggers(const std::string& cmdLogPath, uint64_t cmdLogLimit, const std
         flushLevel = spdlog::level::warn;
     spdlog::flush_on(flushLevel.load());
     spdlog::flush_every(std::chrono::seconds(1));
-    spdlog::set_pattern(linePattern, spdlog::pattern_time_type::local);
+    // On the library's own loggers only: spdlog's registry, which may outlive the library, keeps
+    // the formatter of spdlog::set_formatter, and would destroy it when its code is unloaded.
+    for (const auto& logger : {command, both, developer})
+        logger->set_formatter(std::make_unique<log_internal::LogLineFormatter>());
 
     // Bound last, so that no line is written before the loggers are complete.
     log_internal::UniSpdLogRegistry::bindHandles("T", command);

@@ -65,11 +65,15 @@ public:
     const std::string& name() const { return name_; }
     bool isBound() const { return bound_.load(std::memory_order_acquire); }
     // A write never overlaps a tear-down: it either completes on a live logger or writes nothing.
+    // The message is written as one line (uni::loggedMessage): what could end the line or pass
+    // for an escape is shown escaped, a message of megabytes cut. The command log's messages
+    // keep a CR LF that ends them, which its board-only result line has.
     void write(RecordLevel level, const SourceLocation& where, std::string_view message) const;
 
 private:
     friend class log_internal::UniSpdLogRegistry;
     const std::string name_;
+    const bool keepsLineEnd_;
     std::shared_ptr<spdlog::logger> logger_; // guarded by the registry's lock
     std::atomic<bool> bound_{false};
 };

@@ -178,25 +178,6 @@ inline std::vector<std::string> messages(const fs::path& file)
     return result;
 }
 
-// The messages of a log file whose records may hold line breaks (a command text sent to a
-// device): a line that does not fit the layout continues the record before it.
-inline std::vector<std::string> recordMessages(const fs::path& file)
-{
-    uni::log::flush();
-    std::vector<std::string> result;
-    std::ifstream in(file);
-    std::string text;
-    while (std::getline(in, text)) {
-        if (auto parsed = parseLine(text))
-            result.push_back(parsed->message);
-        else if (!result.empty())
-            result.back() += "\n" + text;
-        else
-            ADD_FAILURE() << "not a log line: '" << text << "' in " << file;
-    }
-    return result;
-}
-
 // Sets the loggers up as a configuration change would.
 inline void setUp(const fs::path& cmdLog, uint64_t cmdLimit, const fs::path& devLog, uint64_t devLimit)
 {

@@ -3,6 +3,7 @@
 #include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
+#include "uni/log_text.h"
 #include "uni/safe_file_writer.h"
 #include "xml_wrapper/xml_text.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -128,7 +129,7 @@ std::string NodeSettings::getValue(const std::string& key, const std::string& de
 void NodeSettings::setValue(const std::string& key, const std::string& value)
 {
     if (!isPlainElementName(key)) {
-        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeSettings: invalid key '{}'", key);
+        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeSettings: invalid key '{}'", uni::loggedText(key));
         return;
     }
     pugi::xml_node root = document_.document_element();

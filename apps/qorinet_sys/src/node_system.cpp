@@ -8,6 +8,7 @@
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "uni/api_support/conversion.h"
+#include "uni/log_text.h"
 #include "uni/process_time.h"
 #include "uni/stop_signals.h"
 
@@ -349,7 +350,7 @@ void NodeSystem::applyIpSettings()
     const std::string text = eventText();
     IpSettingsText settings;
     if (!parseIpSettingsText(text, settings)) {
-        unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored ip-settings '{}'", text);
+        unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored ip-settings '{}'", uni::loggedText(text));
         return;
     }
     // Settings for another node never get here: the queue does not take them.
@@ -383,7 +384,7 @@ void NodeSystem::applyDateTime()
     const std::string text = eventText();
     const std::optional<int64_t> requested = dateTimeSeconds(text);
     if (!requested) {
-        unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored date and time '{}'", text);
+        unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored date and time '{}'", uni::loggedText(text));
         return;
     }
     // A setting waits for its turn: the clock is set to the moment asked for as it is by now,

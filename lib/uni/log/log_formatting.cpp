@@ -1,8 +1,10 @@
 #include "uni/log/log_internal.h"
 #include "uni/log/log_record.h"
+#include "uni/log_text.h"
 
 #include <boost/log/attributes/value_extraction.hpp>
 #include <boost/log/expressions.hpp>
+#include <boost/log/expressions/formatters/wrap_formatter.hpp>
 #include <boost/log/support/date_time.hpp>
 #include <boost/log/utility/setup/filter_parser.hpp>
 #include <boost/log/utility/setup/formatter_parser.hpp>
@@ -23,24 +25,55 @@ void registerFactories()
     });
 }
 
+namespace {
+
+// A layout's fields before the message, then the message: the message comes last in each.
+boost::log::formatter thenMessage(boost::log::formatter fields, boost::log::formatter message)
+{
+    return [fields = std::move(fields), message = std::move(message)](const boost::log::record_view& record,
+                                                                       boost::log::formatting_ostream& stream) {
+        fields(record, stream);
+        message(record, stream);
+    };
+}
+
+} // namespace
+
+void writeMessage(const boost::log::record_view& record, boost::log::formatting_ostream& stream)
+{
+    const auto message = record[expr::smessage];
+    if (!message)
+        return;
+    std::string escaped;
+    const std::string_view line = uni::loggedMessage(message.get(), escaped);
+    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+boost::log::formatter messageFormatter()
+{
+    return &writeMessage;
+}
+
 boost::log::formatter fileFormatter()
 {
-    return expr::format("%1% t%2% %3% [%4%] %5%") % expr::format_date_time(timeStampKeyword, kTimeStampPattern) %
-           threadIdKeyword % channelKeyword % severityKeyword % expr::smessage;
+    return thenMessage(expr::format("%1% t%2% %3% [%4%] ") % expr::format_date_time(timeStampKeyword, kTimeStampPattern) %
+                           threadIdKeyword % channelKeyword % severityKeyword,
+                       messageFormatter());
 }
 
 boost::log::formatter plainFileFormatter()
 {
-    return expr::stream << expr::format_date_time(timeStampKeyword, kTimeStampPattern) << threadIdKeyword
-                        << channelKeyword << "[" << severityKeyword << "]" << expr::smessage;
+    return thenMessage(expr::stream << expr::format_date_time(timeStampKeyword, kTimeStampPattern) << threadIdKeyword
+                                    << channelKeyword << "[" << severityKeyword << "]",
+                       messageFormatter());
 }
 
 boost::log::formatter streamFormatter(bool escapeXml)
 {
     if (!escapeXml)
-        return boost::log::parse_formatter("[%ThreadID% %Channel%] %Message%");
-    return expr::format("[%1% %2%] %3%") % threadIdKeyword % channelKeyword %
-           expr::xml_decor[expr::stream << expr::message];
+        return thenMessage(boost::log::parse_formatter("[%ThreadID% %Channel%] "), messageFormatter());
+    return thenMessage(expr::format("[%1% %2%] ") % threadIdKeyword % channelKeyword,
+                       expr::stream << expr::xml_decor[expr::stream << expr::wrap_formatter(&writeMessage)]);
 }
 
 } // namespace uni::log_internal

@@ -1,6 +1,7 @@
 #include "uni/log/log_forwarding.h"
 
 #include "uni/log/log_core.h"
+#include "uni/log/log_internal.h"
 #include "uni/log/log_record.h"
 
 #include <boost/core/null_deleter.hpp>
@@ -14,8 +15,9 @@ void* addLogForwarder(const std::shared_ptr<UniLogReceiver>& receiver)
 {
     if (!isLogCoreInitialized())
         return nullptr;
-    // The frontend's default formatter: the message alone.
+    // The message alone, as every sink writes it: one line.
     auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<UniLoggerForwarder>>();
+    sink->set_formatter(log_internal::messageFormatter());
     sink->locked_backend()->setReceiver(receiver);
     const auto& logCore = boost::log::core::get();
     logCore->add_sink(sink);

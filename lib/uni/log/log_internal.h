@@ -30,6 +30,9 @@ inline constexpr const char* kTimeStampPattern = "%Y-%m-%dT%H:%M:%S.%f%Q";
 // settings and format texts. Idempotent.
 void registerFactories();
 
+// Every layout writes the message as one line (uni::loggedMessage), the forwarder's alone.
+void writeMessage(const boost::log::record_view& record, boost::log::formatting_ostream& stream);
+boost::log::formatter messageFormatter();
 boost::log::formatter fileFormatter();
 boost::log::formatter plainFileFormatter();
 boost::log::formatter streamFormatter(bool escapeXml);

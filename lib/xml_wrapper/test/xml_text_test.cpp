@@ -32,8 +32,6 @@ TEST(XmlText, FaultSaysWhatKeepsATextFromBeingXmlText)
         EXPECT_EQ(xpugi::xmlTextFault(c.text), c.fault.empty() ? "" : xpugi::quotedText(c.text) + " " + c.fault);
     }
     EXPECT_EQ(xpugi::quotedText("a\"\\\x01\xC3\xA9"), "\"a\\\"\\\\\\x01\\xC3\\xA9\"");
-    EXPECT_EQ(xpugi::quotedBeginning("abc", 3), "\"abc\"");
-    EXPECT_EQ(xpugi::quotedBeginning("abc\x01", 3), "\"abc...\"");
 }
 
 // What a strict XML 1.0 parser reads as character data in UTF-8, and what it refuses.

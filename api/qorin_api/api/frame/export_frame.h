@@ -21,7 +21,8 @@ namespace qorin::frame {
 
 using CommandName = uni::log::CommandIdName;
 
-// Trace argument: a caller's text as "'text' (0x<address>)", a null one as "*NA* (0x0)".
+// Trace argument: a caller's text as "'text' (0x<address>)", a long one cut with its length
+// said (uni::loggedText), a null one as "*NA* (0x0)".
 struct QuotedText {
     const char* text;
 };
@@ -136,7 +137,8 @@ struct fmt::formatter<qorin::frame::QuotedText> {
     {
         if (text.text == nullptr)
             return fmt::format_to(ctx.out(), "*NA* (0x0)");
-        return fmt::format_to(ctx.out(), "'{}' (0x{:x})", text.text, reinterpret_cast<std::uintptr_t>(text.text));
+        return fmt::format_to(ctx.out(), "'{}' (0x{:x})", uni::loggedText(text.text),
+                              reinterpret_cast<std::uintptr_t>(text.text));
     }
 };
 

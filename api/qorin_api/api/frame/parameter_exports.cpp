@@ -148,9 +148,10 @@ using TextSetter = int (qorin::IfParamCore::*)(const std::string&, const std::st
 using TextGetter = int (qorin::IfParamCore::*)(const std::string&, const std::string&, std::string&);
 using GetterPattern = fmt::format_string<const QuotedText&, const QuotedText&, const Address&, const uint32_t&>;
 
-// What a buffer getter hands the internal function: the buffer up to its first zero byte, or
-// its first num - 1 bytes as they are, which the getter clears before it answers.
-enum class IncomingText { upToZero, wholeBufferCleared };
+// What a buffer getter hands the internal function: the buffer up to its first zero byte (at
+// most num - 1 bytes), or, to a getter that clears it before it answers, that text as its entry
+// line shows it.
+enum class IncomingText { upToZero, shownCleared };
 
 // The text frame of the setters: Var, Item and Target copied in that order. No value text is
 // a caller's mistake like any setter's refusal of one, not a failure inside the library.
@@ -197,11 +198,16 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
         KeptAnswer answer;
         std::string& value = answer.text();
         // A getter that clears its incoming text before it answers shows it only in an entry
-        // line written as it enters: a caller's whole room is not copied for nothing.
-        if (num != 0 && incoming == IncomingText::upToZero)
+        // line written as it enters, cut with its length said: no more of a caller's room is read
+        // than a trace text holds, nor copied than that line shows.
+        if (num != 0 && incoming == IncomingText::upToZero) {
             value.assign(Var, ::strnlen(Var, num - 1));
-        else if (num != 0 && uni::log::entryLinesMayBeDue())
-            value.assign(Var, num - 1);
+        } else if (num != 0 && uni::log::entryLinesMayBeDue()) {
+            const size_t read = std::min<size_t>(num - 1, uni::log::TraceText::capacity);
+            const size_t length = ::strnlen(Var, read);
+            uni::appendLoggedText(value, uni::loggedTextWithin(std::string_view(Var, length), uni::kLoggedTextBytes,
+                                                               length == read && read < num - 1));
+        }
         const std::string item = textArgument(Item);
         const std::string target = textArgument(Target);
         const int internal = (paramCore().*getter)(target, item, value);
@@ -237,7 +243,7 @@ extern "C" int KaLoGetParamStruct_str(const char* Target, const char* Item, char
 extern "C" int KaLoGetParamXML_str(char* Target, char* Item, char* Var, uint32_t num)
 {
     return parameter_exports::getText(QN_EXPORT_WHERE, "Get_XMLstr", &qorin::IfParamCore::InternalGetParamXML_str,
-                                      parameter_exports::IncomingText::wholeBufferCleared,
+                                      parameter_exports::IncomingText::shownCleared,
                                       " char* Target = {}, char* Item = {}, char* Var = {},, uint32 num = {},", Target,
                                       Item, Var, num);
 }

@@ -143,14 +143,20 @@ TEST_F(ApiTrace, ExitLineWhenAnExceptionLeaves)
 
 TEST_F(ApiTrace, TextIsCutToTheBuffer)
 {
+    // An argument's text is cut with its full length said, the entry text at the buffer's end.
     const std::string longText(3000, 'v');
     auto scope = ulog::makeTraceScope(4, 0, QORIN_SOURCE_LOCATION, " std::string s = '{}',", longText);
     const std::string decorated = scope.decorate("message");
-    EXPECT_EQ(decorated.size(), 2047u);
-    EXPECT_EQ(decorated.substr(0, 48), "Entering TestBody( std::string s = 'vvvvvvvvvvvv");
-    EXPECT_EQ(decorated.back(), 'v');
+    EXPECT_EQ(decorated, "Entering TestBody( std::string s = '" + std::string(512, 'v') + "... (3000 bytes)',) : message");
     EXPECT_TRUE(scope.entered());
     EXPECT_EQ(scope.decorate("second"), "second");
+
+    auto many = ulog::makeTraceScope(4, 0, QORIN_SOURCE_LOCATION, " std::string a = '{}', std::string b = '{}', "
+                                     "std::string c = '{}', std::string d = '{}',", longText, longText, longText,
+                                     std::string_view(longText));
+    const std::string full = many.decorate("message");
+    EXPECT_EQ(full.size(), 2047u);
+    EXPECT_EQ(full.back(), 'v');
 
     // a short entry text leaves room for the message, which is cut in turn
     auto other = ulog::makeTraceScope(4, 0, QORIN_SOURCE_LOCATION, "");
@@ -290,19 +296,34 @@ TEST_F(CommandResult, LineForms)
     EXPECT_TRUE(messages(devLog).empty());
 }
 
-// A target or item of megabytes shows as far as the line holds, the rest unread.
-TEST_F(CommandResult, ALongTargetOrItemShowsAsFarAsTheLineHolds)
+// A target or item of megabytes is cut so that the value text, the result name and code end the
+// line, with its full length said; the line stays within its 2047 characters. One whose fields
+// fit is whole.
+TEST_F(CommandResult, ALongTargetOrItemLeavesTheResultAtTheLinesEnd)
 {
     ulog::setLogLevel(ulog::LogCommand);
-    const std::string item(4U << 20U, 'i');
-    ulog::LogCommandResult(ERR_INVALID_BOARD_NO, 1040, "Get_XMLstr", 0, 0, 0, "BoardId00/Base", item.c_str(), "");
-    ulog::LogCommandResult(ERR_INVALID_BOARD_NO, 1040, "Get_XMLstr", 0, 0, 0, item.c_str(), "I", "");
+    const std::string huge(8U << 20U, 'i');
+    const std::string wide(1500, 't');
+    ulog::LogCommandResult(ERR_INVALID_BOARD_NO, 1040, "Get_XMLstr", 0, 0, 0, "BoardId00/Base", huge.c_str(), "v");
+    ulog::LogCommandResult(ERR_INVALID_BOARD_NO, 1040, "Get_XMLstr", 0, 0, 0, huge.c_str(), "I", "v");
+    ulog::LogCommandResult(ERR_INVALID_BOARD_NO, 1040, "Set_XMLstr", 0, 0, 0, huge.c_str(), huge.c_str(), "v");
+    ulog::LogCommandResult(0, 1040, "Set_XMLstr", 0, 0, 0, wide.c_str(), "I", "v");
     const std::vector<std::string> lines = messages(cmdLog);
-    ASSERT_EQ(lines.size(), 2u);
-    const std::string itemShown = " (d:     2ms), E,       Get_XMLstr, BoardId00/Base, " + item;
-    EXPECT_EQ(lines[0], itemShown.substr(0, 2047));
-    const std::string targetShown = " (d:     2ms), E,       Get_XMLstr, " + item;
-    EXPECT_EQ(lines[1], targetShown.substr(0, 2047));
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string end = ", v, ERR_INVALID_BOARD_NO (0x0300)";
+    const std::string said = "... (8388608 bytes)";
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_LE(lines[i].size(), 2047u) << i;
+        ASSERT_GT(lines[i].size(), end.size());
+        EXPECT_EQ(lines[i].substr(lines[i].size() - end.size()), end) << i;
+    }
+    const std::string itemLead = " (d:     2ms), E,       Get_XMLstr, BoardId00/Base, iiii";
+    EXPECT_EQ(lines[0].substr(0, itemLead.size()), itemLead);
+    EXPECT_NE(lines[0].find(said + end), std::string::npos);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - end.size() - said.size() - 3), said + ", I" + end);
+    EXPECT_NE(lines[2].find(said + ", i"), std::string::npos);
+    EXPECT_NE(lines[2].find(said + end), std::string::npos);
+    EXPECT_EQ(lines[3], " (d:     2ms), -,       Set_XMLstr, " + wide + ", I, v, ERR_NONE (0)");
 }
 
 TEST_F(CommandResult, ValueTextUpToItsFirstLineBreak)
@@ -312,10 +333,10 @@ TEST_F(CommandResult, ValueTextUpToItsFirstLineBreak)
     const std::pair<std::string, std::string> cases[] = {
         {"abc\ndef", "abc"},
         {"abc\r\ndef", "abc"},
-        {"\nabc", "\nabc"},
+        {"\nabc", "\\nabc"},
         {"plain", "plain"},
         {six, six.substr(0, 512)},
-        {"\n" + six, ("\n" + six).substr(0, 512)},
+        {"\n" + six, "\\n" + six.substr(0, 511)},
     };
     for (const auto& [value, shown] : cases)
         ulog::LogCommandResult(0, 1042, "Set_str", 0, 0, 0, "Driver/API", "LogLevel", value.c_str());

@@ -116,6 +116,24 @@ TEST_F(LoggingToUni, LineLayout)
     EXPECT_LE(written, after);
 }
 
+// Whatever a message holds, each logger writes it as one line: the command log "T", the
+// developer log "D" and both through "A"; a CR LF ends a command-log message as it stands.
+TEST_F(LoggingToUni, EveryRecordIsOneLine)
+{
+    log_test::setUp(cmdLog, 0, devLog, 0);
+    ulog::setLogLevel(ulog::LogKernelCalls);
+    using namespace std::string_literals;
+    const std::string forged = "x\n2026-12-31 23:59:59.000000 4242 E [E] [forged.cpp:1] FORGED LINE\0\\"s;
+    const std::string shown = "x\\n2026-12-31 23:59:59.000000 4242 E [E] [forged.cpp:1] FORGED LINE\\0\\\\";
+    QORIN_LOG_ERROR("{}", forged);
+    ulog::traceLogger()->write(ulog::RecordLevel::info, QORIN_SOURCE_LOCATION, forged + "\r\n");
+    ulog::aliasLogger()->write(ulog::RecordLevel::info, QORIN_SOURCE_LOCATION, forged + "\r\n");
+    ulog::flush();
+    EXPECT_EQ(messages(devLog), (std::vector<std::string>{shown, shown + "\\r\\n"}));
+    EXPECT_EQ(messages(cmdLog), (std::vector<std::string>{shown + "\r", shown + "\\r\\n"}));
+    // Every line of both files is a record of the layout: readLog fails the test on any other.
+}
+
 TEST_F(LoggingToUni, AliasWritesBothFilesAndEmptyPathLosesOnlyItsFile)
 {
     log_test::setUp(cmdLog, 0, devLog, 0);

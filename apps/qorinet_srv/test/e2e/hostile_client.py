@@ -58,10 +58,20 @@ connection while board 0 streams: its sample blocks go on without a gap, and onc
 (keeping that connection), the next client's CMD_BUFFER_BLOCK_SIZE is answered within a second.
 The same with a client of the version-1 data protocol, whose data port the node connects to.
 
+Stage "forged_record": at every log level of the library a client can set (48 on driver/api,
+loglevel), a 49 whose target, item and incoming text hold a forged record after a line break,
+then 200 57s of a short text: no line of the library's command and developer logs, of the
+node's log file (written at debug) or of its log service stream begins with the forged time
+stamp, the forged text shows escaped in the record that carries it, every result line ends with
+its result name and code, and no entry line of the XML getter shows an incoming text (the
+node's reply room holds earlier answers, which are no caller's input). A 49 and a 57 whose
+target is 8 MiB long end their result lines with the result name and code too.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import glob
 import os
+import re
 import signal
 import socket
 import struct
@@ -737,10 +747,120 @@ def stage_data_bytes(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+# A line break and what a record of the library's developer log looks like.
+FORGED_STAMP = "2026-12-31 23:59:59"
+FORGED = "\n" + FORGED_STAMP + ".000000 4242 E [E] [forged.cpp:1] FORGED LINE"
+FORGED_SHOWN = "\\n" + FORGED_STAMP
+# Longer than the answer that overwrites its beginning in the node's reply room.
+FORGED_INPUT = "x" * 16 + FORGED
+CLIENT_LOG_LEVELS = ("LogOnError", "LogCommand", "LogFuncCalls", "LogKernelCalls")
+XML_GETS = 200
+LONG_TEXT = 8 << 20
+
+
+class LogStream:
+    """The node's log service, read on a thread of its own: every record's text."""
+
+    def __init__(self, address, port):
+        self.sock = socket.create_connection((address, port + 5), timeout=nc.REPLY_SECONDS)
+        self.records = []
+        self.failure = None
+        self.reader = threading.Thread(target=self.read)
+        self.reader.start()
+
+    def read(self):
+        try:
+            while True:
+                command, payload = nc.read_message(self.sock)
+                if command == nc.CMD_CLOSE:
+                    return
+                at = 0
+                while at + 4 <= len(payload):
+                    (length,) = struct.unpack("<I", payload[at:at + 4])
+                    self.records.append(payload[at + 4:at + 4 + length].decode(errors="replace"))
+                    at += 4 + length
+        except (OSError, nc.CheckFailed) as error:
+            if not isinstance(error, nc.CheckFailed) or "connection closed" not in str(error):
+                self.failure = str(error)
+
+    def close(self):
+        self.sock.shutdown(socket.SHUT_RDWR)
+        self.reader.join()
+        self.sock.close()
+
+
+def log_lines(workdir, name):
+    found = glob.glob(os.path.join(workdir, "**", name), recursive=True)
+    nc.check(len(found) == 1, "log files %s: %s" % (name, found))
+    with open(found[0], "rb") as f:
+        return f.read().decode(errors="replace").split("\n")
+
+
+def no_forged_line(what, lines):
+    planted = [line for line in lines if line.startswith(FORGED_STAMP)]
+    nc.check(not planted, "%s: %d lines begin with the forged time stamp, the first %.100r" %
+             (what, len(planted), planted[:1]))
+
+
+def stage_forged_record(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port, extra=("--log", "debug")) as daemon:
+        address, first = first_client(daemon, port)
+        stream = LogStream(address, port)
+        try:
+            for level in CLIENT_LOG_LEVELS:
+                nc.expect("loglevel %s" % level, set_struct(first, "driver/api", "loglevel", level))
+                get_by(CMD_GETPARAMSTRUCT_STR, first, "BoardId0/AcqProp" + FORGED, "SampleRate" + FORGED)
+                answer = first.request(CMD_GETPARAMSTRUCT_STR,
+                                       xml_request("BoardId0/AcqProp", "SampleRate", FORGED_INPUT))
+                nc.check(struct.unpack("<i", answer[:4])[0] == 0, "a 49 with a forged input failed")
+                for _ in range(XML_GETS):
+                    result, text = get_xml(first, PROPERTIES, "count(*) > 0")
+                    nc.check((result, text) == (0, "1"), "a 57 answered %d %r" % (result, text))
+                for command in (CMD_GETPARAMSTRUCT_STR, CMD_GETPARAMXML_STR):
+                    result, _ = get_by(command, first, "t" * LONG_TEXT, "SampleRate")
+                    nc.check(result != 0, "a target of 8 MiB answered %d" % result)
+            time.sleep(1.5)  # the log service sends its records within this
+        finally:
+            first.close()
+            stream.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+    nc.check(stream.failure is None, "the log service stream: %s" % stream.failure)
+
+    developer = log_lines(workdir, "KaLoQorin_Dev.log")
+    command = log_lines(workdir, "KaLoQorin.log")
+    node = log_lines(workdir, "qorinet_srv.log")
+    for what, lines in (("the developer log", developer), ("the command log", command),
+                        ("the node's log file", node), ("the log service stream", stream.records)):
+        no_forged_line(what, lines)
+    for record in stream.records:
+        nc.check("\n" not in record and "\r" not in record, "a record of the log service holds a line break: %.100r" % record)
+    nc.check(any(FORGED_SHOWN in line for line in node), "the node's log file shows no forged text")
+    nc.check(any(FORGED_SHOWN in record for record in stream.records), "the log service shows no forged text")
+    nc.check(any(FORGED_SHOWN in line for line in command), "the command log shows no forged text")
+    nc.check(any("'" + FORGED_INPUT.replace("\n", "\\n") in line for line in developer),
+             "the developer log shows no forged incoming text")
+
+    entries = [line for line in developer if "Entering InternalGetParamXML_str(" in line]
+    nc.check(len(entries) >= 2 * XML_GETS, "%d entry lines of the XML getter" % len(entries))
+    shown = [line for line in entries if "std::string Var = ''," not in line]
+    nc.check(not shown, "%d entry lines of the XML getter show an incoming text, the first %.200r" %
+             (len(shown), shown[:1]))
+
+    results = [line for line in command if " T [I] [" in line]
+    nc.check(len(results) >= (len(CLIENT_LOG_LEVELS) - 1) * XML_GETS, "%d result lines" % len(results))
+    unended = [line for line in results if not re.search(r", [A-Z_]+ \((0x)?-?[0-9a-f]+\)\r?$", line)]
+    nc.check(not unended, "%d result lines end without their result, the first %.200r" % (len(unended), unended[:1]))
+    long_lines = [line for line in results if "... (%d bytes)" % LONG_TEXT in line]
+    nc.check(len(long_lines) >= 2 * (len(CLIENT_LOG_LEVELS) - 1),
+             "%d result lines of a target of 8 MiB say its length" % len(long_lines))
+    print("%d developer, %d command and %d node log lines, %d log service records, none forged" %
+          (len(developer), len(command), len(node), len(stream.records)))
+
+
 def main():
     return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth, "name": stage_name,
                            "xml_names": stage_xml_names, "slow": stage_slow, "boards": stage_boards,
-                           "data_bytes": stage_data_bytes},
+                           "data_bytes": stage_data_bytes, "forged_record": stage_forged_record},
                           "qn_hostile_client_")
 
 

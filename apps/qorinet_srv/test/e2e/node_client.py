@@ -576,9 +576,10 @@ def one_session(address, port, ending):
 
 
 @contextlib.contextmanager
-def serving_daemon(program, workdir, port, pass_fds=(), environment=None):
-    """The daemon for the duration of a stage; its output is shown when the stage fails."""
-    daemon = Daemon(program, workdir, port, [], environment=environment, pass_fds=pass_fds)
+def serving_daemon(program, workdir, port, pass_fds=(), environment=None, extra=()):
+    """The daemon for the duration of a stage, with the options extra; its output is shown when
+    the stage fails."""
+    daemon = Daemon(program, workdir, port, list(extra), environment=environment, pass_fds=pass_fds)
     try:
         yield daemon
     except BaseException:

@@ -31,6 +31,9 @@ Stage "waiting_setting": IP settings that wait while others are applied are not 
 settings for another node's hw-addr: the dry run's interface file ends with the waiting one.
 Stage "clock_burst": a burst of date and time datagrams, a new time in each, sets the clock at
 most once a second, and the last one sent is the one in force.
+Stage "forged_record": a date and time setting whose text holds a forged record after a line
+break is refused, and its warning in the log file shows the line break escaped: no line of the
+log begins with the forged time stamp.
 Stage "silent_peer": beside a connection that sends nothing, and beside one that trickles a
 header, another client's request is answered within a few seconds, and the holder is told
 to go.
@@ -661,6 +664,27 @@ def stage_clock_burst(program, workdir, version):
         stop_with_sigint(daemon, settings_client(daemon))
 
 
+# What a record of the daemon's log file begins with.
+FORGED_STAMP = "2026-12-31T23:59:59"
+
+
+def stage_forged_record(program, workdir, version):
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        client = settings_client(daemon)
+        forged = "x\n%s.000000 t0x0000000000001092 QNSYS [ERROR] FORGED LINE" % FORGED_STAMP
+        text = ("<Cmd><DateTime>%s</DateTime></Cmd>" % forged).encode()
+        client.sendall(node_frames.message(0x51E0, SYS_CMD_SET_DATE_TIME, struct.pack("<II", 0, len(text)) + text))
+        command, payload = framed_message(client, 8 + 4 + 32)
+        check(command == SYS_CMD_SET_DATE_TIME | REPLY, "the setting answered with command 0x%04X" % command)
+        check(struct.unpack("<i", payload)[0] == NOT_USABLE, "the forged setting answered %r" % payload)
+        wait_for(lambda: daemon.logged("x\\n" + FORGED_STAMP), REPLY_SECONDS,
+                 "the refused setting is not in the log file, its line break escaped, within %d s" % REPLY_SECONDS)
+        planted = [line for line in daemon.log_text().splitlines() if line.startswith(FORGED_STAMP)]
+        check(not planted, "lines of the log file begin with the forged time stamp: %r" % planted)
+        stop_with_sigint(daemon, client)
+
+
 def connection_refused(sock):
     """True when the server turned the connection away: it ended or was reset."""
     try:
@@ -979,6 +1003,7 @@ STAGES = {
     "foreign_node": stage_foreign_node,
     "waiting_setting": stage_waiting_setting,
     "clock_burst": stage_clock_burst,
+    "forged_record": stage_forged_record,
     "address_wait": stage_address_wait,
     "daemon_address_wait": stage_daemon_address_wait,
     "daemon_address_bound": stage_daemon_address_bound,

@@ -11,6 +11,7 @@
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/library_file_keys.h"
 #include "qorinet_api/server/src/qorinet_server.h"
+#include "uni/log_text.h"
 #include "uni/uni_thread/event_queue.h"
 #include "xml_wrapper/xml_text.h"
 #include "xml_wrapper/xpugi.h"
@@ -446,9 +447,10 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
                                  : !request.cmd                   ? "ERROR: no root item:"
                                                                   : "ERROR: no target or command item:";
             logLine.append(reason);
-            logLine.append(request.text);
+            logLine.add("{}", uni::loggedText(request.text));
         } else if (request.usable()) {
-            logLine.add(" tgt:{} cmd:{}", target.value_or("null_ptr"), item.value_or("null_ptr"));
+            logLine.add(" tgt:{} cmd:{}", uni::loggedText(target.value_or("null_ptr")),
+                        uni::loggedText(item.value_or("null_ptr")));
         }
         logLine.add(" --> {}", result);
     } else if (lengthReply) {
@@ -457,7 +459,7 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
                                                                 : api.KaLoGetParamXML_strLEN;
         result = query == nullptr ? kDispatchNoEntry : query(target->c_str(), item->c_str(), &n);
         outLength = static_cast<uint32_t>(n);
-        logLine.add(" tgt:{} cmd:{} len:{} --> {}", *target, *item, n, result);
+        logLine.add(" tgt:{} cmd:{} len:{} --> {}", uni::loggedText(*target), uni::loggedText(*item), n, result);
     } else if (command == CMD_SETPARAMXML_STR || command == CMD_SETPARAMSTRUCT_STR) {
         std::string t = *target;
         std::string c = *item;
@@ -472,13 +474,14 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         else
             result = set == nullptr ? kDispatchNoEntry : set(t.data(), c.data(), s.data());
         if (command == CMD_SETPARAMXML_STR) {
-            logLine.add(" tgt:{} cmd:{} len:{} --> {}", *target, *item, input->size(), result);
+            logLine.add(" tgt:{} cmd:{} len:{} --> {}", uni::loggedText(*target), uni::loggedText(*item),
+                        input->size(), result);
         } else {
             // The node server reads the stored data when it handles the event.
             if (result == 0 && equalsNoCase(*target, "enclosureid0") && equalsNoCase(*item, "storedata") &&
                 postLatest(EVENT_GOV_STORE_ENCLOSURE, nullptr, 0))
                 logLine.append("Generate Firmware store event");
-            logLine.add(" tgt:{} cmd:{}", *target, *item);
+            logLine.add(" tgt:{} cmd:{}", uni::loggedText(*target), uni::loggedText(*item));
             if (input->size() <= 15)
                 logLine.add(" str:{}", *input);
             logLine.add(" len:{} --> {}", input->size(), result);
@@ -487,9 +490,9 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         // Text out of the library into the reply, from offset 8.
         const std::string in = command == CMD_GETPARAMXML_STR ? std::string() : input.value_or(std::string());
         const std::string arg = argument.value_or(std::string());
-        logLine.add(" tgt:{} cmd:{}", *target, *item);
+        logLine.add(" tgt:{} cmd:{}", uni::loggedText(*target), uni::loggedText(*item));
         if (command == CMD_GETPARAMSTRUCTEX_STR)
-            logLine.add(" arg:{}", arg);
+            logLine.add(" arg:{}", uni::loggedText(arg));
         if (in.size() > 39)
             logLine.add(" ilen:{}", in.size());
         else if (!in.empty())

@@ -5,7 +5,7 @@
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "qorinet_api/system/src/qorinet_system_server.h"
 #include "uni/calendar_time.h"
-#include "xml_wrapper/xml_text.h"
+#include "uni/log_text.h"
 
 #include <fmt/chrono.h>
 
@@ -115,14 +115,14 @@ void QORINetSystemServer::logRefusedDateTime(const std::optional<std::string>& t
     static const std::string latest =
         fmt::format("{:%Y-%m-%dT%H:%M:%S}", fmt::gmtime(static_cast<std::time_t>(uni::kLatestSystemClockSecond)));
     // Long requests shown by their beginning.
-    const std::string request = xpugi::quotedBeginning(text.value_or(""), 96);
+    const std::string request = text.value_or("");
     const std::string since =
         refusedDatesUnlogged_ ? fmt::format(" ({} more refused since the last such line)", refusedDatesUnlogged_) : "";
     unilogger_qnsys().log(uni::log::UniLogSeverityLevel::WARNING,
-                          "date and time setting {} not done: it holds no Cmd/DateTime \"YYYY-MM-DDThh:mm:ss\", "
+                          "date and time setting '{}' not done: it holds no Cmd/DateTime \"YYYY-MM-DDThh:mm:ss\", "
                           "names a day the calendar lacks, or a moment the system clock does not take (before the "
                           "epoch or after {} UTC){}",
-                          request, latest, since);
+                          uni::loggedText(request, 96), latest, since);
     refusedDateLogUs_ = now;
     refusedDatesUnlogged_ = 0;
 }

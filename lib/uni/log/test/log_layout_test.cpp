@@ -93,7 +93,8 @@ TEST_F(LogCoreTest, StreamLayouts)
         {true, "UNI_THREAD", "a<b & 'c'", "[<TID> UNI_THREAD] a&lt;b &amp; &apos;c&apos;\n"},
         {true, "UNI_THREAD", "x &lt; \"y\" > z", "[<TID> UNI_THREAD] x &amp;lt; &quot;y&quot; &gt; z\n"},
         {true, "A<&'B", "plain", "[<TID> A<&'B] plain\n"},
-        {false, "C", "ends with a line end\n", "[<TID> C] ends with a line end\n"},
+        {false, "C", "ends with a line end\n", "[<TID> C] ends with a line end\\n\n"},
+        {true, "C", "a<b\n\x01", "[<TID> C] a&lt;b\\n\\x01\n"},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
@@ -103,6 +104,32 @@ TEST_F(LogCoreTest, StreamLayouts)
         EXPECT_EQ(normalised(out.str()), c.expected) << c.message;
         EXPECT_NE(out.str().find(thisThreadId()), std::string::npos);
     }
+}
+
+// A client's text in a message cannot end its record's line: each layout, the forwarder's too,
+// writes what would as escapes.
+TEST_F(LogCoreTest, EveryLayoutWritesARecordAsOneLine)
+{
+    using namespace std::string_literals;
+    const std::string forged = "tgt:x\n2026-12-31T23:59:59.000000 t0x0000000000001092 QNSRV [ERROR] FORGED\r\0\xff\\"s;
+    const std::string shown = normalised(
+        "tgt:x\\n2026-12-31T23:59:59.000000 t0x0000000000001092 QNSRV [ERROR] FORGED\\r\\0\\xFF\\\\");
+    const std::string path = file("d.log");
+    const std::string plainPath = file("p.log");
+    ASSERT_TRUE(uni::log::addFileSink(path, true, Level::SCOPE, 52428800, false, "", 0, 0, ""));
+    ASSERT_TRUE(uni::log::addPlainFileSink(plainPath, true, Level::SCOPE, ""));
+    std::ostringstream stream;
+    ASSERT_TRUE(uni::log::addStreamSink(stream, false, false));
+    auto receiver = std::make_shared<CapturingReceiver>();
+    ASSERT_NE(uni::log::addLogForwarder(receiver), nullptr);
+    uni::log::ChannelLogger("qns").write(Level::INFO, forged);
+    uni::log::flushLogCore();
+
+    EXPECT_EQ(normalised(readLines(path)), std::vector<std::string>{"<TS> t<TID> qns [INFO] " + shown});
+    EXPECT_EQ(normalised(readLines(plainPath)), std::vector<std::string>{"<TS><TID>qns[INFO]" + shown});
+    EXPECT_EQ(normalised(stream.str()), "[<TID> qns] " + shown + "\n");
+    ASSERT_EQ(receiver->texts().size(), 1u);
+    EXPECT_EQ(normalised(receiver->texts()[0]), shown);
 }
 
 TEST_F(LogCoreTest, SettingsFormatsUseTheSeverityAndChannelFactories)

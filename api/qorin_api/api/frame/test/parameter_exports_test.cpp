@@ -258,16 +258,29 @@ TEST_F(ParameterExports, TextGetterBufferRules)
     EXPECT_EQ(KaLoGetParamStruct_str("T", "I", buffer, 8), 0x0100);
     EXPECT_STREQ(buffer, "");
 
-    // The XML getter hands the buffer on as it is, zero bytes included, where its entry line shows
-    // it; the getter clears it before it answers, so elsewhere the buffer is not read.
+    // The XML getter clears its incoming text before it answers: where an entry line shows it, it
+    // gets the buffer up to its first zero byte, at most num - 1 bytes, no stale byte behind them,
+    // as that line shows it; elsewhere the buffer is not read.
     std::memcpy(buffer, "a\0b", 4);
     EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), buffer, 4), 0x0100);
     EXPECT_EQ(core.seenText, "");
     ulog::setLogLevel(ulog::LogFuncCalls);
     std::memcpy(buffer, "a\0b", 4);
     EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), buffer, 4), 0x0100);
+    EXPECT_EQ(core.seenText, "a");
+    std::memcpy(buffer, "abcdefg", 8);
+    EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), buffer, 4), 0x0100);
+    EXPECT_EQ(core.seenText, "abc");
+    // A long one is read no further than a trace text holds.
+    std::string room(1 << 20, 'x');
+    EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), room.data(), 2001), 0x0100);
+    EXPECT_LE(core.seenText.size(), uni::kLoggedTextBytes);
+    EXPECT_TRUE(core.seenText.ends_with("xxxxx... (2000 bytes)")) << core.seenText;
+    room[0] = 'x'; // the failing getter's empty answer is gone again
+    EXPECT_EQ(KaLoGetParamXML_str(const_cast<char*>("T"), const_cast<char*>("I"), room.data(), 1 << 20), 0x0100);
+    EXPECT_LE(core.seenText.size(), uni::kLoggedTextBytes);
+    EXPECT_TRUE(core.seenText.ends_with("xxxxx... (more than 2048 bytes)")) << core.seenText;
     ulog::setLogLevel(0);
-    EXPECT_EQ(core.seenText, std::string("a\0b", 3));
 
     const size_t before = core.calls().size();
     EXPECT_EQ(KaLoGetParamStruct_str("T", "I", nullptr, 5), ERR_PARAM_INVALID);
@@ -384,8 +397,10 @@ TEST_F(ParameterExports, LongEntryTextIsCut)
               ERR_NONE);
     const auto lines = dev();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].size(), 2047u);
-    EXPECT_EQ(lines[0], ("Entering KaLoSetParamStruct_str( char* Target = '" + target).substr(0, 2047));
+    const std::string shown = "Entering KaLoSetParamStruct_str( char* Target = '" + target.substr(0, 512) +
+                              "... (3000 bytes)' (0x" + hex(target.c_str()) + "), char* Item = 'I' (0x";
+    EXPECT_EQ(lines[0].substr(0, shown.size()), shown);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 4), ") : ");
     EXPECT_EQ(core.calls().back().texts[0], target);
 }
 

@@ -65,8 +65,7 @@ protected:
         call();
         uni::log::flush();
         uni::log::setLogLevel(uni::log::LogOff);
-        // The reset's receiver set-up writes its command lines into the trace.
-        return log_test::recordMessages(devLog);
+        return log_test::messages(devLog);
     }
     // The first line at or after `from` that holds the text; lines.size() when none does.
     static size_t findFrom(const std::vector<std::string>& lines, size_t from, const std::string& text)

@@ -82,9 +82,12 @@ TEST(PropertyTraceItems, TextsAreCutAt2047Characters)
     const std::string nameCut = entryText(longName.c_str(), "message", trace_items::channelNo(1));
     EXPECT_EQ(nameCut, "Entering " + longName.substr(0, 2047 - 9));
 
+    // A long text item is cut with its length said.
     const std::string longItem(2100, 'i');
     const std::string itemCut = entryText("f", "message", trace_items::sName(longItem.c_str()));
-    EXPECT_EQ(itemCut, "Entering f( const char* sName = '" + longItem.substr(0, 2047 - 33));
+    EXPECT_TRUE(itemCut.starts_with("Entering f( const char* sName = '" + longItem.substr(0, 512) + "... (2100 bytes)'"))
+        << itemCut;
+    EXPECT_TRUE(itemCut.ends_with(") : message")) << itemCut;
 }
 
 TEST(PropertyTraceItems, MessageItems)

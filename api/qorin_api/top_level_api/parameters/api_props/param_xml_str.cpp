@@ -378,7 +378,7 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
         clientDocumentsMayChange();
     if (result != 0) {
         logFailure(result);
-        QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);
+        QORIN_LOG_DEBUG(" std::string Var = '{}',", uni::loggedText(Var));
     }
     return result;
 }
@@ -409,7 +409,7 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     }
     if (result != 0) {
         logOutcome(result, parsed);
-        QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);
+        QORIN_LOG_DEBUG(" std::string Var = '{}',", uni::loggedText(Var));
     }
     return result;
 }

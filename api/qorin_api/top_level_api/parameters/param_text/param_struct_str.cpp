@@ -305,7 +305,7 @@ int32_t InternalGetParamStructEx_str(const std::string& target, const std::strin
     if (result > 0)
         out.clear();
     if (result != 0)
-        QORIN_LOG_DEBUG(" std::string Var = '{}',", out);
+        QORIN_LOG_DEBUG(" std::string Var = '{}',", uni::loggedText(out));
     return result;
 }
 

@@ -17,7 +17,7 @@ int32_t checkSetterValue(const std::string& value)
     }
     if (const std::string fault = xpugi::textFault(value); !fault.empty()) {
         // Long values (whole documents) shown by their beginning.
-        QORIN_LOG_ERROR("The value {} is not taken: it {}", xpugi::quotedBeginning(value, 64), fault);
+        QORIN_LOG_ERROR("The value '{}' is not taken: it {}", uni::loggedText(value, 64), fault);
         return ERR_PARAM_INVALID;
     }
     // A document needs an element, which begins with "<". The setters read a value as UTF-8.

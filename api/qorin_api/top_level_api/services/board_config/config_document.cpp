@@ -120,7 +120,7 @@ bool processProperty(const pugi::xml_node& property, ConfigNodePair pair, const 
     if (code == ERR_TARGET_UNKNOWN)
         QORIN_LOG_ERROR("ProcessParamNode unknown prop:  std::string api_property_path = '{}',  std::string "
                         "node_name = '{}',",
-                        apiPath, item);
+                        uni::loggedText(apiPath), uni::loggedText(item));
     WriteConfigResult(item, pair.result, code, verbose);
     return true;
 }

@@ -34,7 +34,7 @@ template <class Scope>
 void logFailure(Scope& qorinTraceScope, int code, const char* text, const std::string& target)
 {
     QORIN_LOG_ERROR("{}", LookupErrorConstantText(code));
-    QORIN_LOG_DEBUG("{} std::string sTarget = '{}',", text, target);
+    QORIN_LOG_DEBUG("{} std::string sTarget = '{}',", text, uni::loggedText(target));
 }
 
 template <class Scope>

@@ -223,7 +223,7 @@ TEST_F(SysServer_Commands, RefusedDateSettingsAreLoggedAtMostOnceASecond)
 
     setDate("9999-12-31T23:59:59");
     ASSERT_EQ(refusals().size(), 1u);
-    EXPECT_NE(refusals()[0].find("\"<Cmd><DateTime>9999-12-31T23:59:59</DateTime></Cmd>\" not done"),
+    EXPECT_NE(refusals()[0].find("'<Cmd><DateTime>9999-12-31T23:59:59</DateTime></Cmd>' not done"),
               std::string::npos) << refusals()[0];
     EXPECT_NE(refusals()[0].find("after 2232-04-18T23:47:15 UTC"), std::string::npos) << refusals()[0];
 

@@ -158,10 +158,9 @@ TEST_F(AiTrace, LongTextIsCutAndTheExitLineStillFollows)
     ASSERT_EQ(GetChannelPropAiRange_Str(0, 1, sval), 0);
     const std::vector<std::string> lines = log_test::messages(devLog);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].size(), 2047u);
+    // The text is cut with its length said; the entry text and the message follow it.
     EXPECT_TRUE(lines[0].starts_with("Entering GetChannelPropAiRange_Str( int nBoardNo = 0, int nChannelNo = 1, "
-                                     "std::string sval = 'sss"));
-    EXPECT_EQ(lines[0].back(), 's'); // ") : " and the message are lost
+                                     "std::string sval = '" + std::string(512, 's') + "... (3000 bytes)',) : "));
     EXPECT_TRUE(lines[1].starts_with(" VALUEUNIT vuLow = "));
     EXPECT_EQ(lines[2], "... exiting GetChannelPropAiRange_Str.");
 }

@@ -158,7 +158,8 @@ TEST_F(ParamStructStr, AValueLongerThanTheBoundIsRefusedBeforeItIsChecked)
         {"a document just over it", "<a>" + atBound.substr(6) + "</a>", ERR_PARAM_INVALID, overBound},
         {"a text just over it that is no XML text", atBound + "\x01", ERR_PARAM_INVALID, overBound},
         {"a text at the bound that is no XML text", atBound.substr(1) + "\x01", ERR_PARAM_INVALID,
-         "The value \"" + atBound.substr(0, 64) + "...\" is not taken: it holds U+0001, which XML does not allow"},
+         fmt::format("The value '{}... ({} bytes)' is not taken: it holds U+0001, which XML does not allow",
+                     atBound.substr(0, 64), kMaxSetterValueBytes)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -219,7 +219,7 @@ TEST_F(ConfigLoadCost, TheBoardsWorkIsRefusedAndSettingsOfKindsTheBoardLacksAreL
         EXPECT_EQ(result, ERR_INTERNAL_ERROR);
         EXPECT_TRUE(settings.writes.empty()) << settings.writes.front();
         // The warning is the last message but the scope's exit.
-        const std::vector<std::string> messages = log_test::recordMessages(log);
+        const std::vector<std::string> messages = log_test::messages(log);
         ASSERT_GE(messages.size(), 2U);
         const std::string& warning = messages[messages.size() - 2];
         EXPECT_NE(warning.find(c.refusal), std::string::npos) << warning;
