@@ -185,7 +185,7 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
     ResultLine line(label, 0);
     try {
         // The XML getter reads documents alone; a struct getter may read a board into one.
-        const qorin::frame::TextApiLock api(incoming == IncomingText::wholeBufferCleared
+        const qorin::frame::TextApiLock api(incoming == IncomingText::shownCleared
                                                 ? qorin::frame::DocumentUse::reads
                                                 : qorin::frame::DocumentUse::mayChange);
         const ClientXPathRequest xpathRequest;
