@@ -72,6 +72,7 @@ HOMONYMS = {
     TOP + "services/firmware/firmware_update.cpp": {"firmware"},  # the listing archive's folder
     TOP + "src/listing_lookups.cpp": {"BaseVersion", "ConModel", "KEY", "Version"},
     TOP + "src/xml_merge_util.cpp": {"Properties"},
+    TOP + "src/xpath_linear_form.cpp": {"comment"},  # XPath's node test comment()
     TOP + "channels/teds_hw/teds_xml_converter.cpp": {"SerialNumber"},
     TOP + "channels/teds_props/teds_ex_text_handlers.cpp": {"KEY", "SerialNumber"},
     # The TEDS template's properties and the channel-module document built of them.

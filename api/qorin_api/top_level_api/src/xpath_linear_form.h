@@ -10,8 +10,14 @@
 // other text is evaluated in a child process that the request's limit ends.
 //
 // The forms (xpath_linear_form.cpp proves each beside its reader):
-//   text   := set | count(set) | boolean(set) | not(set) | name() | local-name()
-//           | name(first) | local-name(first) | string(first) | number(first) | sum(values)
+//   text   := expression of sets and values: "or", "and", the comparisons ("=", "!=", "<",
+//             "<=", ">", ">="; a set with a value, not with a set), "+", "-", "*", "div", "mod",
+//             negation, parentheses, literals, numbers, and the functions count(set),
+//             boolean(), not(), true(), false(), name(), local-name(), name(first),
+//             local-name(first), string(), number(), floor(), ceiling(), round(), sum(values),
+//             concat(), string-length(), normalize-space(), substring(), starts-with(),
+//             translate(string, ASCII literal, ASCII literal); a set where a string or a
+//             number is taken is its first node
 //   set    := path | "(" path ")" position+ ["/" steps]    (the parenthesised set known in
 //                                                           document order; steps after one node)
 //   path   := "/" | "/" steps | "//" steps | steps          (one "//", at the start only)
@@ -23,14 +29,14 @@
 //           | "[" count(relative) compare digits "]"
 //           | "[" "@" (name | "*") ("=" | "!=") literal "]"
 //           | "[" name ("=" | "!=") literal "]"             (on a path without "//")
-//   position := digits | last() | position() compare (digits | last())
+//   position := digits | end | position() compare (digits | end);  end := last() [("-" | "+") digits]
 //   relative := child steps of a name, "*", node() or text(), the last of which may be an
 //               attribute step of a name or "*"
 //   compare  := "=" | "!=" | "<" | "<=" | ">" | ">="
 // first is a set whose first node pugixml knows, or one in document order as built, whose
 // first node this process asks as the first position of the set parenthesised; values a set of
-// attributes or text nodes, or of elements on a path without "//". At most kMaxLinearFormBytes bytes and
-// kMaxLinearFormPasses passes.
+// attributes or text nodes, or of elements on a path without "//". At most kMaxLinearFormBytes
+// bytes and kMaxLinearFormPasses passes.
 
 #include <cstddef>
 #include <optional>
@@ -45,7 +51,7 @@ class xml_node;
 inline constexpr size_t kMaxLinearFormBytes = 256;
 // A handful: a pass over the largest document a client can make costs pugixml some 20 ns a
 // node and attribute, a few milliseconds.
-inline constexpr size_t kMaxLinearFormPasses = 12;
+inline constexpr size_t kMaxLinearFormPasses = 16;
 inline constexpr size_t kMaxLinearFormParentSteps = 2;
 // A walk this process makes of the document (the check of the string values a form builds, the
 // search for a set's first node) calls pugixml's functions for each node: some two of its

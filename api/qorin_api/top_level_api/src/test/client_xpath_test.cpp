@@ -222,17 +222,17 @@ TEST(ClientXPath, WhatTheProgramSpentBeforeTheCallCountsInTheLimit)
 namespace client_xpath_test {
 
 // A request spends here no more than its visits: of three texts of the most passes a text admits
-// over a document of 240,000 nodes and attributes, the first is evaluated here, with the count of
+// over a document of 200,000 nodes and attributes, the first is evaluated here, with the count of
 // the document; the two it has no visits left for in one child. All are answered alike.
 TEST(ClientXPath, ARequestEvaluatesHereWhatItsVisitsHold)
 {
-    const std::shared_ptr<pugi::xml_document> document = parsed("<R>" + repeated("<p a='1'/>", "", 119'999) + "</R>");
+    const std::shared_ptr<pugi::xml_document> document = parsed("<R>" + repeated("<p a='1'/>", "", 99'999) + "</R>");
     const pugi::xml_node root = document->document_element();
-    const std::string text = "count(p" + repeated("[@a]", "", 11) + ")";
+    const std::string text = "count(p" + repeated("[@a]", "", 15) + ")";
     const std::optional<XPathLinearForm> form = linearXPathForm(text);
     ASSERT_TRUE(form);
     ASSERT_EQ(form->passes, kMaxLinearFormPasses);
-    const size_t nodes = 240'000;
+    const size_t nodes = 200'000;
     const XPathText texts[] = {{text, root, XPathWanted::anyValue, document},
                                {text, root, XPathWanted::anyValue, document},
                                {text, root, XPathWanted::anyValue, document}};
@@ -247,7 +247,7 @@ TEST(ClientXPath, ARequestEvaluatesHereWhatItsVisitsHold)
     EXPECT_GT(qn_testing::childrenCpuSeconds(), before);
     for (const XPathAnswer& answer : answers) {
         EXPECT_EQ(answer.end, XPathEnd::answered);
-        EXPECT_EQ(answer.value.number, 119'999);
+        EXPECT_EQ(answer.value.number, 99'999);
     }
 
     // The next request finds the document's count noted where the document is held: its text
@@ -258,7 +258,7 @@ TEST(ClientXPath, ARequestEvaluatesHereWhatItsVisitsHold)
         const XPathText asked(cheap, root, XPathWanted::anyValue, held ? document : nullptr);
         XPathAnswer answer;
         evaluateClientXPathTexts({&asked, 1}, next.limit(), {&answer, 1});
-        EXPECT_EQ(answer.value.number, 119'999);
+        EXPECT_EQ(answer.value.number, 99'999);
         EXPECT_EQ(next.limit().visitsLeft(), kClientXPathVisits - (held ? 0 : kOwnWalkPasses * nodes) - nodes) << held;
     }
 }

@@ -101,7 +101,7 @@ inline const std::vector<Form>& linearForms()
         {"//p[last()]", {&kWide, &kSquare}},
         {"//c[1]", {&kChains}},
         {"count(c/c/c/c/c)", {&kChains}},
-        {"c[1]/c[1]/c[1]/c[1]/c[1]/c[last()]", {&kChains}},
+        {"c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[1]/c[last()]", {&kChains}},
         {"count(*[last()]/../*[last()]/../*)", {&kWide}},
         {"count(//c/c/c/c)", {&kChains}},
         {"count(//*/*/*/*)", {&kSquare, &kChains}},
@@ -133,15 +133,16 @@ inline const std::vector<Form>& linearForms()
         {"count(//*[not(*)])", {&kWide, &kChains}},
         {"count(//*[text()])", {&kLongTexts, &kDeepCompared}},
         {"count(//*[count(*) > 3])", {&kWide, &kSquare}},
-        {"count(//*[c/c/c/c/c/c/c/c/c/c])", {&kChains}},
-        {"count(p[@a0][@a1][@a2][@a3][@a4][@a5][@a6][@a7][@a0][@a1][@a2])", {&kAttributes}},
-        {"count(//*[1][1][1][1][1][1][1][1][1][1])", {&kChains, &kSquare}},
+        {"count(//*[c/c/c/c/c/c/c/c/c/c/c/c/c/c])", {&kChains}},
+        {"count(p[@a0][@a1][@a2][@a3][@a4][@a5][@a6][@a7][@a0][@a1][@a2][@a3][@a4][@a5][@a6])", {&kAttributes}},
+        {"count(//*[1][1][1][1][1][1][1][1][1][1][1][1][1][1])", {&kChains, &kSquare}},
         {"count(//*[not(c/c/c/c/c)][c/c/c/c/c])", {&kChains}},
         // Attributes compared under "//".
         {"//p[@a = '" + kLongLiteral + "']", {&kLongTexts}},
         {"count(//*[@* = '1'][@* != 'x'])", {&kAttributes}},
         // Compared children, the most a text admits.
-        {"count(p[q != 'x'][q != 'y'][q != 'z'][q != 'w'][q != 'v'][q != 'u'][q != 't'][q != 's'][q != 'r'])",
+        {"count(p[q != 'x'][q != 'y'][q != 'z'][q != 'w'][q != 'v'][q != 'u'][q != 't'][q != 's'][q != 'r']"
+         "[q != 'q'][q != 'p'][q != 'o'][q != 'n'])",
          {&kLongTexts, &kDeepCompared}},
         // Functions of the sets.
         {"string(//q)", {&kLongTexts, &kDeepCompared}},
@@ -151,6 +152,21 @@ inline const std::vector<Form>& linearForms()
         {"sum(p/q)", {&kLongTexts, &kDeepCompared}},
         {"boolean(//p[@a7 = 'x'])", {&kAttributes}},
         {"not(//c[c/c/c/c/c/c/c/c])", {&kChains}},
+        // Axes from one node.
+        {"count(*[1]/following-sibling::*)", {&kWide}},
+        {"name(*[last()]/preceding-sibling::*[last()])", {&kWide}},
+        {"count((//c)[last()]/ancestor::*)", {&kChains}},
+        {"count(*[1]/following::*[not(*)])", {&kWide, &kChains}},
+        {"count((//c)[last()]/ancestor-or-self::c[c])", {&kChains}},
+        {"count(descendant::c/@*)", {&kChains, &kAttributes}},
+        {"*[1]/following-sibling::p[q = '" + kLongLiteral + "'][last()]", {&kLongTexts}},
+        // Expressions of them.
+        {"concat(string(//q), '-', string((p/q)[last()]), name(p/q))", {&kLongTexts, &kDeepCompared}},
+        {"string-length(normalize-space(translate(substring(string(//q), 2), 'x', 'y')))", {&kLongTexts}},
+        {"count(//p) = count(//p[last()]) or sum(p/@a0) > 2 and starts-with(string(//q), 'x')", {&kAttributes}},
+        {"p/@a = '" + kLongLiteral + "'", {&kLongTexts}},
+        {"p/q != 'x'", {&kLongTexts, &kDeepCompared}},
+        {"floor(number(p/@a1) div 2 + count(*[last() - 1]/@*) * 3 mod 4)", {&kAttributes}},
     };
     return forms;
 }

@@ -42,7 +42,19 @@ TEST(XPathLinearForm, AdmitsThePathsClientsAsk)
           // Functions of admitted sets.
           "string(//SerialNumber)", "number(//SerialNumber)", "sum(//Range/@Default)", "boolean(/a/b)", "not(AI)",
           "string(BoardInfo/SerialNumber)", "number(@Default)", "sum(AI/Range)", "sum(//text())", "string(.)",
-          "string((//Range)[2])", "name((//*)[last()])", "name(a/b)", "string(AI/Range/@Default)"})
+          "string((//Range)[2])", "name((//*)[last()])", "name(a/b)", "string(AI/Range/@Default)",
+          // Expressions of admitted sets and values.
+          "count(//Range) = count(//Range[last()])", "count(a) + 1", "'literal'", "1", "-2.5", "(a)", "true()",
+          "concat(BoardInfo/BoardName, '-', BoardInfo/BoardID)", "concat(name(/*), ':', count(/*/*))",
+          "string-length(//SerialNumber)", "substring(BoardInfo/BoardName, 1, 5)", "normalize-space(//SerialNumber)",
+          "translate(BoardInfo/BoardName, '-', '_')", "starts-with(BoardInfo/BoardName, 'QORIN')",
+          "number(BoardFeatures/AI) * 2", "floor(sum(//Range/@Default) div 2)", "round(number(@Default))",
+          "sum(//*[@Default]/@Default) div count(//*[@Default])", "AI/@Range = '10'", "//@Unit != 'V'",
+          "boolean(a) and not(b) or count(c) > 2", "a[last() - 1]", "*[position() = last() - 1]",
+          // Sibling, following, preceding, ancestor and descendant axes from one node.
+          "following-sibling::a", "ancestor::*", "following::*", "descendant::a", "(//Range)[1]/following-sibling::*[1]",
+          "name(BoardInfo[1]/preceding-sibling::*[1])", "count((//Range)[1]/following::*)", "(//ID0)[1]/ancestor::*[1]",
+          "BoardInfo[1]/following-sibling::*/Used", "count(descendant-or-self::node()/@*)", "string(following::Range)"})
         EXPECT_TRUE(linearXPathForm(text)) << text;
 }
 
@@ -51,42 +63,47 @@ TEST(XPathLinearForm, RefusesEveryOtherForm)
 {
     const std::string tooLong = "A[@x = '" + std::string(kMaxLinearFormBytes, 'x') + "']";
     QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the string
-    const std::string manyCompared = "a" + repeated("[b!='']", "", 12);
-    const std::string manyPositions = "//*" + repeated("[1]", "", 11);
+    const std::string manyCompared = "a" + repeated("[b!='']", "", 15);
+    const std::string manyPositions = "//*" + repeated("[1]", "", 15);
     QN_GCC12_FALSE_POSITIVE_END
     for (const std::string& text : std::vector<std::string> {
              // Unions, a second "//", a predicate that walks "//" or the whole context.
              "(//a | //b)[1]", "a | b", "//a//b", "a//b", ".//a", "//a/b//c", "count(//*[count(//*)])",
              "//a[.//b]", "a[//b]", "a[. = 'x']",
-             // Reverse and following axes, from one node or many.
-             "following-sibling::a", "ancestor::*", "preceding::*", "descendant::a", "//a/following::b",
-             "//a[preceding-sibling::b]",
+             // Sibling, following, preceding, ancestor and descendant axes from many nodes.
+             "a/following-sibling::b", "*/ancestor::x", "a/following::*", "a/descendant::b", "//a/following::b",
+             "preceding::*", "count((//Range)[1]/preceding::*)",
+             "//a[preceding-sibling::b]", "following::a/following::b", "descendant::a/descendant::b",
+             "descendant::a[b = 'x']", "following::*[. = 'x']", "sum(preceding::a)", "namespace::*",
              // String values compared under "//", or of what is not one text at most a child.
              "//a[b = 'x']", "//*[. = 'x']", "a[* = 'x']", "a[text() = 'x']", "a[b/c = 'x']",
              // Substring searches and other functions.
-             "contains(a, 'x')", "substring-before(a, 'x')", "string-length(a)", "*[name() = 'x']",
-             "*[starts-with(@a, 'x')]", "concat(a, b)", "translate(a, 'x', 'y')",
+             "contains(a, 'x')", "substring-before(a, 'x')", "substring-after(a, 'x')", "*[name() = 'x']",
+             "*[starts-with(@a, 'x')]", "translate(a, 'x', b)", "translate(a, '\xC3\xA4', 'a')", "string-length()",
+             "normalize-space()", "lang('en')", "id('x')", "sum(//a) + 1", "concat(a)", "substring(a)",
              // Of sets whose first node pugixml does not know, or whose string values overlap.
              "name(//a[1])", "name(//@a)", "name(//a/b)", "number(//a/b)", "sum(//a)",
              "sum((//a)[position() < 3])", "string()",
              // Parenthesised sets pugixml would sort, or without a position.
-             "(//a/b)[1]", "(a)", "(a)[position() < 3]/b", "(//a)[1]//b", "(a)[b]",
+             "(//a/b)[1]", "(a)/b", "(a)[position() < 3]/b", "(//a)[1]//b", "(a)[b]",
              // Positions and comparisons of other shapes.
-             "a[-1]", "a[1.5]", "a[last() - 1]", "a[position()]", "a[position() = 1.5]", "a[count(b)]",
+             "a[-1]", "a[1.5]", "a[last() - b]", "a[position()]", "a[position() = 1.5]", "a[count(b)]",
              "a[count(b) > c]", "a[b = c]", "a[b = 1]", "a[@b > 1]",
              // Parent steps from many nodes, or more than two.
              "*/..", "a/b/..", "//a/..", "//a[1]/..", "count(*/parent::*)", "*[1]/../*[1]/../*[1]/..",
              // Too many passes: every predicate is one.
-             "a[1]/b[1]/c[1]/d[1]/e[1]/f[1]/g[1]", manyCompared, manyPositions,
-             "count(//*[a/b/c/d/e/f/g/h/i/j/k])",
+             "a[1]/b[1]/c[1]/d[1]/e[1]/f[1]/g[1]/h[1]/i[1]", manyCompared, manyPositions,
+             "count(//*[a/b/c/d/e/f/g/h/i/j/k/l/m/n/o])",
              // No text of XPath, or of no form here.
-             "a:*", "count(a) + 1", "'literal'", "1", "a/div", "./..[1]", "count(a, b)", "a[b = 'x", "a[", "a/", "//",
+             // Sets compared with sets, or taken by a first node pugixml does not know.
+             "a = b", "//a != a", "count(a) = //b", "//a/b + 1", "concat(//a/b, 'x')", "-//a/b",
+             "a:*", "a/div", "./..[1]", "count(a, b)", "a[b = 'x", "a[", "a/", "//", "1 +", "(1", "a or",
              "a/ /b", "\xC3\xA4", tooLong})
         EXPECT_FALSE(linearXPathForm(text)) << text;
 }
 
 // Every step, every predicate and each path a predicate walks is a pass; a walk of this process
-// over the document is two, the comparisons that order a parenthesised set three.
+// over the document is two, the comparisons that order a parenthesised set one.
 TEST(XPathLinearForm, CountsItsPasses)
 {
     const struct {
@@ -100,13 +117,16 @@ TEST(XPathLinearForm, CountsItsPasses)
         {"//Range[position() = last()]", 5}, // and the search for its first node
         {"TEDSData[SerialNumber='1']", 4},   // and the check of the compared children's texts
         {"count(//*[count(*/*) > 3])", 4},
-        {"(AI/Range)[2]", 6},
+        {"(AI/Range)[2]", 4},
         {"(//Range)[1]/@Default", 4},
         {"string(//SerialNumber)", 5},
         {"sum(//Range/@Default)", 4},
         {"a[@b][c/@d][not(e)][1]", 6},
         {"*[1]/../*[last()]/../*", 7},
-        {"name(a/b)", 6}, // asked as name((a/b)[1])
+        {"name(a/b)", 4}, // asked as name((a/b)[1])
+        {"concat(name(/*), ':', count(/*/*))", 4},
+        {"string-length(//SerialNumber) > 8", 6},
+        {"AI/@Range = '10'", 3},
     };
     for (const auto& c : cases) {
         const std::optional<XPathLinearForm> form = linearXPathForm(c.text);
@@ -124,8 +144,10 @@ TEST(XPathLinearForm, AsksTheFirstNodeOfAnOrderedSetByItsPosition)
         const char* evaluated;
     } cases[] = {
         {"name(a/b)", "name((a/b)[1])"},
-        {"string( BoardInfo/SerialNumber )", "string( (BoardInfo/SerialNumber )[1])"},
+        {"string( BoardInfo/SerialNumber )", "string( (BoardInfo/SerialNumber)[1] )"},
         {"number(AI/@Default)", "number((AI/@Default)[1])"},
+        {"concat(a/b, '-', c/d) = 'x'", "concat((a/b)[1], '-', (c/d)[1]) = 'x'"},
+        {"a/b + 1", "(a/b)[1] + 1"},
         {"string(//SerialNumber)", ""},
         {"name(a[1]/b)", ""},
     };
