@@ -10,15 +10,17 @@
 // it is killed when the thread that started it ends (with this process, killed or crashed), it
 // carries a processor-time limit of its own a little past `cpu` should this process fail to
 // end it, and it closes every descriptor but the one the work is given before the work starts
-// (no port, connection or lock stays held by it). This process watches the child itself (a process descriptor), so a child
-// forked by another thread of the program meanwhile delays nothing.
+// (no port, connection or lock stays held by it). This process watches the child itself (a
+// process descriptor), so a child forked by another thread of the program meanwhile delays
+// nothing.
 //
 // Only the calling thread goes on in the child, and every lock another thread held at the fork
 // stays held there: the work takes no lock and calls no allocator another thread may have been
 // in (no malloc, no logging), it touches memory of its own and the document or data it was
 // given, and hands its results back through bytes shared with this process
-// (ReservedSharing::withChildren) or the memory file it is given. The child ends with the work's return value as its status,
-// without this process's exit handlers; the stop signals end it as a process that handles none.
+// (ReservedSharing::withChildren) or the memory file it is given. The child ends with the work's
+// return value as its status, without this process's exit handlers; the stop signals end it as a
+// process that handles none.
 
 #include <chrono>
 

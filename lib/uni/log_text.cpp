@@ -2,6 +2,7 @@
 
 #include "uni/utf8.h"
 
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

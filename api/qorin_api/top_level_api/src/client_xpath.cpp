@@ -65,8 +65,8 @@ bool evaluatedHere(const XPathText& asked, const pugi::xml_node& context, Client
     return true;
 }
 
-// The child's end of each text it was given, logged as it tells.
-void logChildEnd(const XPathAnswer& answer, std::string_view text, int error)
+// A text's end, logged where it was not answered: the child's, or the request's limit spent.
+void logEnd(const XPathAnswer& answer, std::string_view text, int error)
 {
     switch (answer.end) {
     case XPathEnd::pastCpu:
@@ -113,7 +113,7 @@ void evaluateInChild(std::span<const XPathText> texts, size_t first, std::span<X
                     texts.size() - first, shown(*texts[first].text), evaluation.cpu.count() / 1000,
                     left.count() / 1000, kClientXPathCpu.count());
     for (size_t index = first; index < texts.size(); ++index)
-        logChildEnd(answers[index], *texts[index].text, evaluation.error);
+        logEnd(answers[index], *texts[index].text, evaluation.error);
 }
 
 } // namespace client_xpath
@@ -183,9 +183,12 @@ void evaluateClientXPathTexts(std::span<const XPathText> texts, ClientXPathLimit
             answer.end = XPathEnd::noContext;
             continue;
         }
-        if (limit.left() <= std::chrono::nanoseconds(0)) {
+        const auto unevaluated = [&] {
             answer.end = XPathEnd::notEvaluated;
-            logChildEnd(answer, *texts[index].text, 0);
+            logEnd(answer, *texts[index].text, 0);
+        };
+        if (limit.left() <= std::chrono::nanoseconds(0)) {
+            unevaluated();
             continue;
         }
         const std::chrono::nanoseconds started = threadCpu();
@@ -196,8 +199,7 @@ void evaluateClientXPathTexts(std::span<const XPathText> texts, ClientXPathLimit
         const std::chrono::nanoseconds left = limit.left() - (threadCpu() - started);
         if (left <= std::chrono::nanoseconds(0)) {
             limit.spend(threadCpu() - started);
-            answer.end = XPathEnd::notEvaluated;
-            logChildEnd(answer, *texts[index].text, 0);
+            unevaluated();
             continue;
         }
         std::chrono::nanoseconds inChild {0};

@@ -92,7 +92,8 @@ void saveXmlNodeSet(const pugi::xpath_node_set& nodes, const std::string& fileNa
 
 std::shared_ptr<pugi::xml_document> OpenXML(const std::string& fileName)
 {
-    QORIN_TRACE_SCOPE(3, " const char* szFileName.c_str() = '{}' (0x{:x}),", uni::loggedText(fileName), tracedAddress(fileName.c_str()));
+    QORIN_TRACE_SCOPE(3, " const char* szFileName.c_str() = '{}' (0x{:x}),", uni::loggedText(fileName),
+                      tracedAddress(fileName.c_str()));
     if (fileName.empty())
         return {};
     auto document = xpugi::newDocument();

@@ -32,24 +32,28 @@ bool sameHolder(const std::weak_ptr<const void>& noted, const std::shared_ptr<co
     return !noted.owner_before(holder) && !holder.owner_before(noted);
 }
 
-// Nodes and attributes in document order, no further than `most` and one.
+// Nodes and attributes in document order, no further than `most` and one: pugixml's traversal
+// keeps its own position, so no level costs a stack frame.
 size_t counted(const pugi::xml_node& root, size_t most)
 {
-    size_t nodes = 0;
-    for (pugi::xml_node current = root; current && nodes <= most;) {
-        ++nodes;
-        for (pugi::xml_attribute attribute = current.first_attribute(); attribute && nodes <= most;
-             attribute = attribute.next_attribute())
-            ++nodes;
-        if (const pugi::xml_node child = current.first_child()) {
-            current = child;
-            continue;
+    struct Count : pugi::xml_tree_walker {
+        size_t most;
+        size_t nodes = 1; // the document node, which holds no attributes
+        explicit Count(size_t bound) : most(bound) {}
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (++nodes > most)
+                return false;
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+                if (++nodes > most)
+                    return false;
+            return true;
         }
-        while (current && current != root && !current.next_sibling())
-            current = current.parent();
-        current = current && current != root ? current.next_sibling() : pugi::xml_node();
-    }
-    return nodes;
+    } count(most);
+    pugi::xml_node start = root;
+    if (count.nodes <= most)
+        start.traverse(count);
+    return count.nodes;
 }
 
 } // namespace xpath_document_nodes

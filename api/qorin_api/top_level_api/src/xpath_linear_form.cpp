@@ -390,9 +390,10 @@ private:
     // the siblings between those two. Each ancestor climbed from the left one holds no later
     // member, from the right one no earlier: each node is climbed once at most from either side;
     // the siblings walked between two neighbours hold no member, so no other pair walks them:
-    // three pointers followed a node at most, a pass. A set of nodes within one another (from "//") pugixml may have to
-    // sort, comparisons of such walks without that bound: it is not taken. A position of the
-    // sorted set is a constant or a test of each entry's position, a pass.
+    // three pointers followed a node at most, a pass. A set of nodes within one another (from
+    // "//") pugixml may have to sort, comparisons of such walks without that bound: it is not
+    // taken. A position of the sorted set is a constant or a test of each entry's position, a
+    // pass.
     bool setOf(Path& read)
     {
         blanks();

@@ -24,7 +24,9 @@
 //   steps  := step ("/" step)*
 //   step   := "." | ".." | [axis "::" | "@"] test predicate* (a parent step from one node only,
 //                                                           kMaxLinearFormParentSteps of them)
-//   axis   := child | attribute | self | parent;  test := name | "*" | node() | text()
+//   axis   := child | attribute | self | parent | fromOne;  test := name | "*" | node() | text()
+//   fromOne := following-sibling | preceding-sibling | following | ancestor | ancestor-or-self
+//           | descendant | descendant-or-self               (from one node only; not preceding)
 //   predicate := "[" position "]" | "[" relative "]" | "[" not(relative) "]"
 //           | "[" count(relative) compare digits "]"
 //           | "[" "@" (name | "*") ("=" | "!=") literal "]"

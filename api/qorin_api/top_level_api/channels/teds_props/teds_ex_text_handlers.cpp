@@ -146,6 +146,25 @@ pugi::xml_node listingKey(const DocumentCache::DocumentPtr& listing, const std::
     return {};
 }
 
+// One channel's sensor initialised from the listing's key of that name or from a hex image, once
+// its selector kept one member.
+int32_t initialised(ChainOfChannel& chain, const std::string& String)
+{
+    if (chain.members.empty())
+        return ERROR_TEDS_NOT_FOUND;
+    if (chain.members.size() > 1)
+        return ERROR_TEDS_MORE_THAN_ONE;
+    const std::shared_ptr<teds::IfTEDSData>& target = chain.members.front();
+    if (const pugi::xml_node key = listingKey(DocumentCache::tedsListing(), String))
+        return TEDSExInitialize(chain.board, chain.channel, target, key);
+    const std::optional<std::vector<uint8_t>> image = strictHex(String);
+    if (!image)
+        return ERR_PARAM_INVALID;
+    if (!SetTEDSEepromRegion(*target, *image))
+        return ERROR_TEDS_DATA_INVALID;
+    return chain.access->writeTEDS(target, chain.board, chain.channel, kTedsWriteOptions);
+}
+
 bool isValidSelector(const std::string& text)
 {
     if (text.size() > kMaxTedsChainSelector)
@@ -202,31 +221,6 @@ int32_t SetTEDSWriteEx_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
     return logged(qorinTraceScope,
                   read ? access->writeTEDS(data, tgt.nNo, subtgt.nNo, kTedsWriteOptions) : ERR_PARAM_INVALID);
 }
-
-namespace teds_ex_text {
-namespace {
-
-// One channel's sensor initialised from the listing's key of that name or from a hex image, once
-// its selector kept one member.
-int32_t initialised(ChainOfChannel& chain, const std::string& String)
-{
-    if (chain.members.empty())
-        return ERROR_TEDS_NOT_FOUND;
-    if (chain.members.size() > 1)
-        return ERROR_TEDS_MORE_THAN_ONE;
-    const std::shared_ptr<teds::IfTEDSData>& target = chain.members.front();
-    if (const pugi::xml_node key = listingKey(DocumentCache::tedsListing(), String))
-        return TEDSExInitialize(chain.board, chain.channel, target, key);
-    const std::optional<std::vector<uint8_t>> image = strictHex(String);
-    if (!image)
-        return ERR_PARAM_INVALID;
-    if (!SetTEDSEepromRegion(*target, *image))
-        return ERROR_TEDS_DATA_INVALID;
-    return chain.access->writeTEDS(target, chain.board, chain.channel, kTedsWriteOptions);
-}
-
-} // namespace
-} // namespace teds_ex_text
 
 // Over every board and AI channel a group names: their chains identified, then their selectors
 // evaluated together, then each sensor initialised in turn.

@@ -175,9 +175,6 @@ TEST(ClientXPath, ALongTextIsCompiledInTheChild)
     }
 }
 
-} // namespace client_xpath_test
-
-namespace client_xpath_test {
 
 std::chrono::nanoseconds programSpent {0};
 int64_t spentByProgram()
@@ -217,9 +214,6 @@ TEST(ClientXPath, WhatTheProgramSpentBeforeTheCallCountsInTheLimit)
     setClientRequestSpentSource(before);
 }
 
-} // namespace client_xpath_test
-
-namespace client_xpath_test {
 
 // A request spends here no more than its visits: of three texts of the most passes a text admits
 // over a document of 200,000 nodes and attributes, the first is evaluated here, with the count of
@@ -264,4 +258,3 @@ TEST(ClientXPath, ARequestEvaluatesHereWhatItsVisitsHold)
 }
 
 } // namespace client_xpath_test
-

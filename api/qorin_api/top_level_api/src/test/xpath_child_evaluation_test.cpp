@@ -186,15 +186,12 @@ TEST(XPathChildEvaluation, ATextThatEndsTheChildLeavesTheRestUnevaluated)
 // a memory-hungry and a dear text there.
 std::array<XPathEnd, 3> endsUnderAddressSpace(size_t beyondOwnSize)
 {
-    struct Ends {
-        std::array<XPathEnd, 3> ends;
-        int status;
-    };
+    using Ends = std::array<XPathEnd, 3>;
     auto* shared = static_cast<Ends*>(
         ::mmap(nullptr, sizeof(Ends), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (shared == MAP_FAILED)
         return {};
-    *shared = {{XPathEnd::failed, XPathEnd::failed, XPathEnd::failed}, -1};
+    *shared = {XPathEnd::failed, XPathEnd::failed, XPathEnd::failed};
     const pid_t limited = ::fork();
     if (limited == 0) {
         const xpugi::DocumentPtr many = parsed("<R>" + repeated("<p/>", "", 64'000) + "</R>");
@@ -213,14 +210,14 @@ std::array<XPathEnd, 3> endsUnderAddressSpace(size_t beyondOwnSize)
             const XPathText text(*asked[index].text, root);
             XPathAnswer answer;
             evaluateXPathTextsInChild({&text, 1}, 0, {&answer, 1}, asked[index].cpu);
-            shared->ends[index] = answer.end;
+            (*shared)[index] = answer.end;
         }
         ::_exit(0);
     }
     int status = -1;
     if (limited > 0)
         ::waitpid(limited, &status, 0);
-    const std::array<XPathEnd, 3> ends = shared->ends;
+    const Ends ends = *shared;
     ::munmap(shared, sizeof(Ends));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return ends;

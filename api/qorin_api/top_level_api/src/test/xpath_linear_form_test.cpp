@@ -94,9 +94,9 @@ TEST(XPathLinearForm, RefusesEveryOtherForm)
              // Too many passes: every predicate is one.
              "a[1]/b[1]/c[1]/d[1]/e[1]/f[1]/g[1]/h[1]/i[1]", manyCompared, manyPositions,
              "count(//*[a/b/c/d/e/f/g/h/i/j/k/l/m/n/o])",
-             // No text of XPath, or of no form here.
              // Sets compared with sets, or taken by a first node pugixml does not know.
              "a = b", "//a != a", "count(a) = //b", "//a/b + 1", "concat(//a/b, 'x')", "-//a/b",
+             // No text of XPath, or of no form here.
              "a:*", "a/div", "./..[1]", "count(a, b)", "a[b = 'x", "a[", "a/", "//", "1 +", "(1", "a or",
              "a/ /b", "\xC3\xA4", tooLong})
         EXPECT_FALSE(linearXPathForm(text)) << text;

@@ -145,9 +145,6 @@ TEST_F(TedsExText, InitFromListingKeyOnTheSelectedMember)
     EXPECT_EQ(storedChildren(3).size(), 1u) << "kept once written";
 }
 
-} // namespace teds_ex_test::teds_ex_text_handlers_test
-
-namespace teds_ex_test::teds_ex_text_handlers_test {
 
 // As many AI channels with TEDS as a group may name: 21 boards of 16, every one with the access.
 class TedsExGroup : public TedsExText {
